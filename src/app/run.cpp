@@ -1,0 +1,75 @@
+#include "app/run.h"
+
+#include "app/file_helpers.h"
+#include "console/dialogs.h"
+#include "console/input.h"
+#include "editor/main_screen.h"
+#include "marriage/npc_files.h"
+#include "platform/dos_files.h"
+#include "playerdb/lock_file.h"
+#include "playerdb/record_access.h"
+
+namespace korvax {
+namespace {
+
+constexpr std::size_t kMaxGamePath = 80;
+
+// The first line of a configuration file, without its line end.
+std::string FirstLine(const std::string& head) {
+  std::size_t end = head.find_first_of("\r\n\x1A");
+  return head.substr(0, end);
+}
+
+// PLAYER.DAT files of more than 255 records hold players the program cannot
+// reach: record numbers are 8 bits wide. Say so once, before editing starts.
+void WarnAboutUnreachableRecords(Session& s) {
+  auto count = static_cast<std::uint16_t>(PlayerCount(s));
+  if (count <= kMaxRecords) return;
+  ShowMessage(s, " Korvax Notice: ",
+              "PLAYER.DAT holds " + GroupedNumber(count) + " records.|Only the first 255 can be edited; " +
+                  "paging stays within them.");
+}
+
+}  // namespace
+
+void InstallPrompt(Session& s) {
+  std::string answer = PromptText(s, " Installation ", "Enter directory path to LORD", "", 60);
+  AppendTextLine(AddBackslash(answer), kConfigFile, true);
+}
+
+void LoadConfiguration(Session& s) {
+  if (!FileExists(kConfigFile)) InstallPrompt(s);
+  LockGuard lock(kConfigFile);
+  // Enough for the 80 characters that count, and for a line end behind them.
+  std::string head = DosReadHead(kConfigFile, 4096);
+  lock.Release();
+  s.GamePath = UpperCase(FirstLine(head).substr(0, kMaxGamePath));
+}
+
+void ShowCredits(Session& s) {
+  ShowMessage(s, " Quillmar LORD Tharnel Credits: ",
+              std::string("  ") + "Korvax, the LORD player editor, by the Korvax developers." +
+                  "||Release Date:  " + "May 14th, 2007." + " " + "LORD Path: " + s.GamePath);
+}
+
+int RunKorvax(Session& s, std::string_view parameter1) {
+  s.Screen().ClearScreen();
+  HideCursor(s);
+  s.TranslationOn = true;
+  s.DebugMode = UpperCase(parameter1) == "/DEBUG";
+  s.CurrentIndex = 0;
+  LoadConfiguration(s);
+  s.BardPath = GameFilePath(s, "MARBARD.DAT");
+  s.VioletPath = GameFilePath(s, "MARRAGE.DAT");
+  s.PlayerPath = GameFilePath(s, "PLAYER.DAT");
+  s.NewsPath = GameFilePath(s, "LOGNOW.TXT");
+  LoadCurrentPlayer(s);
+  WarnAboutUnreachableRecords(s);
+  CheckVioletFile(s);
+  CheckBardFile(s);
+  EditorLoop(s);
+  ShowCredits(s);
+  return 0;
+}
+
+}  // namespace korvax

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string_view>
+
+#include "app/session.h"
+
+namespace korvax {
+
+// The whole run on the session's console: start-up, the command loop, the
+// credits. parameter1 is the first command-line parameter ("" when none).
+// Returns the exit status of a normal run, 0.
+int RunKorvax(Session& s, std::string_view parameter1);
+
+void LoadConfiguration(Session& s);
+void InstallPrompt(Session& s);
+void ShowCredits(Session& s);
+
+inline constexpr std::string_view kConfigFile = "Korvax.CFG";
+
+}  // namespace korvax

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/session.h"
+
+namespace korvax {
+
+// The modal dialogs of the editor. Titles are exact, blanks included; "|" in
+// a message starts a new line. A cancelled prompt returns its default.
+std::string PromptText(Session& s, std::string_view title, std::string_view prompt,
+                       std::string_view defaultText, std::size_t maxLength);
+std::int32_t PromptNumber(Session& s, std::string_view title, std::string_view prompt,
+                          std::int32_t defaultValue, std::int32_t minimum, std::int32_t maximum);
+void ShowMessage(Session& s, std::string_view title, std::string_view text);
+// 1 for Yes; anything else means no.
+std::uint8_t AskYesNo(Session& s, std::string_view title, std::string_view text);
+// 1 for OK; anything else means cancel.
+std::uint8_t AskOkCancel(Session& s, std::string_view title, std::string_view text);
+void HideCursor(Session& s);
+
+}  // namespace korvax

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "app/session.h"
+
+namespace korvax {
+
+using CommandHandler = void (*)(Session&);
+
+// The handler of a main-screen key (upper case), or nullptr for Q and for
+// keys without one.
+CommandHandler CommandForKey(char key);
+
+}  // namespace korvax

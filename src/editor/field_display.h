@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+#include "app/session.h"
+
+namespace korvax {
+
+// The coded text the main screen shows for the item of this key (either
+// case). Hides the cursor, as every repaint does.
+std::string FieldDisplay(Session& s, char key);
+
+}  // namespace korvax

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/session.h"
+
+namespace korvax {
+
+// The handler that changes the one field of a main-screen key (1-9, 0, A-P,
+// R-W, "@"), or nullptr for other keys. Each handler stores the change in
+// CurrentPlayer, saves it and repaints.
+using FieldEditor = void (*)(Session&);
+FieldEditor FieldEditorForKey(char key);
+
+// Called by the new-day command too.
+void EditForestFights(Session& s);
+void EditPlayerFights(Session& s);
+
+}  // namespace korvax

@@ -1,0 +1,137 @@
+#include "marriage/npc_files.h"
+
+#include <optional>
+#include <string>
+
+#include "app/file_helpers.h"
+#include "console/codes.h"
+#include "console/dialogs.h"
+#include "console/input.h"
+#include "platform/dos_files.h"
+#include "playerdb/lock_file.h"
+#include "playerdb/record_access.h"
+
+namespace korvax {
+namespace {
+
+// Enough of the file to hold its first word after any leading blank lines.
+constexpr std::size_t kNpcFileHead = 512;
+constexpr char kCtrlZ = 26;
+
+// The first word of an NPC marriage file: what it says, and its number when
+// it is one. No word at all reads as 0, as the game's own reader has it.
+struct NpcFileWord {
+  std::string text;
+  std::optional<std::uint8_t> value;
+};
+
+NpcFileWord ParseFirstWord(const std::string& head) {
+  std::size_t at = 0;
+  while (at < head.size() && head[at] != kCtrlZ && static_cast<unsigned char>(head[at]) <= ' ') ++at;
+  std::size_t end = at;
+  while (end < head.size() && static_cast<unsigned char>(head[end]) > ' ' && head[end] != kCtrlZ &&
+         head[end] != 127) {
+    ++end;
+  }
+  NpcFileWord word{head.substr(at, end - at), std::nullopt};
+  if (word.text.empty()) {
+    word.value = 0;
+    return word;
+  }
+  std::size_t digitsFrom = (word.text[0] == '+' || word.text[0] == '-') ? 1 : 0;
+  if (digitsFrom == word.text.size() || word.text.size() - digitsFrom > 10) return word;
+  std::int64_t magnitude = 0;
+  for (std::size_t i = digitsFrom; i < word.text.size(); ++i) {
+    char c = word.text[i];
+    if (c < '0' || c > '9') return word;
+    magnitude = magnitude * 10 + (c - '0');
+  }
+  std::int64_t number = word.text[0] == '-' ? -magnitude : magnitude;
+  if (number < INT32_MIN || number > INT32_MAX) return word;
+  word.value = static_cast<std::uint8_t>(static_cast<std::uint32_t>(number) & 0xFF);
+  return word;
+}
+
+NpcFileWord ReadNpcFile(const std::string& path) {
+  LockGuard lock(path);
+  std::string head = DosReadHead(path, kNpcFileHead);
+  lock.Release();
+  return ParseFirstWord(head);
+}
+
+// The console report for a file that names no record of PLAYER.DAT; the
+// file is deleted and the operator reads the report before going on.
+void ReportInvalidNpcFile(Session& s, std::string_view fileName, const std::string& path,
+                          const std::string& found) {
+  std::string n = NumberText(s.LoadedRecordCount);
+  std::string shown = found.substr(0, 20);
+  BlankLines(s, 1);
+  WriteCodesLine(s, "  `!ERROR:  There are `$" + n + " `!records in your player.dat LORD file.");
+  WriteCodesLine(s, "  `!The value inside the " + std::string(fileName) + " file is:  `$" + shown);
+  BlankLines(s, 1);
+  WriteCodesLine(s, "  `!LORD starts player numbers with 0 for Record #1, and there is ");
+  WriteCodesLine(s, "  `!no record in your PLAYER.DAT file that uses `$" + shown + ".");
+  DeleteFileIfPresent(path);
+  BlankLines(s, 1);
+  WriteCodesLine(s, "  `!The invalid " + std::string(fileName) + " file has been deleted by KORVAX.");
+  WriteCodesLine(s, "  `!Resuming normal operation of KORVAX after the Pause.");
+  PauseKey(s);
+}
+
+// Takes the record the file names, or reports and deletes a file that names
+// none; the character's spouse number follows either way.
+std::int16_t SettleNpcFile(Session& s, std::string_view fileName, const std::string& path,
+                           const NpcFileWord& word, std::int16_t& spouse, int slot) {
+  if (word.value && *word.value < s.LoadedRecordCount) {
+    spouse = *word.value;
+    ReadSlot(s, spouse, slot);
+    return spouse;
+  }
+  ReportInvalidNpcFile(s, fileName, path, word.value ? NumberText(*word.value) : word.text);
+  spouse = -1;
+  return -1;
+}
+
+}  // namespace
+
+void ReadSlot(Session& s, std::int16_t recordNumber, int slot) {
+  if (recordNumber == -1) return;
+  s.PlayerPath = PlayerFilePath(s);
+  ReadPlayerRecord(s, recordNumber, s.SpouseSlot.at(static_cast<std::size_t>(slot)));
+  s.SameSexFlag = s.SpouseSlot[static_cast<std::size_t>(slot)].Get(field::SexOfPlayer) ==
+                  s.CurrentPlayer.Get(field::SexOfPlayer);
+}
+
+void WriteSlot(Session& s, std::int16_t recordNumber, int slot) {
+  WritePlayerRecord(s, recordNumber, s.SpouseSlot.at(static_cast<std::size_t>(slot)));
+}
+
+std::int16_t CheckVioletFile(Session& s) {
+  s.VioletPath = GameFilePath(s, "MARRAGE.DAT");
+  if (!FileExists(s.VioletPath)) return -1;
+  return SettleNpcFile(s, "MARRAGE.DAT", s.VioletPath, ReadNpcFile(s.VioletPath), s.VioletSpouse, 7);
+}
+
+std::int16_t CheckBardFile(Session& s) {
+  for (;;) {
+    s.BardPath = GameFilePath(s, "MARBARD.DAT");
+    if (!FileExists(s.BardPath)) return -1;
+    NpcFileWord word = ReadNpcFile(s.BardPath);
+    std::int16_t current = s.CurrentIndex;
+    bool marriedToBoth = word.value && CheckVioletFile(s) == *word.value && *word.value == current &&
+                         CheckVioletFile(s) == current;
+    if (marriedToBoth) {
+      ShowMessage(s, " Houston we have a problem! ", "Player is Married to both Seth and Violet");
+      std::int32_t choice = PromptNumber(s, " Enter Selection ",
+                                         "0=No change, 1=Remove Seth, 2=Remove Violet, 3=Remove Both", 0, 0, 3);
+      if (choice == 1 || choice == 3) DeleteFileIfPresent(s.BardPath);
+      if (choice == 2 || choice == 3) DeleteFileIfPresent(s.VioletPath);
+      if (choice != 0) continue;
+    }
+    return SettleNpcFile(s, "MARBARD.DAT", s.BardPath, word, s.BardSpouse, 8);
+  }
+}
+
+bool AnyNpcMarriageFile(Session& s) { return FileExists(s.BardPath) || FileExists(s.VioletPath); }
+
+}  // namespace korvax

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+
+namespace korvax::toolkit {
+
+// Modal boxes drawn on the virtual screen. Each box shows its title exactly
+// on its top border, each "|"-separated line of its text on a row of its own
+// (word-wrapped when wider than the box), and its buttons; it gives back the
+// screen cells it covered when it closes.
+//
+// Keys: Enter takes the focused button (OK or Yes at first); Escape is
+// Cancel or No; Y and N answer a Yes/No box; Tab, Left and Right move between
+// buttons. In an input line Backspace, Delete, Home, End, Left and Right
+// edit, Ctrl-U clears the line; the default is pre-filled with the cursor
+// at its end, and the line takes at most maxLength characters.
+
+// The edited text, or nullopt when cancelled.
+std::optional<std::string> InputText(Console& console, std::string_view title,
+                                     std::string_view prompt, std::string_view defaultText,
+                                     std::size_t maxLength);
+// A whole number within minimum..maximum, or nullopt when cancelled. An
+// empty, non-numeric or out-of-range entry is refused with a message naming
+// the range, and the box stays open.
+std::optional<std::int32_t> InputNumber(Console& console, std::string_view title,
+                                        std::string_view prompt, std::int32_t defaultValue,
+                                        std::int32_t minimum, std::int32_t maximum);
+void Message(Console& console, std::string_view title, std::string_view text);
+// True for Yes / OK.
+bool YesNo(Console& console, std::string_view title, std::string_view text);
+bool OkCancel(Console& console, std::string_view title, std::string_view text);
+
+}  // namespace korvax::toolkit

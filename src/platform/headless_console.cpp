@@ -1,0 +1,16 @@
+#include "platform/headless_console.h"
+
+namespace korvax {
+
+Key HeadlessConsole::ReadKey() {
+  if (keys_.empty()) throw KeyScriptExhausted();
+  Key key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+void HeadlessConsole::Type(std::string_view text) {
+  for (char c : text) keys_.push_back(Key::Char(static_cast<std::uint8_t>(c)));
+}
+
+}  // namespace korvax

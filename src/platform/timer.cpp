@@ -1,0 +1,16 @@
+#include "platform/timer.h"
+
+#include <chrono>
+#include <thread>
+
+namespace korvax {
+
+std::uint32_t TimerTicks() {
+  using namespace std::chrono;
+  auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+  return static_cast<std::uint32_t>(ms * kTicksPerSecondTimes10 / 10000);
+}
+
+void PauseBriefly() { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }
+
+}  // namespace korvax

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+namespace korvax {
+
+// The PC timer ticks 18.2 times a second; the stale-lock wait counts in them.
+inline constexpr std::uint32_t kTicksPerSecondTimes10 = 182;
+
+// Ticks since an arbitrary start, from a steady clock that does not wrap at
+// midnight as the BIOS count did.
+std::uint32_t TimerTicks();
+
+// Gives the other programs sharing a lock a moment before the next test.
+void PauseBriefly();
+
+}  // namespace korvax

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/session.h"
+#include "platform/headless_console.h"
+#include "playerdb/player_record.h"
+
+namespace korvax::testing {
+
+// A temporary game directory, removed with everything in it at the end.
+class TempGameDir {
+ public:
+  TempGameDir();
+  ~TempGameDir();
+  TempGameDir(const TempGameDir&) = delete;
+  TempGameDir& operator=(const TempGameDir&) = delete;
+
+  const std::filesystem::path& Path() const { return path_; }
+  // The directory as a GamePath: its host path followed by "/".
+  std::string GamePath() const { return path_.string() + "/"; }
+  std::filesystem::path File(const std::string& name) const { return path_ / name; }
+
+  void WriteFile(const std::string& name, const std::string& bytes) const;
+  std::string ReadFile(const std::string& name) const;
+  bool Exists(const std::string& name) const;
+
+  void WritePlayers(const std::vector<PlayerRecord>& records) const;
+  std::vector<PlayerRecord> ReadPlayers() const;
+  PlayerRecord ReadPlayer(int n) const;
+  // Names of the entries in the directory, sorted.
+  std::vector<std::string> Entries() const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A living male player with ordinary in-range stats.
+PlayerRecord MakePlayer(const std::string& nickname, const std::string& realName = "Real Name",
+                        int sex = kMale);
+
+// A session on a headless console whose paths point into the directory, as
+// start-up would have set them, with translation on.
+struct TestSession {
+  explicit TestSession(const TempGameDir& dir);
+  HeadlessConsole console;
+  Session session;
+  std::vector<DialogEvent> dialogs;
+};
+
+}  // namespace korvax::testing
