@@ -16,17 +16,17 @@ namespace korvax {
 // given spelling is matched against the directory without regard to case, so
 // /SRV/BBS/LORD\PLAYER.DAT finds /srv/bbs/lord/player.dat. A component that
 // matches nothing keeps the spelling the program gave, which is how new files
-// are named. Bytes above 127 are CP437 and map to their UTF-8 form.
+// are named.
 //
 // This is the only module that makes host file system calls. Every failure
-// raises DosError with the DOS error number and the host path.
+// raises DosError with the DOS error number and the host path. Files are
+// always changed in place, never replaced by a new file: the game may hold
+// them open.
 
 std::string HostPath(std::string_view dosPath);
 
 // True when an entry of that name exists, directories included.
 bool DosFileExists(std::string_view dosPath);
-// True when the file can be opened for reading (it is closed again at once).
-bool DosCanOpenForReading(std::string_view dosPath);
 
 // Deletes the file; false when the host refused.
 bool DosTryDelete(std::string_view dosPath);
@@ -37,7 +37,7 @@ void HostDelete(const std::string& hostPath);
 // Creates the file empty (truncating what was there) and closes it.
 void DosCreateEmpty(std::string_view dosPath);
 // Creates an empty file at a host path only if no entry of that exact name
-// exists; false when one does.
+// exists; false when a file does. A directory of that name is an error.
 bool HostCreateExclusive(const std::string& hostPath);
 // Replaces the file's content (creating it when missing) and closes it.
 void DosWriteNewFile(std::string_view dosPath, std::string_view content);
@@ -46,12 +46,13 @@ void DosAppend(std::string_view dosPath, std::string_view bytes);
 // The first bytes of a file (at most maxBytes).
 std::string DosReadHead(std::string_view dosPath, std::size_t maxBytes);
 
-// Host paths of the entries beside the file whose names equal its name
-// without regard to case (the exact spelling included, when it exists).
+// Host paths of the files (not directories) beside the named one whose names
+// equal its name without regard to case, the exact spelling included.
 std::vector<std::string> HostCaseVariants(std::string_view dosPath);
 
 // A file of fixed-size records, opened for reading and writing; it must exist.
-// Closed when the object goes.
+// Close() reports a failed close; the destructor closes quietly when an error
+// left the file open.
 class RecordFile {
  public:
   RecordFile(std::string_view dosPath, std::size_t recordSize);
@@ -61,11 +62,17 @@ class RecordFile {
 
   // Whole records only; trailing bytes do not count.
   std::uint32_t RecordCount();
+  // A record at or past the end is a read past the end (DOS error 100).
   void Read(std::uint32_t record, std::span<std::uint8_t> into);
+  // Overwrites a record or adds the one just past the end; a record further
+  // out would leave a gap of garbage records and is refused (error 100).
   void Write(std::uint32_t record, std::span<const std::uint8_t> from);
-  const std::string& Host() const { return host_; }
+  void Close();
+  const std::string& HostName() const { return host_; }
 
  private:
+  void Seek(std::uint32_t record, const char* operation);
+
   std::string host_;
   std::size_t recordSize_;
   int fd_ = -1;
@@ -86,6 +93,8 @@ class ScopedHostCalls {
  public:
   ScopedHostCalls() : saved_(Host()) {}
   ~ScopedHostCalls() { Host() = saved_; }
+  ScopedHostCalls(const ScopedHostCalls&) = delete;
+  ScopedHostCalls& operator=(const ScopedHostCalls&) = delete;
 
  private:
   HostCalls saved_;

@@ -19,7 +19,8 @@ void RemoveLock(std::string_view lockPath);
 
 // Waits until no program holds the data file, then takes its lock.
 void LockFile(std::string_view dataPath);
-// Removes the lock; a lock that is gone already is no error.
+// Removes the lock this process created for the file (never one another
+// program made); a lock that is gone already is no error.
 void UnlockFile(std::string_view dataPath);
 
 // Holds a lock for one file access. Release() unlocks at the point the access

@@ -1,0 +1,71 @@
+#include "playerdb/record_access.h"
+
+#include "app/file_helpers.h"
+#include "platform/dos_files.h"
+#include "playerdb/lock_file.h"
+
+namespace korvax {
+namespace {
+
+// Each access drops the lock before it closes the file: the data is in the
+// file once the write has returned, and the game waits on the lock, not on
+// our close.
+PlayerRecord::Bytes ReadRecordAt(const std::string& path, std::uint32_t n, std::uint8_t* recordCount) {
+  LockGuard lock(path);
+  RecordFile file(path, kPlayerRecordSize);
+  if (recordCount != nullptr) *recordCount = static_cast<std::uint8_t>(file.RecordCount() % 256);
+  PlayerRecord::Bytes bytes;
+  file.Read(n, bytes);
+  lock.Release();
+  file.Close();
+  return bytes;
+}
+
+}  // namespace
+
+std::string GameFilePath(const Session& s, std::string_view name) {
+  if (s.GamePath == " ") return std::string(name);
+  return s.GamePath + std::string(name);
+}
+
+std::string PlayerFilePath(const Session& s) { return GameFilePath(s, "PLAYER.DAT"); }
+
+void LoadCurrentPlayer(Session& s) {
+  s.PlayerPath = PlayerFilePath(s);
+  s.CurrentPlayer = PlayerRecord(ReadRecordAt(s.PlayerPath, s.CurrentIndex, &s.LoadedRecordCount));
+}
+
+void LoadOtherPlayer(Session& s, std::int16_t n) {
+  s.PlayerPath = PlayerFilePath(s);
+  ReadPlayerRecord(s, n, s.OtherPlayer);
+}
+
+void SaveCurrentPlayer(Session& s) {
+  s.PlayerPath = PlayerFilePath(s);
+  WritePlayerRecord(s, s.CurrentIndex, s.CurrentPlayer);
+}
+
+std::int16_t PlayerCount(Session& s) {
+  if (!FileExists(s.PlayerPath)) return 1;
+  LockGuard lock(s.PlayerPath);
+  RecordFile file(s.PlayerPath, kPlayerRecordSize);
+  auto count = static_cast<std::int16_t>(file.RecordCount() & 0xFFFF);
+  lock.Release();
+  file.Close();
+  return count;
+}
+
+void ReadPlayerRecord(Session& s, std::int32_t n, PlayerRecord& into) {
+  // A negative number wraps to one far past the end: a read past the end.
+  into = PlayerRecord(ReadRecordAt(s.PlayerPath, static_cast<std::uint32_t>(n), nullptr));
+}
+
+void WritePlayerRecord(Session& s, std::int32_t n, const PlayerRecord& from) {
+  LockGuard lock(s.PlayerPath);
+  RecordFile file(s.PlayerPath, kPlayerRecordSize);
+  file.Write(static_cast<std::uint32_t>(n), from.Raw());
+  lock.Release();
+  file.Close();
+}
+
+}  // namespace korvax
