@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,12 +25,16 @@ namespace korvax::toolkit {
 std::optional<std::string> InputText(Console& console, std::string_view title,
                                      std::string_view prompt, std::string_view defaultText,
                                      std::size_t maxLength);
+// Told of each message box that a prompt opens on its own.
+using MessageObserver = std::function<void(std::string_view title, std::string_view text)>;
+
 // A whole number within minimum..maximum, or nullopt when cancelled. An
 // empty, non-numeric or out-of-range entry is refused with a message naming
-// the range, and the box stays open.
+// the range, and the box stays open with the entry kept.
 std::optional<std::int32_t> InputNumber(Console& console, std::string_view title,
                                         std::string_view prompt, std::int32_t defaultValue,
-                                        std::int32_t minimum, std::int32_t maximum);
+                                        std::int32_t minimum, std::int32_t maximum,
+                                        const MessageObserver& onRefusal = {});
 void Message(Console& console, std::string_view title, std::string_view text);
 // True for Yes / OK.
 bool YesNo(Console& console, std::string_view title, std::string_view text);
