@@ -1,0 +1,105 @@
+#include "app/run.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "support/game_dir.h"
+
+namespace korvax {
+namespace {
+
+using testing::MakePlayer;
+using testing::TempGameDir;
+using testing::TestSession;
+
+// Korvax.CFG lives in the working directory, so each test runs in its own.
+struct RunFixture : ::testing::Test {
+  TempGameDir work;
+  TempGameDir game;
+  TestSession t{game};
+  Session& s = t.session;
+  std::filesystem::path saved = std::filesystem::current_path();
+
+  void SetUp() override {
+    std::filesystem::current_path(work.Path());
+    game.WritePlayers({MakePlayer("First"), MakePlayer("Second")});
+  }
+  void TearDown() override { std::filesystem::current_path(saved); }
+  void TypeLine(const std::string& text) {
+    t.console.Push(Key::Char(kCtrlU));
+    t.console.Type(text + "\r");
+  }
+};
+
+TEST_F(RunFixture, InstallPromptStoresTheDirectoryWithABackslash) {
+  struct Case {
+    std::string typed;
+    std::string stored;
+    std::string gamePath;
+  } cases[] = {
+      {"c:\\lord", "c:\\lord\\\r\n", "C:\\LORD\\"},
+      {"C:\\LORD\\", "C:\\LORD\\\r\n", "C:\\LORD\\"},
+      {"C:", "C:\r\n", "C:"},
+      {"", "\r\n", ""},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(work.File("Korvax.CFG"));
+    TypeLine(c.typed);
+    LoadConfiguration(s);
+    EXPECT_EQ(work.ReadFile("Korvax.CFG"), c.stored) << c.typed;
+    EXPECT_EQ(s.GamePath, c.gamePath) << c.typed;
+    EXPECT_EQ(t.dialogs.back().title, " Installation ");
+    EXPECT_EQ(t.dialogs.back().text, "Enter directory path to LORD");
+  }
+  std::filesystem::remove(work.File("Korvax.CFG"));
+  t.console.Push(Key::Char(kEscape));
+  LoadConfiguration(s);
+  EXPECT_EQ(work.ReadFile("Korvax.CFG"), "\r\n");
+}
+
+TEST_F(RunFixture, ConfigurationKeepsTheFirst80CharactersOfTheFirstLine) {
+  work.WriteFile("Korvax.CFG", std::string(100, 'a') + "\r\nsecond\r\n");
+  LoadConfiguration(s);
+  EXPECT_EQ(s.GamePath, std::string(80, 'A'));
+  work.WriteFile("Korvax.CFG", "/srv/lord");
+  LoadConfiguration(s);
+  EXPECT_EQ(s.GamePath, "/SRV/LORD");
+  EXPECT_TRUE(t.dialogs.empty());
+  EXPECT_FALSE(work.Exists("Korvax.CFX"));
+}
+
+TEST_F(RunFixture, AWholeRunShowsTheEditorAndEndsWithTheCredits) {
+  work.WriteFile("Korvax.CFG", game.GamePath() + "\r\n");
+  t.console.Type("]");
+  t.console.Type("q\r");
+  EXPECT_EQ(RunKorvax(s, "/debug"), 0);
+  EXPECT_TRUE(s.DebugMode);
+  EXPECT_EQ(s.CurrentPlayer.Text(field::Nickname), "Second");
+  ASSERT_FALSE(t.dialogs.empty());
+  EXPECT_EQ(t.dialogs.back().title, " Quillmar LORD Tharnel Credits: ");
+  EXPECT_NE(t.dialogs.back().text.find("||Release Date:  May 14th, 2007. LORD Path: "), std::string::npos);
+  EXPECT_EQ(t.console.PendingKeys(), 0u);
+  for (const auto& name : game.Entries()) EXPECT_NE(name.back(), 'X') << name;
+}
+
+TEST_F(RunFixture, OnlyAnExactDebugSwitchCounts) {
+  work.WriteFile("Korvax.CFG", game.GamePath() + "\r\n");
+  for (std::string_view parameter : {"/DEBUG2", "-DEBUG", ""}) {
+    t.console.Type("q\r");
+    RunKorvax(s, parameter);
+    EXPECT_FALSE(s.DebugMode) << parameter;
+  }
+}
+
+TEST_F(RunFixture, MoreThan255RecordsAreAnnouncedAtStartUp) {
+  std::vector<PlayerRecord> many(256, MakePlayer("Many"));
+  game.WritePlayers(many);
+  work.WriteFile("Korvax.CFG", game.GamePath() + "\r\n");
+  t.console.Type("\rq\r");
+  RunKorvax(s, "");
+  ASSERT_GE(t.dialogs.size(), 2u);
+  EXPECT_EQ(t.dialogs[0].text, "PLAYER.DAT holds 256 records.|Only the first 255 can be edited; paging stays within them.");
+}
+
+}  // namespace
+}  // namespace korvax

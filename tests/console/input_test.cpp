@@ -1,0 +1,69 @@
+#include "console/input.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/headless_console.h"
+
+namespace korvax {
+namespace {
+
+TEST(GroupedNumber, PutsACommaBeforeEachGroupOfThree) {
+  struct Case {
+    std::int32_t value;
+    std::string_view text;
+  } cases[] = {
+      {0, "0"},           {100, "100"},          {999, "999"},
+      {1000, "1,000"},    {100000, "100,000"},   {2000000000, "2,000,000,000"},
+      {-56, "-56"},       {-100, "-,100"},       {-123, "-,123"},
+      {-1234, "-1,234"},  {-32000, "-32,000"},   {-100000, "-,100,000"},
+      {INT32_MIN, "-2,147,483,648"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GroupedNumber(c.value), c.text) << c.value;
+}
+
+TEST(ParseNumber, ReadsTheLongestNumberAtTheStart) {
+  struct Case {
+    std::string_view text;
+    std::int32_t value;
+  } cases[] = {
+      {"05", 5}, {"7 ", 7}, {"1x", 1}, {"ab", 0}, {"", 0}, {" 12", 12},
+      {"-3", -3}, {"+4", 4}, {"$1F", 31}, {"-", 0}, {"2147483647", 2147483647},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseNumber(c.text), c.value) << c.text;
+}
+
+TEST(RepeatChar, GivesCountCopies) {
+  EXPECT_EQ(RepeatChar(19, ' ').size(), 19u);
+  EXPECT_EQ(RepeatChar(0, 'x'), "");
+}
+
+TEST(ReadChoice, UpperCasesAndIgnoresKeysOutsideTheSet) {
+  HeadlessConsole console;
+  Session s(console);
+  console.Push(Key::Char(kEscape));
+  console.Push(Key::Special(KeyKind::Up));
+  console.Push(Key::Char(0));
+  console.Push(Key::Char('q'));
+  EXPECT_EQ(ReadChoice(s, kMainScreenKeys), 'Q');
+  console.Push(Key::Special(KeyKind::PageDown));
+  EXPECT_EQ(ReadChoice(s, kMainScreenKeys), ']');
+  console.Push(Key::Special(KeyKind::PageUp));
+  EXPECT_EQ(ReadChoice(s, kMainScreenKeys), '[');
+  // Paging keys mean nothing where "]" and "[" are not allowed.
+  console.Push(Key::Special(KeyKind::PageDown));
+  console.Push(Key::Char('a'));
+  EXPECT_EQ(ReadChoice(s, kExtendedInfoKeys), 'A');
+}
+
+TEST(PauseKey, WritesThePromptAtColumn33AndTakesOneKey) {
+  HeadlessConsole console;
+  Session s(console);
+  s.Screen().MoveCursor(1, 10);
+  console.Push(Key::Special(KeyKind::Function));
+  PauseKey(s);
+  EXPECT_EQ(s.Screen().RowText(10).substr(32, 9), "[ PAUSE ]");
+  EXPECT_EQ(console.PendingKeys(), 0u);
+}
+
+}  // namespace
+}  // namespace korvax

@@ -1,0 +1,154 @@
+#include "marriage/npc_files.h"
+
+#include <gtest/gtest.h>
+
+#include "playerdb/record_access.h"
+#include "support/game_dir.h"
+
+namespace korvax {
+namespace {
+
+using testing::MakePlayer;
+using testing::TempGameDir;
+using testing::TestSession;
+
+struct NpcFilesFixture : ::testing::Test {
+  TempGameDir dir;
+  TestSession t{dir};
+  Session& s = t.session;
+
+  void SetUp() override {
+    std::vector<PlayerRecord> players;
+    for (int i = 0; i < 10; ++i) players.push_back(MakePlayer("P" + std::to_string(i), "R", i == 3 ? kFemale : kMale));
+    dir.WritePlayers(players);
+    LoadCurrentPlayer(s);
+  }
+  // Opens every box the checks show and answers pauses and prompts.
+  void Answer(std::string_view keys) { t.console.Type(keys); }
+  void ExpectRowStartsWith(int row, const std::string& text) {
+    EXPECT_EQ(s.Screen().RowText(row).substr(0, text.size()), text) << Screen();
+  }
+  std::string Screen() {
+    std::string all;
+    for (int r = 1; r <= 25; ++r) all += s.Screen().RowText(r) + "\n";
+    return all;
+  }
+};
+
+TEST_F(NpcFilesFixture, ValidFileNamesItsRecordAndFillsTheSlot) {
+  dir.WriteFile("MARRAGE.DAT", "3\r\n");
+  EXPECT_EQ(CheckVioletFile(s), 3);
+  EXPECT_EQ(s.VioletSpouse, 3);
+  EXPECT_EQ(s.SpouseSlot[7].Text(field::Nickname), "P3");
+  EXPECT_FALSE(s.SameSexFlag);
+  EXPECT_TRUE(dir.Exists("MARRAGE.DAT"));
+}
+
+TEST_F(NpcFilesFixture, MissingFileIsAnUnmarriedCharacter) {
+  s.VioletSpouse = 4;
+  EXPECT_EQ(CheckVioletFile(s), -1);
+  EXPECT_EQ(s.VioletSpouse, 4);
+  EXPECT_EQ(CheckBardFile(s), -1);
+  EXPECT_FALSE(AnyNpcMarriageFile(s));
+  dir.WriteFile("MARRAGE.DAT", "1\r\n");
+  EXPECT_TRUE(AnyNpcMarriageFile(s));
+}
+
+TEST_F(NpcFilesFixture, FirstWordRules) {
+  struct Case {
+    std::string content;
+    std::int16_t record;
+  } cases[] = {
+      {"", 0}, {"   \r\n", 0}, {" \t\r\n 7 rest\r\n", 7}, {"+2\r\n", 2}, {"5\x1A", 5}, {"\x1A" "9", 0},
+  };
+  for (const auto& c : cases) {
+    dir.WriteFile("MARRAGE.DAT", c.content);
+    EXPECT_EQ(CheckVioletFile(s), c.record) << c.content;
+  }
+}
+
+TEST_F(NpcFilesFixture, FileNamingNoRecordIsReportedAndDeleted) {
+  struct Case {
+    std::string file;
+    std::string content;
+    std::string shown;
+  } cases[] = {
+      {"MARRAGE.DAT", "10\r\n", "10"},
+      {"MARBARD.DAT", "-1\r\n", "255"},
+      {"MARRAGE.DAT", "300\r\n", "44"},
+      {"MARBARD.DAT", "Bob\r\n", "Bob"},
+  };
+  for (const auto& c : cases) {
+    s.Screen().ClearScreen();
+    dir.WriteFile(c.file, c.content);
+    Answer(" ");
+    std::int16_t result = c.file == "MARRAGE.DAT" ? CheckVioletFile(s) : CheckBardFile(s);
+    EXPECT_EQ(result, -1) << c.content;
+    EXPECT_EQ(c.file == "MARRAGE.DAT" ? s.VioletSpouse : s.BardSpouse, -1);
+    EXPECT_FALSE(dir.Exists(c.file)) << c.content;
+    EXPECT_EQ(t.console.PendingKeys(), 0u) << "the report ends with a pause";
+    ExpectRowStartsWith(2, "  ERROR:  There are 10 records in your player.dat LORD file.");
+    ExpectRowStartsWith(3, "  The value inside the " + c.file + " file is:  " + c.shown);
+    ExpectRowStartsWith(6, "  no record in your PLAYER.DAT file that uses " + c.shown + ".");
+    ExpectRowStartsWith(8, "  The invalid " + c.file + " file has been deleted by KORVAX.");
+    ExpectRowStartsWith(9, "  Resuming normal operation of KORVAX after the Pause.");
+    EXPECT_EQ(s.Screen().RowText(10).substr(32, 9), "[ PAUSE ]") << Screen();
+  }
+}
+
+TEST_F(NpcFilesFixture, BothCharactersNamingTheCurrentPlayerAsksWhatToRemove) {
+  struct Case {
+    std::string choice;
+    std::int16_t result;
+    bool bardLeft;
+    bool violetLeft;
+  } cases[] = {
+      {"0", 0, true, true},
+      {"1", -1, false, true},
+      {"2", 0, true, false},
+      {"3", -1, false, false},
+  };
+  for (const auto& c : cases) {
+    t.dialogs.clear();
+    dir.WriteFile("MARRAGE.DAT", "0\r\n");
+    dir.WriteFile("MARBARD.DAT", "0\r\n");
+    t.console.Push(Key::Char(kEnter));
+    t.console.Push(Key::Char(kCtrlU));
+    t.console.Type(c.choice + "\r");
+    EXPECT_EQ(CheckBardFile(s), c.result) << c.choice;
+    EXPECT_EQ(dir.Exists("MARBARD.DAT"), c.bardLeft) << c.choice;
+    EXPECT_EQ(dir.Exists("MARRAGE.DAT"), c.violetLeft) << c.choice;
+    ASSERT_GE(t.dialogs.size(), 2u);
+    EXPECT_EQ(t.dialogs[0].title, " Houston we have a problem! ");
+    EXPECT_EQ(t.dialogs[0].text, "Player is Married to both Seth and Violet");
+    EXPECT_EQ(t.dialogs[1].title, " Enter Selection ");
+    EXPECT_EQ(t.dialogs[1].text, "0=No change, 1=Remove Seth, 2=Remove Violet, 3=Remove Both");
+    // Choice 0 leaves the conflict; it is raised again at the next check.
+    if (c.choice == "0") EXPECT_EQ(t.console.PendingKeys(), 0u);
+  }
+}
+
+TEST_F(NpcFilesFixture, BothCharactersNamingAnotherPlayerRaisesNothing) {
+  dir.WriteFile("MARRAGE.DAT", "4\r\n");
+  dir.WriteFile("MARBARD.DAT", "4\r\n");
+  EXPECT_EQ(CheckBardFile(s), 4);
+  EXPECT_EQ(CheckVioletFile(s), 4);
+  EXPECT_TRUE(t.dialogs.empty());
+}
+
+TEST_F(NpcFilesFixture, SlotsMoveWholeRecordsAndTrackTheSex) {
+  ReadSlot(s, 3, 2);
+  EXPECT_FALSE(s.SameSexFlag);
+  s.SpouseSlot[2].Set(field::Charm, 77);
+  WriteSlot(s, 3, 2);
+  EXPECT_EQ(dir.ReadPlayer(3).Get(field::Charm), 77);
+  ReadSlot(s, 5, 2);
+  EXPECT_TRUE(s.SameSexFlag);
+  s.SpouseSlot[4] = s.SpouseSlot[2];
+  ReadSlot(s, -1, 4);
+  EXPECT_EQ(s.SpouseSlot[4], s.SpouseSlot[2]);
+  EXPECT_TRUE(s.SameSexFlag);
+}
+
+}  // namespace
+}  // namespace korvax
