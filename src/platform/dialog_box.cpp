@@ -62,13 +62,12 @@ void WrapLine(std::string_view line, std::size_t width, std::vector<std::string>
   out.emplace_back(line);
 }
 
-std::size_t LongestLine(std::string_view text) {
-  std::size_t longest = 0;
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
   for (std::size_t start = 0;;) {
     std::size_t bar = text.find('|', start);
-    std::size_t end = bar == std::string_view::npos ? text.size() : bar;
-    longest = std::max(longest, end - start);
-    if (bar == std::string_view::npos) return longest;
+    lines.push_back(text.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
+    if (bar == std::string_view::npos) return lines;
     start = bar + 1;
   }
 }
@@ -77,14 +76,9 @@ std::size_t LongestLine(std::string_view text) {
 
 std::vector<std::string> WrapText(std::string_view text, int width) {
   std::vector<std::string> lines;
-  auto columns = static_cast<std::size_t>(std::max(1, width));
-  for (std::size_t start = 0;;) {
-    std::size_t bar = text.find('|', start);
-    std::size_t end = bar == std::string_view::npos ? text.size() : bar;
-    WrapLine(text.substr(start, end - start), columns, lines);
-    if (bar == std::string_view::npos) return lines;
-    start = bar + 1;
-  }
+  for (std::string_view line : SplitLines(text))
+    WrapLine(line, static_cast<std::size_t>(std::max(1, width)), lines);
+  return lines;
 }
 
 DialogBox::DialogBox(VirtualScreen& screen, const BoxContent& content)
@@ -94,9 +88,10 @@ DialogBox::DialogBox(VirtualScreen& screen, const BoxContent& content)
       cursorRow_(screen.CursorRow()),
       cursorVisible_(screen.CursorVisible()),
       attr_(screen.Attribute()) {
-  int wanted = std::max({static_cast<int>(std::min<std::size_t>(content.title.size(), kMaxInnerWidth)),
-                         static_cast<int>(std::min<std::size_t>(LongestLine(content.text), kMaxInnerWidth)),
-                         content.fieldWidth, ButtonsWidth(buttons_)});
+  std::size_t longest = content.title.size();
+  for (std::string_view line : SplitLines(content.text)) longest = std::max(longest, line.size());
+  int wanted = std::max({static_cast<int>(std::min<std::size_t>(longest, kMaxInnerWidth)), content.fieldWidth,
+                         ButtonsWidth(buttons_)});
   int inner = std::clamp(wanted, kMinInnerWidth, kMaxInnerWidth);
   fieldWidth_ = std::clamp(content.fieldWidth, 0, inner);
   width_ = inner + 4;
