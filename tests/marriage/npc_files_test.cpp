@@ -123,8 +123,15 @@ TEST_F(NpcFilesFixture, BothCharactersNamingTheCurrentPlayerAsksWhatToRemove) {
     EXPECT_EQ(t.dialogs[0].text, "Player is Married to both Seth and Violet");
     EXPECT_EQ(t.dialogs[1].title, " Enter Selection ");
     EXPECT_EQ(t.dialogs[1].text, "0=No change, 1=Remove Seth, 2=Remove Violet, 3=Remove Both");
-    // Choice 0 leaves the conflict; it is raised again at the next check.
-    if (c.choice == "0") EXPECT_EQ(t.console.PendingKeys(), 0u);
+    if (c.choice == "0") {
+      // The conflict stays, so the next check raises it again.
+      t.dialogs.clear();
+      t.console.Push(Key::Char(kEnter));
+      t.console.Type("\r");
+      EXPECT_EQ(CheckBardFile(s), 0);
+      ASSERT_FALSE(t.dialogs.empty());
+      EXPECT_EQ(t.dialogs[0].title, " Houston we have a problem! ");
+    }
   }
 }
 
