@@ -1,0 +1,51 @@
+#include "editor/name_search.h"
+
+#include <string>
+#include <string_view>
+
+#include "app/file_helpers.h"
+#include "console/codes.h"
+#include "console/dialogs.h"
+#include "editor/main_screen.h"
+#include "playerdb/record_access.h"
+
+namespace korvax {
+namespace {
+
+// The nickname is searched with its color codes in place; the real name has
+// them removed first. An empty term matches nothing.
+bool Matches(const Session& s, const PlayerRecord& p, const std::string& term) {
+  if (term.empty()) return false;
+  if (UpperCase(p.Text(field::Nickname)).find(term) != std::string::npos) return true;
+  return StripCodes(s, UpperCase(p.Text(field::RealName))).find(term) != std::string::npos;
+}
+
+bool OfferPlayer(Session& s, const PlayerRecord& p) {
+  std::string question = "Are you looking for:|" + p.Text(field::Nickname) + " known as " +
+                         StripCodes(s, p.Text(field::RealName)) + "?";
+  return AskYesNo(s, "", question) == 1;
+}
+
+}  // namespace
+
+void SearchByName(Session& s) {
+  if (!FileExists(s.PlayerPath)) return;
+  std::string answer = PromptText(s, " Player Search ", " Enter full or partial name: ", "", 50);
+  std::string term = UpperCase(answer);
+  // The count is asked afresh on every pass, as the game may add players
+  // meanwhile; the scan also ends at the last record the program serves.
+  for (int record = 0;;) {
+    LoadOtherPlayer(s, static_cast<std::int16_t>(record));
+    if (Matches(s, s.OtherPlayer, term) && OfferPlayer(s, s.OtherPlayer)) {
+      s.CurrentIndex = static_cast<std::uint8_t>(record);
+      LoadCurrentPlayer(s);
+      DrawEditorScreen(s);
+      return;
+    }
+    ++record;
+    if (record >= static_cast<std::uint16_t>(PlayerCount(s)) || record >= kMaxRecords) break;
+  }
+  ShowMessage(s, " Search Error! ", "No match found for " + answer + "!");
+}
+
+}  // namespace korvax

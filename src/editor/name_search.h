@@ -1,0 +1,12 @@
+#pragma once
+
+#include "app/session.h"
+
+namespace korvax {
+
+// The "Y" command: asks for a full or partial name, offers each player from
+// record 0 on whose nickname or real name holds it, and makes the one the
+// operator accepts the current player.
+void SearchByName(Session& s);
+
+}  // namespace korvax
