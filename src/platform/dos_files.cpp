@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/cp437.h"
 #include "platform/dos_error.h"
 
 namespace korvax {
@@ -16,6 +17,27 @@ namespace {
 int RealOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Host names are UTF-8; the program's bytes above 127 are code page letters.
+std::string ToHostBytes(std::string_view dos) {
+  std::string host;
+  for (char c : dos) {
+    auto byte = static_cast<std::uint8_t>(c);
+    if (byte < 0x80) {
+      host += c;
+      continue;
+    }
+    char32_t u = Cp437ToUnicode(byte);
+    if (u < 0x800) {
+      host += static_cast<char>(0xC0 | (u >> 6));
+    } else {
+      host += static_cast<char>(0xE0 | (u >> 12));
+      host += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    }
+    host += static_cast<char>(0x80 | (u & 0x3F));
+  }
+  return host;
+}
 
 std::string FoldCase(std::string_view name) {
   std::string folded(name);
@@ -140,7 +162,9 @@ HostCalls& Host() {
   return calls;
 }
 
-std::string HostPath(std::string_view dosPath) {
+std::string HostPath(std::string_view dosName) {
+  const std::string bytes = ToHostBytes(dosName);
+  std::string_view dosPath = bytes;
   std::string host;
   if (!dosPath.empty() && IsSeparator(dosPath.front())) host = "/";
   // Once one component is missing, nothing below it can exist either.
@@ -216,7 +240,7 @@ std::string DosReadHead(std::string_view dosPath, std::size_t maxBytes) {
 
 std::vector<std::string> HostCaseVariants(std::string_view dosPath) {
   std::size_t sep = dosPath.find_last_of("\\/");
-  std::string_view name = sep == std::string_view::npos ? dosPath : dosPath.substr(sep + 1);
+  std::string name = ToHostBytes(sep == std::string_view::npos ? dosPath : dosPath.substr(sep + 1));
   std::vector<std::string> variants;
   if (name.empty()) return variants;
   std::string dir = sep == std::string_view::npos ? "" : HostPath(dosPath.substr(0, sep + 1));

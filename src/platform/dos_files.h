@@ -16,7 +16,8 @@ namespace korvax {
 // given spelling is matched against the directory without regard to case, so
 // /SRV/BBS/LORD\PLAYER.DAT finds /srv/bbs/lord/player.dat. A component that
 // matches nothing keeps the spelling the program gave, which is how new files
-// are named.
+// are named. Bytes above 127 are code page 437 letters and are written in
+// their UTF-8 form on the host.
 //
 // This is the only module that makes host file system calls. Every failure
 // raises DosError with the DOS error number and the host path. Files are

@@ -58,7 +58,11 @@ std::string OwnLockHostPath(std::string_view dataPath) {
   if (!DosFileExists(dataPath)) return HostPath(LockName(dataPath));
   std::string host = HostPath(dataPath);
   if (FileNameOf(host).empty()) return HostPath(LockName(dataPath));
-  host.back() = LockLetter(FileNameOf(host));
+  char letter = LockLetter(FileNameOf(host));
+  // The last character may be a code page letter, several bytes on the host.
+  std::size_t last = host.size() - 1;
+  while (last > 0 && (static_cast<unsigned char>(host[last]) & 0xC0) == 0x80) --last;
+  host.replace(last, std::string::npos, 1, letter);
   return host;
 }
 

@@ -1,0 +1,218 @@
+#include "playerdb/lock_file.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/dos_error.h"
+#include "platform/dos_files.h"
+#include "support/game_dir.h"
+
+namespace korvax {
+namespace {
+
+using testing::TempGameDir;
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+struct Locks : ::testing::Test {
+  TempGameDir dir;
+  // The data file as the program names it, with DOS separators.
+  std::string Dos(const std::string& name) const { return dir.Path().string() + "\\" + name; }
+};
+
+TEST_F(Locks, LockNameReplacesTheLastCharacterByX) {
+  EXPECT_EQ(LockName("C:\\LORD\\PLAYER.DAT"), "C:\\LORD\\PLAYER.DAX");
+  EXPECT_EQ(LockName("LOGNOW.TXT"), "LOGNOW.TXX");
+  EXPECT_EQ(LockName("Korvax.CFG"), "Korvax.CFX");
+}
+
+TEST_F(Locks, FreeFileIsLockedAtOnceAndUnlockedAgain) {
+  auto start = Clock::now();
+  LockFile(Dos("PLAYER.DAT"));
+  EXPECT_LT(SecondsSince(start), 0.5);
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"PLAYER.DAX"});
+  EXPECT_EQ(dir.ReadFile("PLAYER.DAX"), "");
+  UnlockFile(Dos("PLAYER.DAT"));
+  EXPECT_TRUE(dir.Entries().empty());
+  UnlockFile(Dos("PLAYER.DAT"));  // gone already: nothing happens
+}
+
+TEST_F(Locks, LockTakesTheLetterCaseOfTheDataFileOnDisk) {
+  struct Case {
+    const char* dataOnDisk;  // nullptr: no data file yet
+    const char* programName;
+    const char* lockOnDisk;
+  };
+  const std::vector<Case> cases = {
+      {nullptr, "PLAYER.DAT", "PLAYER.DAX"},   {"player.dat", "PLAYER.DAT", "player.dax"},
+      {"Player.Dat", "PLAYER.DAT", "Player.Dax"}, {"MAIL3.DAT", "mail3.dat", "MAIL3.DAX"},
+      {"info.3", "INFO.3", "info.x"},          {"INFO.3", "INFO.3", "INFO.X"},
+  };
+  for (const auto& c : cases) {
+    TempGameDir d;
+    if (c.dataOnDisk != nullptr) d.WriteFile(c.dataOnDisk, "");
+    std::string data = d.Path().string() + "\\" + c.programName;
+    LockFile(data);
+    EXPECT_TRUE(d.Exists(c.lockOnDisk)) << c.programName << " beside " << (c.dataOnDisk ? c.dataOnDisk : "nothing");
+    UnlockFile(data);
+    EXPECT_FALSE(d.Exists(c.lockOnDisk));
+  }
+}
+
+TEST_F(Locks, ALockInAnyLetterCaseIsFoundAndRemoved) {
+  dir.WriteFile("player.dax", "");
+  dir.WriteFile("Player.DAX", "");
+  EXPECT_TRUE(LockExists(Dos("PLAYER.DAX")));
+  RemoveLock(Dos("PLAYER.DAX"));
+  EXPECT_TRUE(dir.Entries().empty());
+  EXPECT_FALSE(LockExists(Dos("PLAYER.DAX")));
+  RemoveLock(Dos("PLAYER.DAX"));
+}
+
+TEST_F(Locks, StaleLockIsDeletedAfterAbout3Seconds) {
+  dir.WriteFile("player.dax", "");
+  auto start = Clock::now();
+  LockFile(Dos("PLAYER.DAT"));
+  double waited = SecondsSince(start);
+  EXPECT_GT(waited, 2.9);
+  EXPECT_LT(waited, 4.0);
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"PLAYER.DAX"});
+  UnlockFile(Dos("PLAYER.DAT"));
+  EXPECT_TRUE(dir.Entries().empty());
+}
+
+TEST_F(Locks, WaitsWhileAnotherProgramHoldsTheLock) {
+  dir.WriteFile("PLAYER.DAX", "");
+  std::thread other([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::filesystem::remove(dir.File("PLAYER.DAX"));
+  });
+  auto start = Clock::now();
+  LockFile(Dos("PLAYER.DAT"));
+  double waited = SecondsSince(start);
+  other.join();
+  EXPECT_GT(waited, 0.25);
+  EXPECT_LT(waited, 2.0);
+  EXPECT_TRUE(dir.Exists("PLAYER.DAX"));
+  UnlockFile(Dos("PLAYER.DAT"));
+}
+
+// Another program creating the lock in its own letter case in the moment
+// between our test and our create: ours goes and we wait for theirs.
+TEST_F(Locks, BacksOffWhenALockInAnotherCaseAppearsBesideOurs) {
+  static TempGameDir* racing = nullptr;
+  static int creates = 0;
+  racing = &dir;
+  creates = 0;
+  ScopedHostCalls restore;
+  static auto realOpen = Host().open;
+  realOpen = Host().open;
+  Host().open = [](const char* path, int flags, mode_t mode) {
+    if ((flags & O_EXCL) != 0 && creates++ == 0) racing->WriteFile("player.dax", "");
+    return realOpen(path, flags, mode);
+  };
+  std::thread other([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::filesystem::remove(dir.File("player.dax"));
+  });
+  auto start = Clock::now();
+  LockFile(Dos("PLAYER.DAT"));
+  double waited = SecondsSince(start);
+  other.join();
+  EXPECT_EQ(creates, 2);
+  EXPECT_GT(waited, 0.25);
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"PLAYER.DAX"});
+  UnlockFile(Dos("PLAYER.DAT"));
+}
+
+TEST_F(Locks, UnlockRemovesOnlyTheLockThisProcessCreated) {
+  LockFile(Dos("PLAYER.DAT"));
+  UnlockFile(Dos("PLAYER.DAT"));
+  // Another program takes the file now; our late unlock must leave it be.
+  dir.WriteFile("player.dax", "");
+  UnlockFile(Dos("PLAYER.DAT"));
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"player.dax"});
+}
+
+TEST_F(Locks, GuardRemovesTheLockWhenAnErrorLeavesTheAccess) {
+  EXPECT_THROW(
+      {
+        LockGuard lock(Dos("PLAYER.DAT"));
+        EXPECT_TRUE(dir.Exists("PLAYER.DAX"));
+        throw DosError(dos::kReadError, "read", "PLAYER.DAT");
+      },
+      DosError);
+  EXPECT_TRUE(dir.Entries().empty());
+
+  {
+    LockGuard lock(Dos("PLAYER.DAT"));
+    lock.Release();
+    EXPECT_TRUE(dir.Entries().empty());
+    dir.WriteFile("PLAYER.DAX", "");  // another program's, after our release
+  }
+  EXPECT_TRUE(dir.Exists("PLAYER.DAX"));
+}
+
+TEST_F(Locks, ImpossibleLocksAreErrorsNotEndlessWaits) {
+  std::filesystem::create_directory(dir.File("PLAYER.DAX"));
+  struct Case {
+    std::string data;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {Dos("MISSING\\PLAYER.DAT"), dos::kPathNotFound},
+      {Dos("PLAYER.DAT"), dos::kAccessDenied},  // a directory where the lock goes
+  };
+  for (const auto& c : cases) {
+    try {
+      LockFile(c.data);
+      ADD_FAILURE() << c.data << " was locked";
+    } catch (const DosError& e) {
+      EXPECT_EQ(e.Code(), c.code) << c.data;
+    }
+  }
+}
+
+// Two programs updating one counter file under the lock: every update of
+// both must survive.
+TEST_F(Locks, TwoProcessesContendingLoseNoUpdate) {
+  constexpr int kRounds = 150;
+  const std::string counter = Dos("COUNTER.TXT");
+  DosWriteNewFile(counter, "0");
+  auto child = [&] {
+    try {
+      for (int i = 0; i < kRounds; ++i) {
+        LockFile(counter);
+        int value = std::stoi(DosReadHead(counter, 32));
+        DosWriteNewFile(counter, std::to_string(value + 1));
+        UnlockFile(counter);
+      }
+      _exit(0);
+    } catch (...) {
+      _exit(1);
+    }
+  };
+  pid_t first = fork();
+  if (first == 0) child();
+  pid_t second = fork();
+  if (second == 0) child();
+  for (pid_t pid : {first, second}) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(DosReadHead(counter, 32), std::to_string(2 * kRounds));
+  EXPECT_FALSE(dir.Exists("COUNTER.TXX"));
+}
+
+}  // namespace
+}  // namespace korvax

@@ -1,0 +1,152 @@
+#include "playerdb/player_record.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace korvax {
+namespace {
+
+// A record whose every byte differs from every other: byte i holds i, so a
+// field read at a wrong offset or with a wrong width gives a wrong value,
+// and the bytes from 128 on make the signed fields negative.
+PlayerRecord DistinctBytes() {
+  PlayerRecord::Bytes bytes;
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i);
+  return PlayerRecord(bytes);
+}
+
+// The value of size little-endian bytes at offset in DistinctBytes().
+std::int32_t Expected(int offset, int size, bool isSigned) {
+  std::int64_t value = 0;
+  for (int i = size - 1; i >= 0; --i) value = value * 256 + offset + i;
+  if (isSigned && value >= (std::int64_t{1} << (8 * size - 1))) value -= std::int64_t{1} << (8 * size);
+  return static_cast<std::int32_t>(value);
+}
+
+struct NumberCase {
+  const char* name;
+  NumberField field;
+  int offset;
+  int size;
+  bool isSigned;
+};
+
+const std::vector<NumberCase> kNumbers = {
+    {"HitPoints", field::HitPoints, 72, 2, true},
+    {"BadStatValue", field::BadStatValue, 74, 2, true},
+    {"DaysGone", field::DaysGone, 76, 2, true},
+    {"HitMax", field::HitMax, 78, 2, true},
+    {"WeaponNum", field::WeaponNum, 80, 2, true},
+    {"SeenMaster", field::SeenMaster, 103, 2, true},
+    {"ForestFights", field::ForestFights, 105, 2, true},
+    {"PlayerFights", field::PlayerFights, 107, 2, true},
+    {"GoldInHand", field::GoldInHand, 109, 4, true},
+    {"GoldInBank", field::GoldInBank, 113, 4, true},
+    {"Defense", field::Defense, 117, 2, true},
+    {"Strength", field::Strength, 119, 2, true},
+    {"Charm", field::Charm, 121, 2, true},
+    {"SeenDragon", field::SeenDragon, 123, 2, true},
+    {"SeenVioletOrBard", field::SeenVioletOrBard, 125, 2, true},
+    {"Level", field::Level, 127, 2, true},
+    {"LastTimeOn", field::LastTimeOn, 129, 2, false},
+    {"ArmourNum", field::ArmourNum, 152, 2, true},
+    {"IsPlayerDead", field::IsPlayerDead, 154, 1, false},
+    {"AsleepAtInn", field::AsleepAtInn, 155, 1, false},
+    {"Gems", field::Gems, 156, 2, true},
+    {"Experience", field::Experience, 158, 4, true},
+    {"SexOfPlayer", field::SexOfPlayer, 162, 1, false},
+    {"HeardBardSing", field::HeardBardSing, 163, 1, false},
+    {"DayLastReincarnated", field::DayLastReincarnated, 164, 2, true},
+    {"TimesLaid", field::TimesLaid, 166, 2, true},
+    {"MagicallyDelicious", field::MagicallyDelicious, 168, 2, true},
+    {"OnNow", field::OnNow, 170, 1, false},
+    {"DayOnNowLastUsed", field::DayOnNowLastUsed, 171, 2, true},
+    {"SkillClass", field::SkillClass, 179, 1, false},
+    {"HasHorse", field::HasHorse, 180, 2, true},
+    {"Kids", field::Kids, 210, 2, true},
+    {"GamesWon", field::GamesWon, 212, 2, true},
+    {"WarriorSkills", field::WarriorSkills, 214, 1, true},
+    {"MysticSkills", field::MysticSkills, 215, 1, true},
+    {"ThiefSkills", field::ThiefSkills, 216, 1, true},
+    {"WarriorUses", field::WarriorUses, 217, 1, true},
+    {"MysticUses", field::MysticUses, 218, 1, true},
+    {"ThiefUses", field::ThiefUses, 219, 1, true},
+    {"MarriedTo", field::MarriedTo, 221, 2, true},
+    {"WarriorKills", field::WarriorKills, 227, 2, true},
+    {"WeirdForestEvent", field::WeirdForestEvent, 229, 2, true},
+    {"HighSpirits", field::HighSpirits, 231, 1, false},
+    {"FlirtedPlayer", field::FlirtedPlayer, 232, 1, false},
+};
+
+struct TextCase {
+  const char* name;
+  TextField field;
+  int offset;
+  int maxLength;
+};
+
+const std::vector<TextCase> kTexts = {
+    {"Nickname", field::Nickname, 0, 20},       {"RealName", field::RealName, 21, 50},
+    {"WeaponName", field::WeaponName, 82, 20},  {"ArmourName", field::ArmourName, 131, 20},
+    {"TimeCameInGame", field::TimeCameInGame, 173, 5},
+};
+
+// The bytes of after that differ from before, as offsets.
+std::vector<int> ChangedBytes(const PlayerRecord& before, const PlayerRecord& after) {
+  std::vector<int> changed;
+  for (std::size_t i = 0; i < kPlayerRecordSize; ++i) {
+    if (before.Raw()[i] != after.Raw()[i]) changed.push_back(static_cast<int>(i));
+  }
+  return changed;
+}
+
+std::vector<int> Range(int from, int count) {
+  std::vector<int> offsets;
+  for (int i = 0; i < count; ++i) offsets.push_back(from + i);
+  return offsets;
+}
+
+TEST(PlayerRecord, ReadsEveryNumberAtItsOffsetWidthAndSign) {
+  PlayerRecord r = DistinctBytes();
+  for (const auto& c : kNumbers) {
+    EXPECT_EQ(r.Get(c.field), Expected(c.offset, c.size, c.isSigned)) << c.name;
+  }
+}
+
+TEST(PlayerRecord, WritingANumberChangesOnlyItsOwnBytes) {
+  const PlayerRecord before = DistinctBytes();
+  for (const auto& c : kNumbers) {
+    PlayerRecord r = before;
+    // Every byte of the field gets a value the fixture does not hold there.
+    r.Set(c.field, static_cast<std::int32_t>(0xF0F1F2F3u));
+    EXPECT_EQ(ChangedBytes(before, r), Range(c.offset, c.size)) << c.name;
+    r.Set(c.field, -1);
+    EXPECT_EQ(r.Get(c.field), c.isSigned ? -1 : (1 << (8 * c.size)) - 1) << c.name;
+  }
+}
+
+TEST(PlayerRecord, LengthByteBoundsTheTextAndTheBytesBehindItStay) {
+  const PlayerRecord before = DistinctBytes();
+  for (const auto& c : kTexts) {
+    PlayerRecord r = before;
+    r.Raw()[c.offset] = 3;
+    EXPECT_EQ(r.Text(c.field), std::string({char(c.offset + 1), char(c.offset + 2), char(c.offset + 3)})) << c.name;
+    // A length byte beyond the maximum reads no further than the field.
+    r.Raw()[c.offset] = 255;
+    EXPECT_EQ(r.Text(c.field).size(), static_cast<std::size_t>(c.maxLength)) << c.name;
+
+    r = before;
+    r.SetText(c.field, "ab");
+    EXPECT_EQ(r.Text(c.field), "ab") << c.name;
+    EXPECT_EQ(ChangedBytes(before, r), Range(c.offset, 3)) << c.name;
+
+    r = before;
+    r.SetText(c.field, std::string(60, 'z'));
+    EXPECT_EQ(r.Text(c.field), std::string(static_cast<std::size_t>(c.maxLength), 'z')) << c.name;
+    EXPECT_EQ(ChangedBytes(before, r), Range(c.offset, c.maxLength + 1)) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace korvax

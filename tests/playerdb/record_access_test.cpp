@@ -1,0 +1,177 @@
+#include "playerdb/record_access.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/file_helpers.h"
+#include "platform/dos_error.h"
+#include "support/game_dir.h"
+
+namespace korvax {
+namespace {
+
+using testing::MakePlayer;
+using testing::TempGameDir;
+using testing::TestSession;
+
+std::vector<PlayerRecord> Players(int count) {
+  std::vector<PlayerRecord> players;
+  for (int i = 0; i < count; ++i) players.push_back(MakePlayer("P" + std::to_string(i)));
+  return players;
+}
+
+// A record with a different value in every byte, so that any byte the
+// program rewrites wrongly shows.
+PlayerRecord DistinctBytes(std::uint8_t seed) {
+  PlayerRecord::Bytes bytes;
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + seed);
+  return PlayerRecord(bytes);
+}
+
+ino_t Inode(const std::filesystem::path& path) {
+  struct stat st {};
+  ::stat(path.c_str(), &st);
+  return st.st_ino;
+}
+
+int DosCodeOf(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const DosError& e) {
+    return e.Code();
+  }
+  return 0;
+}
+
+struct RecordAccess : ::testing::Test {
+  TempGameDir dir;
+  TestSession t{dir};
+  Session& s = t.session;
+};
+
+TEST_F(RecordAccess, CountsAndLoadsTheRecordsOfTheFile) {
+  EXPECT_EQ(PlayerCount(s), 1) << "no PLAYER.DAT yet";
+  EXPECT_TRUE(dir.Entries().empty());
+
+  dir.WritePlayers(Players(12));
+  EXPECT_EQ(PlayerCount(s), 12);
+  s.CurrentIndex = 11;
+  LoadCurrentPlayer(s);
+  EXPECT_EQ(s.LoadedRecordCount, 12);
+  EXPECT_EQ(s.CurrentPlayer.Text(field::Nickname), "P11");
+  LoadOtherPlayer(s, 4);
+  EXPECT_EQ(s.OtherPlayer.Text(field::Nickname), "P4");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"PLAYER.DAT"}) << "no lock left behind";
+}
+
+TEST_F(RecordAccess, RecordCountWrapsAt256ForTheMarriageChecks) {
+  dir.WritePlayers(Players(257));
+  LoadCurrentPlayer(s);
+  EXPECT_EQ(s.LoadedRecordCount, 1);
+  EXPECT_EQ(PlayerCount(s), 257);
+}
+
+TEST_F(RecordAccess, SaveRewritesTheRecordInPlaceAndNothingElse) {
+  dir.WritePlayers({DistinctBytes(1), DistinctBytes(2), DistinctBytes(3)});
+  ino_t before = Inode(dir.File("PLAYER.DAT"));
+  s.CurrentIndex = 1;
+  LoadCurrentPlayer(s);
+  EXPECT_EQ(s.CurrentPlayer, DistinctBytes(2));
+  s.CurrentPlayer.Set(field::Gems, 77);
+  SaveCurrentPlayer(s);
+
+  PlayerRecord expected = DistinctBytes(2);
+  expected.Set(field::Gems, 77);
+  EXPECT_EQ(dir.ReadPlayers(), (std::vector<PlayerRecord>{DistinctBytes(1), expected, DistinctBytes(3)}));
+  EXPECT_EQ(Inode(dir.File("PLAYER.DAT")), before) << "the game may hold the file open";
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"PLAYER.DAT"});
+}
+
+TEST_F(RecordAccess, TrailingBytesOfAPartRecordAreNeverTouched) {
+  PlayerRecord one = DistinctBytes(5);
+  std::string bytes(one.Raw().begin(), one.Raw().end());
+  dir.WriteFile("PLAYER.DAT", bytes + "\xA5");
+  EXPECT_EQ(PlayerCount(s), 1);
+  LoadCurrentPlayer(s);
+  EXPECT_EQ(s.LoadedRecordCount, 1);
+  s.CurrentPlayer.SetText(field::Nickname, "Changed");
+  SaveCurrentPlayer(s);
+  EXPECT_EQ(DosCodeOf([&] { LoadOtherPlayer(s, 1); }), dos::kReadError);
+
+  std::string after = dir.ReadFile("PLAYER.DAT");
+  ASSERT_EQ(after.size(), 237u);
+  EXPECT_EQ(after.back(), '\xA5');
+  EXPECT_EQ(dir.ReadPlayer(0).Text(field::Nickname), "Changed");
+}
+
+TEST_F(RecordAccess, FailuresAreFatalDosErrorsAndLeaveNoLockOrDamage) {
+  struct Case {
+    const char* what;
+    std::function<void()> operation;
+    int code;
+  };
+  std::vector<Case> cases = {
+      {"load with no PLAYER.DAT", [&] { LoadCurrentPlayer(s); }, dos::kFileNotFound},
+      {"record past the end", [&] { dir.WritePlayers(Players(3)); LoadOtherPlayer(s, 3); }, dos::kReadError},
+      {"negative record", [&] { LoadOtherPlayer(s, -1); }, dos::kReadError},
+      {"current index past the end", [&] { s.CurrentIndex = 200; LoadCurrentPlayer(s); }, dos::kReadError},
+      // Writing beyond the record after the last would fill the gap with
+      // garbage players.
+      {"write leaving a gap", [&] { WritePlayerRecord(s, 5, MakePlayer("Gap")); }, dos::kReadError},
+      {"game directory missing",
+       [&] { s.GamePath = dir.GamePath() + "GONE\\"; SaveCurrentPlayer(s); }, dos::kPathNotFound},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DosCodeOf(c.operation), c.code) << c.what;
+    for (const auto& name : dir.Entries()) EXPECT_EQ(name, "PLAYER.DAT") << c.what;
+  }
+  EXPECT_EQ(dir.ReadPlayers(), Players(3));
+  EXPECT_EQ(s.LoadedRecordCount, 3) << "counted before the read failed";
+}
+
+TEST_F(RecordAccess, WritingTheRecordJustPastTheEndAddsIt) {
+  dir.WritePlayers(Players(2));
+  WritePlayerRecord(s, 2, MakePlayer("New"));
+  EXPECT_EQ(dir.ReadPlayers().size(), 3u);
+  EXPECT_EQ(dir.ReadPlayer(2).Text(field::Nickname), "New");
+}
+
+TEST_F(RecordAccess, UpperCasedGamePathReachesALowerCaseDirectory) {
+  std::filesystem::create_directory(dir.File("lord"));
+  dir.WriteFile("lord/player.dat", std::string(kPlayerRecordSize, '\0'));
+  s.GamePath = UpperCase(dir.Path().string() + "\\lord\\");
+  LoadCurrentPlayer(s);
+  s.CurrentPlayer.SetText(field::Nickname, "Found");
+  SaveCurrentPlayer(s);
+  EXPECT_EQ(dir.ReadFile("lord/player.dat").substr(1, 5), "Found");
+  std::vector<std::string> entries;
+  for (const auto& e : std::filesystem::directory_iterator(dir.File("lord"))) entries.push_back(e.path().filename());
+  EXPECT_EQ(entries, std::vector<std::string>{"player.dat"});
+}
+
+TEST_F(RecordAccess, OneBlankGamePathMeansTheCurrentDirectory) {
+  dir.WritePlayers(Players(2));
+  s.GamePath = " ";
+  EXPECT_EQ(PlayerFilePath(s), "PLAYER.DAT");
+  EXPECT_EQ(GameFilePath(s, "LOGNOW.TXT"), "LOGNOW.TXT");
+  auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir.Path());
+  s.CurrentIndex = 1;
+  LoadCurrentPlayer(s);
+  LoadOtherPlayer(s, 0);
+  s.CurrentPlayer.Set(field::Kids, 4);
+  SaveCurrentPlayer(s);
+  s.PlayerPath = PlayerFilePath(s);
+  std::int16_t count = PlayerCount(s);
+  std::filesystem::current_path(cwd);
+
+  EXPECT_EQ(s.PlayerPath, "PLAYER.DAT");
+  EXPECT_EQ(s.CurrentPlayer.Text(field::Nickname), "P1");
+  EXPECT_EQ(s.OtherPlayer.Text(field::Nickname), "P0");
+  EXPECT_EQ(dir.ReadPlayer(1).Get(field::Kids), 4);
+  EXPECT_EQ(count, 2);
+}
+
+}  // namespace
+}  // namespace korvax
