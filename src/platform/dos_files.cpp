@@ -165,8 +165,7 @@ HostCalls& Host() {
 std::string HostPath(std::string_view dosName) {
   const std::string bytes = ToHostBytes(dosName);
   std::string_view dosPath = bytes;
-  std::string host;
-  if (!dosPath.empty() && IsSeparator(dosPath.front())) host = "/";
+  std::string host(!dosPath.empty() && IsSeparator(dosPath.front()) ? 1 : 0, '/');
   // Once one component is missing, nothing below it can exist either.
   bool missing = false;
   std::size_t at = 0;

@@ -90,16 +90,26 @@ void RemoveLock(std::string_view lockPath) {
 void LockFile(std::string_view dataPath) {
   std::string lock = LockName(dataPath);
   std::uint32_t start = TimerTicks();
+  auto stale = [&] { return TimerTicks() - start >= LockStaleTicks; };
   for (;;) {
     while (LockExists(lock)) {
-      if (TimerTicks() - start >= LockStaleTicks) {
+      if (stale()) {
         RemoveLock(lock);
       } else {
         PauseBriefly();
       }
     }
     std::string own = OwnLockHostPath(dataPath);
-    if (!HostCreateExclusive(own)) continue;
+    if (!HostCreateExclusive(own)) {
+      // Someone was quicker, or holds a lock the directory search cannot
+      // see (a directory we may not list): it goes stale all the same.
+      if (stale()) {
+        HostDelete(own);
+      } else {
+        PauseBriefly();
+      }
+      continue;
+    }
     if (!AnotherCaseOf(lock, own)) {
       OwnLocks().insert_or_assign(std::string(dataPath), own);
       return;

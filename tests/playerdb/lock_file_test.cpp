@@ -27,6 +27,20 @@ struct Locks : ::testing::Test {
   TempGameDir dir;
   // The data file as the program names it, with DOS separators.
   std::string Dos(const std::string& name) const { return dir.Path().string() + "\\" + name; }
+
+  // Locks PLAYER.DAT while another program's lock of that name goes away
+  // after 0.3 s; the seconds LockFile waited.
+  double LockWhileAnotherHoldsFor300ms(const std::string& theirLock) {
+    std::thread other([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      std::filesystem::remove(dir.File(theirLock));
+    });
+    auto start = Clock::now();
+    LockFile(Dos("PLAYER.DAT"));
+    double waited = SecondsSince(start);
+    other.join();
+    return waited;
+  }
 };
 
 TEST_F(Locks, LockNameReplacesTheLastCharacterByX) {
@@ -92,14 +106,7 @@ TEST_F(Locks, StaleLockIsDeletedAfterAbout3Seconds) {
 
 TEST_F(Locks, WaitsWhileAnotherProgramHoldsTheLock) {
   dir.WriteFile("PLAYER.DAX", "");
-  std::thread other([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    std::filesystem::remove(dir.File("PLAYER.DAX"));
-  });
-  auto start = Clock::now();
-  LockFile(Dos("PLAYER.DAT"));
-  double waited = SecondsSince(start);
-  other.join();
+  double waited = LockWhileAnotherHoldsFor300ms("PLAYER.DAX");
   EXPECT_GT(waited, 0.25);
   EXPECT_LT(waited, 2.0);
   EXPECT_TRUE(dir.Exists("PLAYER.DAX"));
@@ -120,16 +127,8 @@ TEST_F(Locks, BacksOffWhenALockInAnotherCaseAppearsBesideOurs) {
     if ((flags & O_EXCL) != 0 && creates++ == 0) racing->WriteFile("player.dax", "");
     return realOpen(path, flags, mode);
   };
-  std::thread other([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    std::filesystem::remove(dir.File("player.dax"));
-  });
-  auto start = Clock::now();
-  LockFile(Dos("PLAYER.DAT"));
-  double waited = SecondsSince(start);
-  other.join();
+  EXPECT_GT(LockWhileAnotherHoldsFor300ms("player.dax"), 0.25);
   EXPECT_EQ(creates, 2);
-  EXPECT_GT(waited, 0.25);
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"PLAYER.DAX"});
   UnlockFile(Dos("PLAYER.DAT"));
 }
