@@ -43,6 +43,8 @@ TEST_F(DosFiles, ComponentsMatchWithoutRegardToCaseAndExactSpellingWins) {
       // New names keep the program's spelling below the directory found.
       {"\\SRV\\BBS\\LORD\\MAIL3.DAT", "/srv/bbs/lord/MAIL3.DAT"},
       {"\\SRV\\NEW\\LOGNOW.TXT", "/srv/NEW/LOGNOW.TXT"},
+      // Code page letters are UTF-8 on the host.
+      {"\\SRV\\Caf\x82\\LOGNOW.TXT", "/srv/Caf\xC3\xA9/LOGNOW.TXT"},
       {"\\SRV\\BBS\\", "/srv/bbs/"},
   };
   for (const auto& c : cases) EXPECT_EQ(HostPath(Root() + c.dos), Root() + c.host) << c.dos;
