@@ -1,11 +1,15 @@
 #include "editor/commands.h"
 
 #include "editor/main_screen.h"
+#include "editor/name_search.h"
+#include "editor/player_deletion.h"
 
 namespace korvax {
 
 CommandHandler CommandForKey(char key) {
   switch (key) {
+    case 'X': return DeletePlayer;
+    case 'Y': return SearchByName;
     case ']': return AdvanceOne;
     case '[': return BackUpOne;
     default: return nullptr;
