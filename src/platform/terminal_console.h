@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+
+#include "platform/console.h"
+
+namespace korvax {
+
+// Thrown from ReadKey once SIGINT, SIGTERM, SIGHUP or SIGQUIT has arrived,
+// or when the terminal has gone away. It is no std::exception, so that no
+// handler for ordinary failures can swallow it on the way up to main().
+struct TerminationRequested {
+  int signal;
+};
+
+// The virtual screen on a real terminal through ncursesw, at its top-left
+// corner. The object owns the terminal mode: the constructor sets it up, and
+// Restore() or the destructor gives the terminal back as it was found.
+//
+// Signals only set a flag: a signal never cuts a file access short, and the
+// program ends at its next key wait, where it holds no lock.
+class TerminalConsole : public Console {
+ public:
+  // Throws std::runtime_error when standard input or output is no terminal.
+  TerminalConsole();
+  ~TerminalConsole() override;
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+  // Shows the screen and waits for a key.
+  Key ReadKey() override;
+
+  void Restore();
+
+ private:
+  enum class ColorMode { Sixteen, Eight, Mono };
+
+  void SetUpColors();
+  void Present();
+  void ShowTooSmall();
+  bool TooSmall() const;
+  bool InputGone();
+  Key ReadSequenceAfterEscape();
+
+  // What the terminal shows for each byte, as far as its locale can say it.
+  std::array<wchar_t, 256> shown_{};
+  bool active_ = false;
+  ColorMode colors_ = ColorMode::Mono;
+  int cursorShown_ = -1;
+  int silentReads_ = 0;
+};
+
+}  // namespace korvax
