@@ -80,7 +80,7 @@ PlayerRecord MakeDemoPlayer(const Basics& b, int dayNumber) {
 }
 
 std::vector<PlayerRecord> DemoPlayers() {
-  // \x82 is e acute in code page 437.
+  // \x82 is e acute in code page 437: Renée, Café.
   const std::vector<Basics> basics = {
       {"`%Lady `$Ren\x82" "e", "Ren\x82" "e Fontaine", korvax::kFemale, 7, 2, "Moonlit Staff",
        "Silk Robe"},

@@ -1,0 +1,172 @@
+#!/usr/bin/env bash
+# End-to-end run of the real korvax binary in an 80x25 tmux pane, on a game
+# directory written by korvax_make_demo.
+#
+# usage: run_e2e.sh <path-to-korvax> <path-to-korvax_make_demo>
+#
+# Every check polls the captured pane until the expected text shows or
+# E2E_TIMEOUT seconds (default 10) pass, so a slow machine costs time, never
+# a false failure. A failure prints what the pane showed. Set E2E_KEEP=1 to
+# keep the work directory for a look afterwards.
+
+set -uo pipefail
+export LC_ALL=C.UTF-8  # the pane holds UTF-8; columns below count characters
+
+if [ $# -ne 2 ]; then
+  echo "usage: $0 <path-to-korvax> <path-to-korvax_make_demo>" >&2
+  exit 2
+fi
+KORVAX=$(realpath "$1") || exit 2
+MAKE_DEMO=$(realpath "$2") || exit 2
+TIMEOUT=${E2E_TIMEOUT:-10}
+for tool in tmux cmp od; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is needed (.ci/run installs it)" >&2; exit 1; }
+done
+[ -x "$KORVAX" ] || { echo "FAIL: $KORVAX is not an executable" >&2; exit 1; }
+[ -x "$MAKE_DEMO" ] || { echo "FAIL: $MAKE_DEMO is not an executable" >&2; exit 1; }
+
+# Short and under /tmp: the installation prompt takes at most 60 characters.
+WORK=$(mktemp -d /tmp/korvax-e2e.XXXXXX) || exit 1
+SOCKET="korvax-e2e-$$-$RANDOM"
+TMUX_CMD=(tmux -L "$SOCKET" -f "$WORK/tmux.conf")
+cleanup() {
+  "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1
+  if [ "${E2E_KEEP:-0}" = 1 ]; then echo "work directory kept: $WORK"; else rm -rf "$WORK"; fi
+}
+trap cleanup EXIT
+
+# No status line (the pane gets all 25 rows), and a pane whose program ended
+# keeps its last screen, so a fatal error message can still be read.
+printf 'set -g status off\nset -g remain-on-exit on\n' >"$WORK/tmux.conf"
+
+CURRENT_STEP="setting up"
+step() { CURRENT_STEP=$1; echo "-- $1"; }
+
+screen() { "${TMUX_CMD[@]}" capture-pane -p -t e2e 2>/dev/null; }
+
+fail() {
+  echo "FAIL ($CURRENT_STEP): $1" >&2
+  echo "---- pane (80x25) ----" >&2
+  screen | cat -n >&2 || echo "(no pane)" >&2
+  echo "----------------------" >&2
+  [ -f "$RUN_DIR/exit_status" ] && echo "korvax ended: $(cat "$RUN_DIR/exit_status")" >&2
+  exit 1
+}
+
+# Runs the given test command until it succeeds; fails after the timeout.
+wait_until() {
+  local what=$1
+  shift
+  local deadline=$((SECONDS + TIMEOUT))
+  until "$@"; do
+    ((SECONDS >= deadline)) && fail "timed out after ${TIMEOUT}s waiting for $what"
+    sleep 0.1
+  done
+}
+
+screen_has() { screen | grep -qF -- "$1"; }
+# Row and column count from 1, as on the screen.
+text_at() {
+  local line
+  line=$(screen | sed -n "${1}p")
+  [ "${line:$(($2 - 1)):${#3}}" = "$3" ]
+}
+row_is() { [ "$(screen | sed -n "${1}p")" = "$2" ]; }
+
+expect_text() { wait_until "\"$1\" on the screen" screen_has "$1"; }
+expect_at() { wait_until "\"$3\" at row $1, column $2" text_at "$@"; }
+# A text centered the way the program centers: from column 40 - length/2.
+expect_centered() {
+  local pad=$((39 - ${#2} / 2))
+  wait_until "\"$2\" centered on row $1" row_is "$1" "$(printf '%*s%s' "$pad" '' "$2")"
+}
+
+start_korvax() {
+  RUN_DIR=$1
+  rm -f "$RUN_DIR/exit_status"
+  "${TMUX_CMD[@]}" new-session -d -x 80 -y 25 -s e2e \
+    "cd '$RUN_DIR' && env TERM=xterm-256color LC_ALL=C.UTF-8 '$KORVAX'; echo EXIT=\$? > '$RUN_DIR/exit_status'" ||
+    fail "tmux could not start korvax"
+}
+keys() { "${TMUX_CMD[@]}" send-keys -t e2e "$@"; }
+type_text() { "${TMUX_CMD[@]}" send-keys -t e2e -l "$1"; }
+
+has_exit_status() { [ -s "$RUN_DIR/exit_status" ]; }
+# q, the credits box, Enter, and a clean end: status 0 and no lock left.
+quit_korvax() {
+  keys q
+  expect_text " Quillmar LORD Tharnel Credits: "
+  expect_text "May 14th, 2007."
+  keys Enter
+  wait_until "korvax to end" has_exit_status
+  [ "$(cat "$RUN_DIR/exit_status")" = "EXIT=0" ] || fail "exit status is not 0"
+  "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1
+  local locks
+  locks=$(find "$WORK" -type f \( -iname '*.dax' -o -iname '*.cfx' -o -iname '*.txx' \))
+  [ -z "$locks" ] || fail "lock files left behind: $locks"
+}
+
+step "generating the demo game directory"
+RUN_DIR=$WORK
+"$MAKE_DEMO" "$WORK/demo" >/dev/null || fail "korvax_make_demo failed"
+GAME=$WORK/demo/LORD
+cp "$GAME/PLAYER.DAT" "$WORK/PLAYER.DAT.before"
+
+step "installation prompt when Korvax.CFG is missing"
+mkdir "$WORK/fresh"
+start_korvax "$WORK/fresh"
+expect_text " Installation "
+expect_text "Enter directory path to LORD"
+type_text "$GAME"
+keys Enter
+expect_text "1 of 12 players."
+printf '%s\\\r\n' "$GAME" >"$WORK/expected.cfg"
+cmp -s "$WORK/expected.cfg" "$WORK/fresh/Korvax.CFG" ||
+  fail "Korvax.CFG is not the typed path, a backslash and CR LF: $(od -c "$WORK/fresh/Korvax.CFG" | head -5)"
+quit_korvax
+
+step "main screen of record 0"
+start_korvax "$WORK/demo"
+expect_centered 1 "**  Quillmar KORVAX LORD Tharnel Utility v1.40 **"
+expect_centered 2 "LORD Account Number: 1 of 12 players."
+expect_at 3 1 "  (1) Real Name    :Renée Fontaine"
+expect_at 3 47 "(2) Level           : 7"
+expect_at 4 3 "(3) Nickname     :Lady Renée"
+expect_at 4 47 "(4) Hit Points      : 145"
+expect_at 8 47 "(B) Sex of Player   : Female"
+expect_at 11 47 "(H) Seen the Bard?  : No!"
+expect_at 14 3 "(M) Gold in Hand :\$2,380"
+expect_at 19 3 "(Z) Married To    :1 Bob"
+expect_at 20 24 '(#) "Clean Slate" Player Reset'
+expect_at 23 3 "    Input key to change, or Q to quit and save."
+
+step "paging with ] and ["
+keys ']'
+expect_centered 2 "LORD Account Number: 2 of 12 players."
+expect_at 3 21 "Tobias Wren"
+expect_at 11 47 "(H) Seen Violet?    : No!"
+expect_at 19 22 "0 Lady Renée"
+keys '['
+expect_centered 2 "LORD Account Number: 1 of 12 players."
+keys '['
+expect_centered 2 "LORD Account Number: 12 of 12 players."
+expect_at 3 21 "Rosalind Achebe"
+keys ']'
+expect_centered 2 "LORD Account Number: 1 of 12 players."
+
+step "paging with Page Down and Page Up"
+keys NPage
+expect_centered 2 "LORD Account Number: 2 of 12 players."
+keys NPage
+expect_centered 2 "LORD Account Number: 3 of 12 players."
+expect_at 3 21 "Hector Salas"
+expect_at 19 22 "Violet!"
+keys PPage
+expect_centered 2 "LORD Account Number: 2 of 12 players."
+
+step "quitting"
+quit_korvax
+cmp -s "$WORK/PLAYER.DAT.before" "$GAME/PLAYER.DAT" || fail "PLAYER.DAT changed although nothing was edited"
+[ "$(cat "$GAME/MARRAGE.DAT")" = $'2\r' ] || fail "MARRAGE.DAT changed: $(od -c "$GAME/MARRAGE.DAT")"
+
+echo "PASS: end-to-end run in tmux"
