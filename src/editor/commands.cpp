@@ -1,5 +1,7 @@
 #include "editor/commands.h"
 
+#include "cleanslate/clean_slate.h"
+#include "editor/field_editors.h"
 #include "editor/main_screen.h"
 #include "editor/name_search.h"
 #include "editor/player_deletion.h"
@@ -8,11 +10,12 @@ namespace korvax {
 
 CommandHandler CommandForKey(char key) {
   switch (key) {
+    case '#': return CleanSlateReset;
     case 'X': return DeletePlayer;
     case 'Y': return SearchByName;
     case ']': return AdvanceOne;
     case '[': return BackUpOne;
-    default: return nullptr;
+    default: return FieldEditorForKey(key);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "playerdb/record_access.h"
 
+#include <algorithm>
+
 #include "app/file_helpers.h"
 #include "platform/dos_files.h"
 #include "playerdb/lock_file.h"
@@ -13,7 +15,13 @@ namespace {
 PlayerRecord::Bytes ReadRecordAt(const std::string& path, std::uint32_t n, std::uint8_t* recordCount) {
   LockGuard lock(path);
   RecordFile file(path, kPlayerRecordSize);
-  if (recordCount != nullptr) *recordCount = static_cast<std::uint8_t>(file.RecordCount() % 256);
+  // The marriage checks compare record numbers against this count. Kept in
+  // 8 bits by wrapping, a file of 256 records would count as none and every
+  // NPC marriage file would be taken for invalid and deleted; the count
+  // stops at the 255 records the program serves instead.
+  if (recordCount != nullptr) {
+    *recordCount = static_cast<std::uint8_t>(std::min<std::uint32_t>(file.RecordCount(), kMaxRecords));
+  }
   PlayerRecord::Bytes bytes;
   file.Read(n, bytes);
   lock.Release();

@@ -65,11 +65,13 @@ TEST_F(RecordAccess, CountsAndLoadsTheRecordsOfTheFile) {
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"PLAYER.DAT"}) << "no lock left behind";
 }
 
-TEST_F(RecordAccess, RecordCountWrapsAt256ForTheMarriageChecks) {
-  dir.WritePlayers(Players(257));
-  LoadCurrentPlayer(s);
-  EXPECT_EQ(s.LoadedRecordCount, 1);
-  EXPECT_EQ(PlayerCount(s), 257);
+TEST_F(RecordAccess, RecordCountForTheMarriageChecksStopsAt255) {
+  for (int count : {255, 256, 257}) {
+    dir.WritePlayers(Players(count));
+    LoadCurrentPlayer(s);
+    EXPECT_EQ(s.LoadedRecordCount, 255) << count;
+    EXPECT_EQ(PlayerCount(s), count);
+  }
 }
 
 TEST_F(RecordAccess, SaveRewritesTheRecordInPlaceAndNothingElse) {
