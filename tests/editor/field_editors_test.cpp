@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "editor/field_editor_fixture.h"
@@ -25,6 +26,7 @@ struct NumberCase {
   int row;
   int blanks;  // 0 where the whole screen is drawn afterwards
 };
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << "key " << c.key; }
 
 const NumberCase kNumberCases[] = {
     {'2', field::Level, " Level Change ", "Enter Game Level # (1-12)?", 1, 12, "12 ", 69, 3, 2},
@@ -124,6 +126,7 @@ struct TextCase {
   int blanks;
   std::string redrawnItem;  // the right-hand item the blanks wiped, as drawn again at column 47
 };
+void PrintTo(const TextCase& c, std::ostream* os) { *os << "key " << c.key; }
 
 const TextCase kTextCases[] = {
     {'1', field::RealName, " Player Real Name Change ", "Enter REAL name for player", 3, 50,

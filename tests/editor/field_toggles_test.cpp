@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "editor/field_editor_fixture.h"
@@ -21,6 +22,7 @@ struct ToggleCase {
   std::string yes;
   std::string no;
 };
+void PrintTo(const ToggleCase& c, std::ostream* os) { *os << "key " << c.key; }
 
 const ToggleCase kToggleCases[] = {
     {'D', field::SeenMaster, 9, 3, "Yes", "No!"},         {'F', field::HeardBardSing, 10, 3, "Yes", "No!"},
