@@ -1,0 +1,166 @@
+#include "editor/extended_info.h"
+
+#include <array>
+#include <string_view>
+
+#include "app/file_helpers.h"
+#include "console/codes.h"
+#include "console/dialogs.h"
+#include "console/input.h"
+#include "editor/main_screen.h"
+#include "platform/dos_files.h"
+#include "playerdb/lock_file.h"
+#include "playerdb/record_access.h"
+#include "validate/validate_stats.h"
+
+namespace korvax {
+namespace {
+
+// A yes/no item. Each is shown as yes on its own rule; a toggle turns a value
+// shown as yes into 0 and anything else into the field's "on" value, so a
+// stray value such as 7 in HighSpirits, shown as yes, is switched off.
+struct FlagItem {
+  char key;
+  NumberField field;
+  std::int32_t onValue;
+  bool anyNonZeroIsYes;
+};
+
+constexpr std::array<FlagItem, 4> kFlagItems = {{
+    {'1', field::HighSpirits, 1, true},
+    {'3', field::HasHorse, 1, false},
+    {'7', field::WeirdForestEvent, kFlagYes, false},
+    {'8', field::OnNow, 1, true},
+}};
+
+struct NumberItem {
+  char key;
+  NumberField field;
+  std::string_view title;
+  std::string_view prompt;
+};
+
+constexpr std::array<NumberItem, 4> kNumberItems = {{
+    {'2', field::WarriorKills, " Kills Change ", "Enter # of player Kills (0-32000)?"},
+    {'4', field::GamesWon, " Wins Change ", "Enter # of Games Won (0-32000)?"},
+    {'5', field::TimesLaid, " Lays Change ", "Enter # of Lays (0-32000)?"},
+    {'6', field::Kids, " Kids Change ", "Enter # of Kids (0-32000)?"},
+}};
+
+constexpr std::string_view kValuePrefix = "`!";
+
+template <typename Item, std::size_t N>
+const Item* Find(const std::array<Item, N>& items, char key) {
+  for (const Item& item : items) {
+    if (item.key == key) return &item;
+  }
+  return nullptr;
+}
+
+bool ShownAsYes(const PlayerRecord& p, const FlagItem& item) {
+  std::int32_t value = p.Get(item.field);
+  return item.anyNonZeroIsYes ? value != 0 : value == item.onValue;
+}
+
+void Toggle(Session& s, char key) {
+  const FlagItem& item = *Find(kFlagItems, key);
+  s.CurrentPlayer.Set(item.field, ShownAsYes(s.CurrentPlayer, item) ? 0 : item.onValue);
+  SaveCurrentPlayer(s);
+}
+
+void EditNumber(Session& s, const NumberItem& item) {
+  std::int32_t value = PromptNumber(s, item.title, item.prompt, s.CurrentPlayer.Get(item.field), 0, 32000);
+  s.CurrentPlayer.Set(item.field, value);
+  SaveCurrentPlayer(s);
+}
+
+// The first two characters of the first line of TIME.DAT, read under its
+// lock and afresh for every drawing, since the game rewrites it.
+std::string LastResurrectionText(Session& s) {
+  std::string path = GameFilePath(s, "TIME.DAT");
+  if (!FileExists(path)) return "`! Unknown!";
+  LockGuard lock(path);
+  std::string head = DosReadHead(path, 2);
+  lock.Release();
+  head = head.substr(0, head.find_first_of("\r\n"));
+  return std::string(kValuePrefix) + head;
+}
+
+std::string Decimal(const PlayerRecord& p, NumberField f) { return NumberText(p.Get(f)); }
+
+void DrawDebugBlock(Session& s) {
+  const PlayerRecord& p = s.CurrentPlayer;
+  BlankLines(s, 1);
+  WriteCodesLine(s, "~x06`0BAD stat value:       `!: `@" + Decimal(p, field::BadStatValue) +
+                        "  `~x36`0  # of Days Gone    `!: `#" + Decimal(p, field::DaysGone));
+  WriteCodesLine(s, "~x06`0Day `#ON_NOW `0last used  `!: `#" + Decimal(p, field::DayOnNowLastUsed) +
+                        "  `~x36`0  Time came in game `!: `$" + p.Text(field::TimeCameInGame) + "`0");
+  WriteCodesLine(s, "~x06`0Day # Last Reincarnated On`!: `#" + Decimal(p, field::DayLastReincarnated));
+  BlankLines(s, 1);
+  WriteCodesLine(s, "~x06`%Used only by `@LORD `%v4.06, v4.07, and v4.08 Beta: ");
+  std::string delicious = "~x06  `0Is player `!\"Magically Delicious\" `0today?  `!: ";
+  WriteCodesLine(s, delicious + (p.Get(field::MagicallyDelicious) == 1 ? "`$YES! " : "`@Nope! `0"));
+  WriteCodesCentered(s, RepeatChar(40, '*'));
+}
+
+void DrawExtendedInfoScreen(Session& s) {
+  auto value = [&s](char key) { return ExtendedFieldDisplay(s, key); };
+  s.Screen().ClearScreen();
+  WriteCodesLine(s, "`%      ** EXTENDED INFO STATS EDITOR **  `$Korvax `#v1.40");
+  BlankLines(s, 1);
+  WriteCodesLine(s, "~x06`0(`$1`0) High Spirits?  : " + value('1') + "    ~x40`0(`$2`0) Warrior Kills : " + value('2'));
+  WriteCodesLine(s, "~x06`0(`$3`0) Has a Horse?   : " + value('3') + "      ~x40`0(`$4`0) # Games Won   : " + value('4'));
+  WriteCodesLine(s, "~x06`0(`$5`0) Times Laid     : " + value('5') + "       ~x40`0(`$6`0) # of Kids     : " + value('6'));
+  WriteCodesLine(s, "~x06`0(`$7`0) Weird Forest Event?: " + value('7') + "  ~x40`0    Is `#On Now?    : " + value('8'));
+  WriteCodesLine(s, "~x06`0    Last Time On       : " + std::string(kValuePrefix) +
+                        Decimal(s.CurrentPlayer, field::LastTimeOn) + "        ~x40`0    Last Resurrection: " +
+                        LastResurrectionText(s));
+  WriteCodesLine(s, "~x06`0(`$9`0) `!Toggle `0High Spirits/Weird Event `!ON/OFF.");
+  WriteCodesLine(s, "~x06`0(`$A`0) `!Repair `#Negative/Above-Range `@LORD `!stats. `!");
+  WriteCodesCentered(s, RepeatChar(40, '*'));
+  if (s.DebugMode) DrawDebugBlock(s);
+  BlankLines(s, 1);
+  WriteCodesLine(s, "     `@LORD `$information for player:  `0" + s.CurrentPlayer.Text(field::Nickname) + ".");
+  BlankLines(s, 1);
+  WriteCodesLine(s, "     `%Input menu key to change, or press `@\"Q\" `%to Save and Exit. ");
+  WriteCodesLine(s, "     `%Your command, master?`@:");
+  BlankLines(s, 1);
+}
+
+void RunExtendedCommand(Session& s, char key) {
+  if (const NumberItem* item = Find(kNumberItems, key)) {
+    EditNumber(s, *item);
+  } else if (key == '9') {
+    Toggle(s, '1');
+    Toggle(s, '7');
+  } else if (key == 'A') {
+    ValidateStats(s);
+  } else {
+    Toggle(s, key);
+  }
+}
+
+}  // namespace
+
+std::string ExtendedFieldDisplay(Session& s, char key) {
+  std::string text;
+  if (const FlagItem* flag = Find(kFlagItems, key)) {
+    text = ShownAsYes(s.CurrentPlayer, *flag) ? "`$Yes! " : "`@Nope!";
+  } else if (const NumberItem* number = Find(kNumberItems, key)) {
+    text = std::string(kValuePrefix) + GroupedNumber(s.CurrentPlayer.Get(number->field));
+  }
+  HideCursor(s);
+  return text;
+}
+
+void ExtendedInfoEditor(Session& s) {
+  for (;;) {
+    DrawExtendedInfoScreen(s);
+    char key = ReadChoice(s, kExtendedInfoKeys);
+    if (key == 'Q') break;
+    RunExtendedCommand(s, key);
+  }
+  DrawEditorScreen(s);
+}
+
+}  // namespace korvax

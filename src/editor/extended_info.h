@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "app/session.h"
+
+namespace korvax {
+
+// The value text of item 1 to 8 of the Extended Info screen. Hides the
+// cursor, as every display text does.
+std::string ExtendedFieldDisplay(Session& s, char key);
+
+// The "$" command: the second screen of stats, with its own key loop, until
+// Q; then the main screen is drawn again.
+void ExtendedInfoEditor(Session& s);
+
+}  // namespace korvax
