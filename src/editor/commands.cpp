@@ -1,15 +1,19 @@
 #include "editor/commands.h"
 
 #include "cleanslate/clean_slate.h"
+#include "editor/extended_info.h"
 #include "editor/field_editors.h"
 #include "editor/main_screen.h"
 #include "editor/name_search.h"
+#include "editor/new_day.h"
 #include "editor/player_deletion.h"
 
 namespace korvax {
 
 CommandHandler CommandForKey(char key) {
   switch (key) {
+    case '$': return ExtendedInfoEditor;
+    case '*': return NewDayForPlayer;
     case '#': return CleanSlateReset;
     case 'X': return DeletePlayer;
     case 'Y': return SearchByName;
