@@ -7,19 +7,15 @@
 #include "platform/dos_files.h"
 #include "playerdb/record_access.h"
 #include "support/game_dir.h"
+#include "support/screen_rows.h"
 
 namespace korvax {
 namespace {
 
 using testing::MakePlayer;
+using testing::Row;
 using testing::TempGameDir;
 using testing::TestSession;
-
-std::string Row(std::initializer_list<std::pair<int, std::string>> pieces) {
-  std::string row(80, ' ');
-  for (const auto& [column, text] : pieces) row.replace(static_cast<std::size_t>(column - 1), text.size(), text);
-  return row;
-}
 
 struct ExtendedInfoFixture : ::testing::Test {
   TempGameDir dir;

@@ -4,22 +4,16 @@
 
 #include "playerdb/record_access.h"
 #include "support/game_dir.h"
+#include "support/screen_rows.h"
 
 namespace korvax {
 namespace {
 
+using testing::Centered;
 using testing::MakePlayer;
+using testing::Row;
 using testing::TempGameDir;
 using testing::TestSession;
-
-// An 80-column row with texts placed at their 1-based columns.
-std::string Row(std::initializer_list<std::pair<int, std::string>> pieces) {
-  std::string row(80, ' ');
-  for (const auto& [column, text] : pieces) row.replace(static_cast<std::size_t>(column - 1), text.size(), text);
-  return row;
-}
-
-std::string Centered(const std::string& text) { return Row({{40 - static_cast<int>(text.size()) / 2, text}}); }
 
 struct MainScreenFixture : ::testing::Test {
   TempGameDir dir;
