@@ -4,10 +4,10 @@
 #
 # usage: run_e2e.sh <path-to-korvax> <path-to-korvax_make_demo>
 #
-# Every check polls the captured pane until the expected text shows or
-# E2E_TIMEOUT seconds (default 10) pass, so a slow machine costs time, never
-# a false failure. A failure prints what the pane showed. Set E2E_KEEP=1 to
-# keep the work directory for a look afterwards.
+# Each scenario runs korvax on a game directory of its own, drives it from
+# the keyboard and checks the screen and then the files byte for byte.
+# Checks poll the pane for up to E2E_TIMEOUT seconds (default 10). Set
+# E2E_KEEP=1 to keep the work directory for a look afterwards.
 
 set -uo pipefail
 export LC_ALL=C.UTF-8  # the pane holds UTF-8; columns below count characters
@@ -39,78 +39,23 @@ trap cleanup EXIT
 # keeps its last screen, so a fatal error message can still be read.
 printf 'set -g status off\nset -g remain-on-exit on\n' >"$WORK/tmux.conf"
 
-CURRENT_STEP="setting up"
-step() { CURRENT_STEP=$1; echo "-- $1"; }
+HERE=$(dirname "$(realpath "$0")")
+source "$HERE/pane.sh"
+source "$HERE/record_bytes.sh"
+source "$HERE/edit_scenarios.sh"
+source "$HERE/player_scenarios.sh"
 
-screen() { "${TMUX_CMD[@]}" capture-pane -p -t e2e 2>/dev/null; }
-
-fail() {
-  echo "FAIL ($CURRENT_STEP): $1" >&2
-  echo "---- pane (80x25) ----" >&2
-  screen | cat -n >&2 || echo "(no pane)" >&2
-  echo "----------------------" >&2
-  [ -f "$RUN_DIR/exit_status" ] && echo "korvax ended: $(cat "$RUN_DIR/exit_status")" >&2
-  exit 1
-}
-
-# Runs the given test command until it succeeds; fails after the timeout.
-wait_until() {
-  local what=$1
-  shift
-  local deadline=$((SECONDS + TIMEOUT))
-  until "$@"; do
-    ((SECONDS >= deadline)) && fail "timed out after ${TIMEOUT}s waiting for $what"
-    sleep 0.1
-  done
-}
-
-screen_has() { screen | grep -qF -- "$1"; }
-# Row and column count from 1, as on the screen.
-text_at() {
-  local line
-  line=$(screen | sed -n "${1}p")
-  [ "${line:$(($2 - 1)):${#3}}" = "$3" ]
-}
-row_is() { [ "$(screen | sed -n "${1}p")" = "$2" ]; }
-
-expect_text() { wait_until "\"$1\" on the screen" screen_has "$1"; }
-expect_at() { wait_until "\"$3\" at row $1, column $2" text_at "$@"; }
-# A text centered the way the program centers: from column 40 - length/2.
-expect_centered() {
-  local pad=$((39 - ${#2} / 2))
-  wait_until "\"$2\" centered on row $1" row_is "$1" "$(printf '%*s%s' "$pad" '' "$2")"
-}
-
-start_korvax() {
-  RUN_DIR=$1
-  rm -f "$RUN_DIR/exit_status"
-  "${TMUX_CMD[@]}" new-session -d -x 80 -y 25 -s e2e \
-    "cd '$RUN_DIR' && env TERM=xterm-256color LC_ALL=C.UTF-8 '$KORVAX'; echo EXIT=\$? > '$RUN_DIR/exit_status'" ||
-    fail "tmux could not start korvax"
-}
-keys() { "${TMUX_CMD[@]}" send-keys -t e2e "$@"; }
-type_text() { "${TMUX_CMD[@]}" send-keys -t e2e -l "$1"; }
-
-has_exit_status() { [ -s "$RUN_DIR/exit_status" ]; }
-# q, the credits box, Enter, and a clean end: status 0 and no lock left.
-quit_korvax() {
-  keys q
-  expect_text " Quillmar LORD Tharnel Credits: "
-  expect_text "May 14th, 2007."
-  keys Enter
-  wait_until "korvax to end" has_exit_status
-  [ "$(cat "$RUN_DIR/exit_status")" = "EXIT=0" ] || fail "exit status is not 0"
-  "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1
-  local locks
-  locks=$(find "$WORK" -type f \( -iname '*.dax' -o -iname '*.cfx' -o -iname '*.txx' \))
-  [ -z "$locks" ] || fail "lock files left behind: $locks"
+# new_game NAME: a fresh demo directory $WORK/NAME; sets GAME and BEFORE.
+new_game() {
+  "$MAKE_DEMO" "$WORK/$1" >/dev/null || fail "korvax_make_demo failed"
+  GAME=$WORK/$1/LORD
+  BEFORE=$WORK/$1.PLAYER.DAT.before
+  cp "$GAME/PLAYER.DAT" "$BEFORE"
 }
 
 step "generating the demo game directory"
 RUN_DIR=$WORK
-"$MAKE_DEMO" "$WORK/demo" >/dev/null || fail "korvax_make_demo failed"
-GAME=$WORK/demo/LORD
-cp "$GAME/PLAYER.DAT" "$WORK/PLAYER.DAT.before"
+new_game demo
 
 step "installation prompt when Korvax.CFG is missing"
 mkdir "$WORK/fresh"
@@ -166,7 +111,14 @@ expect_centered 2 "LORD Account Number: 2 of 12 players."
 
 step "quitting"
 quit_korvax
-cmp -s "$WORK/PLAYER.DAT.before" "$GAME/PLAYER.DAT" || fail "PLAYER.DAT changed although nothing was edited"
+cmp -s "$BEFORE" "$GAME/PLAYER.DAT" || fail "PLAYER.DAT changed although nothing was edited"
 [ "$(cat "$GAME/MARRAGE.DAT")" = $'2\r' ] || fail "MARRAGE.DAT changed: $(od -c "$GAME/MARRAGE.DAT")"
+
+scenario_number_editors
+scenario_extended_info
+scenario_new_day
+scenario_delete_player
+scenario_search_by_name
+scenario_clean_slate
 
 echo "PASS: end-to-end run in tmux"
