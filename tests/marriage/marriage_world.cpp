@@ -1,5 +1,7 @@
 #include "marriage_world.h"
 
+#include <algorithm>
+
 #include "platform/key.h"
 #include "playerdb/record_access.h"
 
@@ -14,6 +16,18 @@ int Occurrences(const std::string& haystack, const std::string& needle) {
 
 int NumberIn(const TempGameDir& dir, const std::string& file) {
   return dir.Exists(file) ? std::stoi(dir.ReadFile(file)) : -1;
+}
+
+// The letters of the tags found in the text, in the order they appear.
+std::string Letters(const std::string& text, const std::vector<std::pair<std::string, char>>& tags) {
+  std::vector<std::pair<std::size_t, char>> found;
+  for (const auto& [tag, letter] : tags) {
+    for (auto at = text.find(tag); at != std::string::npos; at = text.find(tag, at + 1)) found.emplace_back(at, letter);
+  }
+  std::sort(found.begin(), found.end());
+  std::string letters;
+  for (const auto& f : found) letters += f.second;
+  return letters;
 }
 
 }  // namespace
@@ -50,6 +64,17 @@ int MarriageWorld::MailCount(int n, const std::string& text) const {
 
 int MarriageWorld::NewsCount(const std::string& text) const {
   return dir.Exists("LOGNOW.TXT") ? Occurrences(dir.ReadFile("LOGNOW.TXT"), text) : 0;
+}
+
+std::string MarriageWorld::MailLetters(int n) const {
+  std::string file = "mail" + std::to_string(n) + ".dat";
+  if (!dir.Exists(file)) return "";
+  return Letters(dir.ReadFile(file), {{"[Divorce Notice]", 'D'}, {"[Wedding Notice]", 'W'}, {"[NPC Wedding Notice]", 'N'}});
+}
+
+std::string MarriageWorld::NewsLetters() const {
+  if (!dir.Exists("LOGNOW.TXT")) return "";
+  return Letters(dir.ReadFile("LOGNOW.TXT"), {{"`!Divorced from", 'D'}, {"`$Married to", 'M'}});
 }
 
 bool MarriageWorld::NoLockLeft() const {

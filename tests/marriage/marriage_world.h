@@ -38,6 +38,10 @@ struct MarriageWorld {
   // How often the text occurs in mail<n>.dat / LOGNOW.TXT.
   int MailCount(int n, const std::string& text) const;
   int NewsCount(const std::string& text) const;
+  // The notices in order, one letter each: in mail<n>.dat D divorce, W
+  // wedding, N wedding to a character; in LOGNOW.TXT D divorce, M marriage.
+  std::string MailLetters(int n) const;
+  std::string NewsLetters() const;
   // Lock files are named as their data file with an X for the last letter.
   bool NoLockLeft() const;
   // Titles of the dialogs shown so far, in order.

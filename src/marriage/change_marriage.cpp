@@ -1,0 +1,112 @@
+#include "marriage/change_marriage.h"
+
+#include <string>
+
+#include "app/file_helpers.h"
+#include "console/codes.h"
+#include "console/dialogs.h"
+#include "console/input.h"
+#include "editor/field_display.h"
+#include "editor/main_screen.h"
+#include "marriage/change_codes.h"
+#include "marriage/npc_files.h"
+#include "marriage/operations.h"
+#include "playerdb/record_access.h"
+
+namespace korvax {
+namespace {
+
+std::string CurrentNick(Session& s) { return s.CurrentPlayer.Text(field::Nickname); }
+
+// A player married to a player and to a character at once: the character's
+// file gives way, as the record names the spouse.
+void RepairDoubleMarriage(Session& s, std::int16_t e, const Character& npc) {
+  if (e < 0 || npc.check(s) != s.CurrentIndex) return;
+  const std::string name(npc.name);
+  ShowMessage(s, " Two marriage Alert: ", "Player is Married to a Player AND to " + name + "!");
+  DeleteFileIfPresent(s.*npc.path);
+  ShowMessage(s, " Korvax Advisory:", " Invalid marriage to " + name + " deleted.");
+}
+
+std::string MissingSpouseText(Session& s, std::string_view name, std::int32_t spouse) {
+  return StripCodes(s, " Player #" + NumberText(spouse) + ", the spouse of " + std::string(name) +
+                           ", has no record in PLAYER.DAT.");
+}
+
+// A spouse number past the end of PLAYER.DAT (or below -1) names a record
+// that cannot be read. A divorce from it only clears the number: there is no
+// one else to change or to tell.
+void ClearMissingSpouse(Session& s, const MarriageRequest& q) {
+  const std::string name = CurrentNick(s);
+  s.CurrentPlayer.Set(field::MarriedTo, -1);
+  SaveCurrentPlayer(s);
+  DrawEditorScreen(s);
+  ShowMessage(s, " Divorce Status Info: ",
+              MissingSpouseText(s, name, q.e) + "|" + StripCodes(s, " " + name + " is now married to nobody."));
+}
+
+// Every other change would read that record as a party of the change, so it
+// is refused before anything is asked or changed.
+bool RefuseMissingSpouse(Session& s, const MarriageRequest& q) {
+  const std::int16_t count = PlayerCount(s);
+  std::string name = CurrentNick(s);
+  std::int32_t spouse = q.e;
+  if (spouse < count && q.r >= 0) {
+    PlayerRecord requested;
+    ReadPlayerRecord(s, q.r, requested);
+    name = requested.Text(field::Nickname);
+    spouse = requested.Get(field::MarriedTo);
+  }
+  if (spouse < count) return false;
+  ShowMessage(s, "Advisory:", MissingSpouseText(s, name, spouse) + "| No changes made.");
+  return true;
+}
+
+bool NamesNoRecord(Session& s, std::int32_t n) { return n < -1 || n >= PlayerCount(s); }
+
+}  // namespace
+
+void NoChangeNotice(Session& s) { ShowMessage(s, " Marriage Update Info ", "No changes selected at this time"); }
+
+void SelfMarriageNotice(Session& s) { ShowMessage(s, " Idiot Alert Info ", "Player can't marry themselves!"); }
+
+void ChangeMarriage(Session& s) {
+  MarriageRequest q{s.CurrentIndex, static_cast<std::int16_t>(s.CurrentPlayer.Get(field::MarriedTo)), 0};
+  RepairDoubleMarriage(s, q.e, Violet());
+  RepairDoubleMarriage(s, q.e, SethAble());
+  ShowMessage(s, " Important Info ",
+              "LORDCFG will really screw up marriages! This one won't as a change|to this player will also "
+              "update the other player(s) to reflect the|change! The feature works like it should have all along!");
+  ShowMessage(s, " Current Marriage Data ",
+              StripCodes(s, CurrentNick(s) + " is Married to player: " + FieldDisplay(s, 'Z')) +
+                  "||(-1 Nobody means player is not Married)");
+  const std::int16_t count = PlayerCount(s);
+  q.r = static_cast<std::int16_t>(PromptNumber(
+      s, " Marriage Change (NPCs: Seth Able/Violet)",
+      "Enter player # to Marry (-1 (Divorce), -2 (NPCs) to " + NumberText(count - 1) + ")", q.e, kNpcRequest,
+      count - 1));
+
+  if (q.r == q.p) return SelfMarriageNotice(s);
+  if (CheckVioletFile(s) == q.p && q.r == kDivorceRequest) return CarryOutChange(s, q, 3);
+  if (CheckVioletFile(s) == q.p && q.r >= 0) {
+    if (!RefuseMissingSpouse(s, q)) ChangeFromNpcToPlayer(s, q, true);
+    return;
+  }
+  if (CheckBardFile(s) == q.p && q.r == kDivorceRequest) return CarryOutChange(s, q, 4);
+  if (CheckBardFile(s) == q.p && q.r >= 0) {
+    if (!RefuseMissingSpouse(s, q)) ChangeFromNpcToPlayer(s, q, false);
+    return;
+  }
+  if (q.r == q.e) return NoChangeNotice(s);
+  if (q.r == kDivorceRequest) {
+    if (NamesNoRecord(s, q.e)) return ClearMissingSpouse(s, q);
+    return ConfirmPlayerDivorce(s, static_cast<std::uint8_t>(q.p), static_cast<std::uint8_t>(q.e));
+  }
+  if (RefuseMissingSpouse(s, q)) return;
+  ShowMessage(s, " Marriage Update Info ", "Marrying or Changing Players!");
+  const ChangeCode code = ClassifyMarriageChange(s, q.r);
+  if (s.DebugMode) ShowMessage(s, "Korvax Info:", " WTF Marriage Code is " + NumberText(code));
+  CarryOutChange(s, q, code);
+}
+
+}  // namespace korvax
