@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include "marriage/change_marriage.h"
+#include "marriage_world.h"
+#include "platform/key.h"
+
+namespace korvax {
+namespace {
+
+using testing::MarriageWorld;
+
+const std::vector<int> kSexes = {kMale, kFemale, kMale, kFemale, kMale, kFemale};
+const std::string kPromptTitle = " Marriage Change (NPCs: Seth Able/Violet)";
+
+// Records and files as they were, and no notice written.
+struct Unchanged {
+  explicit Unchanged(const MarriageWorld& w) : w(w), players(w.dir.ReadFile("PLAYER.DAT")), entries(w.dir.Entries()) {}
+  void Check() const {
+    EXPECT_EQ(w.dir.ReadFile("PLAYER.DAT"), players);
+    EXPECT_EQ(w.dir.Entries(), entries);
+  }
+  const MarriageWorld& w;
+  std::string players;
+  std::vector<std::string> entries;
+};
+
+TEST(ChangeMarriageEdges, RefusedAndEmptyRequestsEndWithOneMessage) {
+  struct Case {
+    const char* what;
+    int current, spouse, violet, bard;
+    const char* typed;  // nullptr: the default accepted
+    const char* title;
+    const char* text;
+  } cases[] = {
+      {"default -1 of an unmarried player", 0, -1, -1, -1, nullptr, " Marriage Update Info ",
+       "No changes selected at this time"},
+      {"own number", 2, -1, -1, -1, "2", " Idiot Alert Info ", "Player can't marry themselves!"},
+      {"own number when married to Violet", 2, -1, 2, -1, "2", " Idiot Alert Info ", "Player can't marry themselves!"},
+      {"own number when married to Seth Able", 3, -1, -1, 3, "3", " Idiot Alert Info ",
+       "Player can't marry themselves!"},
+      {"the present spouse", 0, 4, -1, -1, "4", " Marriage Update Info ", "No changes selected at this time"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MarriageWorld w(kSexes);
+    if (c.spouse >= 0) w.Marry(c.current, c.spouse);
+    if (c.violet >= 0) w.VioletFile(c.violet);
+    if (c.bard >= 0) w.BardFile(c.bard);
+    w.Start(c.current);
+    Unchanged before(w);
+    if (c.typed) {
+      w.Request(std::stoi(c.typed));
+    } else {
+      w.t.console.Type("\r\r\r");
+    }
+    w.t.console.Push(Key::Char(kEnter));
+    ChangeMarriage(w.s);
+    EXPECT_EQ(w.Titles(), (std::vector<std::string>{" Important Info ", " Current Marriage Data ", kPromptTitle, c.title}));
+    EXPECT_EQ(w.t.dialogs.back().text, c.text);
+    before.Check();
+  }
+}
+
+TEST(ChangeMarriageEdges, ShowsTheMarriageWithoutCodesAndAsksForANumberInRange) {
+  MarriageWorld w(kSexes);
+  w.players[0].SetText(field::Nickname, "`2Al");
+  w.players[1].SetText(field::Nickname, "B`%ea");
+  w.Marry(0, 1);
+  w.Start(0);
+  w.t.console.Type("\r\r\x1b\r");
+  ChangeMarriage(w.s);
+  ASSERT_GE(w.t.dialogs.size(), 3u);
+  EXPECT_EQ(w.t.dialogs[1].text, "Al is Married to player: 1 Bea||(-1 Nobody means player is not Married)");
+  EXPECT_EQ(w.t.dialogs[2].text, "Enter player # to Marry (-1 (Divorce), -2 (NPCs) to 5)");
+  // A cancelled prompt gives the present spouse back: no change.
+  EXPECT_EQ(w.t.dialogs.back().text, "No changes selected at this time");
+}
+
+TEST(ChangeMarriageEdges, MarryingTwoUnmarriedPlayersOfBothSexesAsksNothing) {
+  MarriageWorld w(kSexes);
+  w.Start(0);
+  w.Request(1);
+  w.t.console.Type("\r\r");
+  ChangeMarriage(w.s);
+  EXPECT_EQ(w.Titles(), (std::vector<std::string>{" Important Info ", " Current Marriage Data ", kPromptTitle,
+                                                  " Marriage Update Info ", " Marriage Info: "}));
+  EXPECT_EQ(w.t.dialogs.back().text, "Al is now married to Bea!");
+}
+
+TEST(ChangeMarriageEdges, DivorcingAPlayerSpouseAsksOnlyTheDivorceQuestion) {
+  MarriageWorld w(kSexes);
+  w.Marry(0, 4);
+  w.Start(0);
+  w.Request(-1);
+  w.t.console.Type("y\r\r");
+  ChangeMarriage(w.s);
+  EXPECT_EQ(w.Titles(), (std::vector<std::string>{" Important Info ", " Current Marriage Data ", kPromptTitle,
+                                                  " Divorce Players Now?: ", " Divorce Status Info: ",
+                                                  " Player/Spouse Charm Change: "}));
+  EXPECT_EQ(w.MarriedTo(0), -1);
+  EXPECT_EQ(w.MarriedTo(4), -1);
+}
+
+TEST(ChangeMarriageEdges, AcceptingTheDefaultDivorcesFromViolet) {
+  MarriageWorld w(kSexes);
+  w.VioletFile(0);
+  w.Start(0);
+  w.t.console.Type("\r\r\r");  // the boxes, then the default -1
+  w.t.console.Type("y\r\r\r\r");
+  ChangeMarriage(w.s);
+  const std::vector<std::string> titles = w.Titles();
+  ASSERT_GE(titles.size(), 5u);
+  EXPECT_EQ(titles[3], " Warning! ");
+  EXPECT_EQ(titles[4], " Here's the Marriage Status Summary! ");
+  EXPECT_FALSE(w.dir.Exists("MARRAGE.DAT"));
+  EXPECT_EQ(w.Charm(0), 5);
+}
+
+TEST(ChangeMarriageEdges, APlayerMarriedToAPlayerAndACharacterLosesTheCharacterFirst) {
+  for (bool violet : {true, false}) {
+    MarriageWorld w(kSexes);
+    w.Marry(0, 1);
+    violet ? w.VioletFile(0) : w.BardFile(0);
+    w.Start(0);
+    w.t.console.Type("\r\r");
+    w.Request(1);
+    w.t.console.Push(Key::Char(kEnter));
+    ChangeMarriage(w.s);
+    const std::string npc = violet ? "Violet" : "Seth Able";
+    ASSERT_GE(w.t.dialogs.size(), 3u);
+    EXPECT_EQ(w.t.dialogs[0].title, " Two marriage Alert: ");
+    EXPECT_EQ(w.t.dialogs[0].text, "Player is Married to a Player AND to " + npc + "!");
+    EXPECT_EQ(w.t.dialogs[1].title, " Korvax Advisory:");
+    EXPECT_EQ(w.t.dialogs[1].text, " Invalid marriage to " + npc + " deleted.");
+    EXPECT_EQ(w.t.dialogs[2].title, " Important Info ");
+    EXPECT_FALSE(w.dir.Exists(violet ? "MARRAGE.DAT" : "MARBARD.DAT"));
+    EXPECT_EQ(w.MarriedTo(0), 1);
+  }
+}
+
+TEST(ChangeMarriageEdges, SameSexQuestionCanComeTwice) {
+  struct Case {
+    const char* keys;  // after the prompt: the update box, then the questions
+    int marriedTo, charm, formerSpouseCharm, questions;
+  } cases[] = {
+      {"\rn\r", 1, 10, 10, 1},     // declined at once: nothing changes
+      {"\ryy\rn", -1, 5, 5, 2},    // declined inside the marriage: the divorce stays
+      {"\ryy\ry\r", 2, 5, 5, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    MarriageWorld w(kSexes);
+    w.Marry(0, 1);
+    w.Start(0);
+    w.Request(2);
+    w.t.console.Type(c.keys);
+    ChangeMarriage(w.s);
+    int questions = 0;
+    for (const DialogEvent& e : w.t.dialogs) questions += e.text.find("same Sex type as Cy!") != std::string::npos;
+    EXPECT_EQ(questions, c.questions);
+    EXPECT_EQ(w.MarriedTo(0), c.marriedTo);
+    EXPECT_EQ(w.Charm(0), c.charm);
+    EXPECT_EQ(w.MarriedTo(1), c.marriedTo == 1 ? 0 : -1);
+    EXPECT_EQ(w.Charm(1), c.formerSpouseCharm);
+    EXPECT_EQ(w.MarriedTo(2), c.marriedTo == 2 ? 0 : -1);
+    EXPECT_EQ(w.Showed(" Marriage Info: ", "Same-Sex Marriage request Cancelled by user."), c.questions == 1);
+    EXPECT_EQ(w.Showed(" Marriage Info: ", "Al is now married to Cy!"), c.marriedTo == 2);
+  }
+}
+
+TEST(ChangeMarriageEdges, DecliningALaterQuestionChangesNothing) {
+  struct Case {
+    const char* what;
+    int violet;
+    int request;
+    const char* keys;  // after the prompt
+    const char* lastText;
+  } cases[] = {
+      {"15: divorce question declined", 2, -2, "\ry\rn\r", "Changes aborted"},
+      {"21: divorce question declined", 2, 2, "\ry\rn\r", "Changes aborted"},
+      {"5: summary cancelled", -1, 3, "\ry\x1b", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MarriageWorld w(kSexes);
+    w.Marry(0, 1);
+    if (c.violet >= 0) w.VioletFile(c.violet);
+    w.Start(0);
+    Unchanged before(w);
+    w.Request(c.request);
+    w.t.console.Type(c.keys);
+    ChangeMarriage(w.s);
+    if (c.lastText) {
+      EXPECT_EQ(w.t.dialogs.back().text, c.lastText);
+    }
+    EXPECT_EQ(w.t.console.PendingKeys(), 0u);
+    before.Check();
+  }
+}
+
+TEST(ChangeMarriageEdges, SpouseNumbersPastTheEndOfTheFileAreNeverRead) {
+  struct Case {
+    const char* what;
+    int current, currentSpouse;
+    int violet, other, otherSpouse;
+    int request;
+    bool cleared;
+    const char* text;
+  } cases[] = {
+      {"divorce from a missing spouse", 0, 9, -1, -1, -1, -1, true,
+       " Player #9, the spouse of Al, has no record in PLAYER.DAT.| Al is now married to nobody."},
+      {"divorce from a spouse number below -1", 0, -5, -1, -1, -1, -1, true,
+       " Player #-5, the spouse of Al, has no record in PLAYER.DAT.| Al is now married to nobody."},
+      {"new spouse while the old one is missing", 0, 9, -1, -1, -1, 2, false,
+       " Player #9, the spouse of Al, has no record in PLAYER.DAT.| No changes made."},
+      {"character while the old spouse is missing", 0, 9, -1, -1, -1, -2, false,
+       " Player #9, the spouse of Al, has no record in PLAYER.DAT.| No changes made."},
+      {"requested player's spouse missing", 0, -1, -1, 2, 40, 2, false,
+       " Player #40, the spouse of Cy, has no record in PLAYER.DAT.| No changes made."},
+      {"requested player's spouse missing, from Violet", 0, -1, 0, 2, 40, 2, false,
+       " Player #40, the spouse of Cy, has no record in PLAYER.DAT.| No changes made."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MarriageWorld w(kSexes);
+    w.SetField(c.current, field::MarriedTo, c.currentSpouse);
+    if (c.other >= 0) w.SetField(c.other, field::MarriedTo, c.otherSpouse);
+    if (c.violet >= 0) w.VioletFile(c.violet);
+    w.Start(c.current);
+    Unchanged before(w);
+    w.Request(c.request);
+    for (int i = 0; i < 5; ++i) w.t.console.Push(Key::Char(kEnter));
+    ChangeMarriage(w.s);
+    EXPECT_EQ(w.t.dialogs.back().title, c.cleared ? " Divorce Status Info: " : "Advisory:");
+    EXPECT_EQ(w.t.dialogs.back().text, c.text);
+    if (!c.cleared) {
+      before.Check();
+      continue;
+    }
+    PlayerRecord expected = w.players[static_cast<std::size_t>(c.current)];
+    expected.Set(field::MarriedTo, -1);
+    EXPECT_EQ(w.Player(c.current), expected);
+    EXPECT_EQ(w.dir.Entries(), before.entries);
+  }
+}
+
+}  // namespace
+}  // namespace korvax
