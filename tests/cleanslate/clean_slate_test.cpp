@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "platform/dos_error.h"
 #include "platform/key.h"
 #include "playerdb/record_access.h"
 #include "support/game_dir.h"
@@ -123,7 +126,20 @@ TEST(CleanSlate, ResetsByTypeAndClassTellsThePlayerAndSaves) {
                                  " `@\"Clean Slate\" `0reset today\r\n";
     EXPECT_EQ(g.dir.ReadFile("LOGNOW.TXT").substr(0, newsHead.size()), newsHead);
     EXPECT_EQ(g.dir.Entries(), (std::vector<std::string>{"LOGNOW.TXT", "MAIL1.DAT", "PLAYER.DAT"}));
+    std::string screen;
+    for (int row = 0; row < 25; ++row) screen += g.s.Screen().RowText(row);
+    EXPECT_NE(screen.find("Stick"), std::string::npos) << "the screen is redrawn with the reset stats";
   }
+}
+
+TEST(CleanSlate, ANoticeThatCannotBeWrittenStopsTheResetBeforeTheSave) {
+  Game g(1);
+  std::filesystem::create_directory(g.dir.File("LOGNOW.TXT"));
+  const std::string file = g.dir.ReadFile("PLAYER.DAT");
+  EXPECT_THROW(g.RunType(1), DosError);
+  EXPECT_EQ(g.dir.ReadFile("PLAYER.DAT"), file);
+  EXPECT_EQ(g.dir.ReadFile("MAIL1.DAT").substr(0, 20), "  `%Attention: `$`4B");
+  EXPECT_EQ(g.dir.Entries(), (std::vector<std::string>{"LOGNOW.TXT", "MAIL1.DAT", "PLAYER.DAT"}));
 }
 
 TEST(CleanSlate, AMissingNewsFileIsCreatedAndTheResetStillSaved) {
