@@ -39,10 +39,13 @@ TEST(ChangeMarriageEdges, RefusedAndEmptyRequestsEndWithOneMessage) {
       {"own number when married to Seth Able", 3, -1, -1, 3, "3", " Idiot Alert Info ",
        "Player can't marry themselves!"},
       {"the present spouse", 0, 4, -1, -1, "4", " Marriage Update Info ", "No changes selected at this time"},
+      {"a character for a player of neither sex", 4, 1, -1, -1, "-2", "Advisory:",
+       " This situation is not handled by Korvax."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     MarriageWorld w(kSexes);
+    w.SetField(4, field::SexOfPlayer, 1);
     if (c.spouse >= 0) w.Marry(c.current, c.spouse);
     if (c.violet >= 0) w.VioletFile(c.violet);
     if (c.bard >= 0) w.BardFile(c.bard);
@@ -53,9 +56,15 @@ TEST(ChangeMarriageEdges, RefusedAndEmptyRequestsEndWithOneMessage) {
     } else {
       w.t.console.Type("\r\r\r");
     }
-    w.t.console.Push(Key::Char(kEnter));
+    w.t.console.Type("\r\r");
     ChangeMarriage(w.s);
-    EXPECT_EQ(w.Titles(), (std::vector<std::string>{" Important Info ", " Current Marriage Data ", kPromptTitle, c.title}));
+    std::vector<std::string> titles = w.Titles();
+    ASSERT_GE(titles.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(titles.begin(), titles.begin() + 3),
+              (std::vector<std::string>{" Important Info ", " Current Marriage Data ", kPromptTitle}));
+    // A request that gets as far as being classified says so first.
+    EXPECT_EQ(titles.size(), c.title == std::string("Advisory:") ? 5u : 4u);
+    EXPECT_EQ(titles.back(), c.title);
     EXPECT_EQ(w.t.dialogs.back().text, c.text);
     before.Check();
   }
