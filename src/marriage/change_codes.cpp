@@ -191,7 +191,8 @@ void MarryNpcSpouse(Session& s, const Request& q, ChangeCode code, const Charact
   DivorceFromNpc(s, Rec(q.r), Divorcee::Other, npc.kind);
   s.*npc.spouse = -1;
   Cleanup(s, npc);
-  ShowMessage(s, "NPC Divorce Status: ", SlotNick(s, npc.slot) + " has been Divorced from " + std::string(npc.name) + "!");
+  ShowMessage(s, "NPC Divorce Status: ",
+              SlotNick(s, npc.slot) + " has been Divorced from " + std::string(npc.name) + "!");
   MarryPlayers(s, Rec(q.p), Rec(q.r), code);
   Close(s, q, " Player Marriage Info: ", npc.slot);
 }

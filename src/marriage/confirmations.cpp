@@ -34,8 +34,10 @@ const std::map<ChangeCode, std::string> kWarnings = {
          "||%C will be Married to Violet! ||Proceed?"},
     {16, "%C will be Divorced from player #%F|Seth Able will be divorced from player #%B %8! "
          "||%C will be Married to Seth Able! ||Proceed?"},
-    {17, "%C will be Divorced from Violet! |%2 will be Divorced from Seth Able! ||%C will be Married to %2! ||Proceed?"},
-    {18, "%C will be Divorced from Seth Able! |%2 will be Divorced from Violet! ||%C will be Married to %2! ||Proceed?"},
+    {17, "%C will be Divorced from Violet! |%2 will be Divorced from Seth Able! "
+         "||%C will be Married to %2! ||Proceed?"},
+    {18, "%C will be Divorced from Seth Able! |%2 will be Divorced from Violet! "
+         "||%C will be Married to %2! ||Proceed?"},
     {19, "%C is not Married, however |%7 is already Married to Violet! || Proceed?"},
     {20, "%C is not Married, however |%8 is already Married to Seth Able! || Proceed?"},
     {21, "%C is currently Married to %2! |%3 is currently Married to Violet! "

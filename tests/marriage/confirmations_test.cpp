@@ -36,6 +36,27 @@ struct ConfirmationTexts : ::testing::Test {
     w.s.BardSpouse = 4;
   }
 
+  // Odd codes are answered Yes (or OK), even ones No (or Cancel); a code
+  // without a text shows nothing and gives 0.
+  void CheckEveryCode(const std::map<ChangeCode, std::string>& expected, std::uint8_t (*ask)(Session&, ChangeCode),
+                      const std::string& kind, const std::string& title, Key yes, Key no) {
+    for (ChangeCode code = 0; code < 30; ++code) {
+      SCOPED_TRACE(int(code));
+      w.t.dialogs.clear();
+      auto text = expected.find(code);
+      if (text == expected.end()) {
+        EXPECT_EQ(ask(w.s, code), 0);
+        EXPECT_TRUE(w.t.dialogs.empty());
+        continue;
+      }
+      w.t.console.Push(code % 2 ? yes : no);
+      EXPECT_EQ(ask(w.s, code), code % 2);
+      EXPECT_EQ(Shown().kind, kind);
+      EXPECT_EQ(Shown().title, title);
+      EXPECT_EQ(Shown().text, text->second);
+    }
+  }
+
   // The single dialog the call showed.
   const DialogEvent& Shown() {
     EXPECT_EQ(w.t.dialogs.size(), 1u);
@@ -67,20 +88,7 @@ TEST_F(ConfirmationTexts, EveryWarningIsExactAndAsksYesOrNo) {
       {23, "Violet will be Divorced from " + S7 + "! |" + "|" + CUR + " will be Married to Violet! ||Proceed?"},
       {24, "Seth Able will be Divorced from " + S8 + "! |" + "|" + CUR + " will be Married to Seth Able! ||Proceed?"},
   };
-  for (ChangeCode code = 0; code < 30; ++code) {
-    w.t.dialogs.clear();
-    auto text = expected.find(code);
-    if (text == expected.end()) {
-      EXPECT_EQ(ExplainMarriageChange(w.s, code), 0) << int(code);
-      EXPECT_TRUE(w.t.dialogs.empty()) << int(code);
-      continue;
-    }
-    w.t.console.Type(code % 2 ? "y" : "n");
-    EXPECT_EQ(ExplainMarriageChange(w.s, code), code % 2) << int(code);
-    EXPECT_EQ(Shown().kind, "yesno");
-    EXPECT_EQ(Shown().title, " Warning! ");
-    EXPECT_EQ(Shown().text, text->second) << int(code);
-  }
+  CheckEveryCode(expected, ExplainMarriageChange, "yesno", " Warning! ", Key::Char('y'), Key::Char('n'));
 }
 
 TEST_F(ConfirmationTexts, EverySummaryIsExactAndAsksOkOrCancel) {
@@ -109,20 +117,8 @@ TEST_F(ConfirmationTexts, EverySummaryIsExactAndAsksOkOrCancel) {
       {23, "Violet will be Divorced from " + S7 + "! |" + "|" + CUR + " will be Married to Violet! ||" + CONTINUE},
       {24, "Seth Able will be Divorced from " + S8 + "! |" + "|" + CUR + " will be Married to Seth Able! ||" + CONTINUE},
   };
-  for (ChangeCode code = 0; code < 30; ++code) {
-    w.t.dialogs.clear();
-    auto text = expected.find(code);
-    if (text == expected.end()) {
-      EXPECT_EQ(SummarizeMarriageChange(w.s, code), 0) << int(code);
-      EXPECT_TRUE(w.t.dialogs.empty()) << int(code);
-      continue;
-    }
-    w.t.console.Push(Key::Char(code % 2 ? kEnter : kEscape));
-    EXPECT_EQ(SummarizeMarriageChange(w.s, code), code % 2) << int(code);
-    EXPECT_EQ(Shown().kind, "okcancel");
-    EXPECT_EQ(Shown().title, " Here's the Marriage Status Summary! ");
-    EXPECT_EQ(Shown().text, text->second) << int(code);
-  }
+  CheckEveryCode(expected, SummarizeMarriageChange, "okcancel", " Here's the Marriage Status Summary! ",
+                 Key::Char(kEnter), Key::Char(kEscape));
 }
 
 TEST_F(ConfirmationTexts, NamesHoldingPercentSignsStayAsTheyAre) {

@@ -69,7 +69,8 @@ int MarriageWorld::NewsCount(const std::string& text) const {
 std::string MarriageWorld::MailLetters(int n) const {
   std::string file = "mail" + std::to_string(n) + ".dat";
   if (!dir.Exists(file)) return "";
-  return Letters(dir.ReadFile(file), {{"[Divorce Notice]", 'D'}, {"[Wedding Notice]", 'W'}, {"[NPC Wedding Notice]", 'N'}});
+  return Letters(dir.ReadFile(file),
+                 {{"[Divorce Notice]", 'D'}, {"[Wedding Notice]", 'W'}, {"[NPC Wedding Notice]", 'N'}});
 }
 
 std::string MarriageWorld::NewsLetters() const {

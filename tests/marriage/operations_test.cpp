@@ -59,7 +59,8 @@ TEST(ApplyDivorce, OtherCasesAndNoCharacterChangeNothing) {
   struct Case {
     std::uint8_t divorceCase;
     NpcKind npc;
-  } cases[] = {{0, NpcKind::Violet}, {7, NpcKind::Violet}, {255, NpcKind::None}, {3, NpcKind::None}, {4, NpcKind::None}};
+  } cases[] = {
+      {0, NpcKind::Violet}, {7, NpcKind::Violet}, {255, NpcKind::None}, {3, NpcKind::None}, {4, NpcKind::None}};
   for (const Case& c : cases) {
     MarriageWorld w({kMale, kFemale});
     w.Marry(0, 1);
