@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <unistd.h>
+
 #include "marriage/change_marriage.h"
 #include "marriage_world.h"
+#include "platform/dos_files.h"
 #include "platform/key.h"
 
 namespace korvax {
@@ -250,6 +254,47 @@ TEST(ChangeMarriageEdges, SpouseNumbersPastTheEndOfTheFileAreNeverRead) {
     expected.Set(field::MarriedTo, -1);
     EXPECT_EQ(w.Player(c.current), expected);
     EXPECT_EQ(w.dir.Entries(), before.entries);
+  }
+}
+
+// The first two deletions of a character's file fail, as on a busy network
+// drive; the third goes through.
+int failedDeletions = 0;
+int UnlinkFailsTwice(const char* path) {
+  std::string_view name(path);
+  if ((name.ends_with("MARRAGE.DAT") || name.ends_with("MARBARD.DAT")) && failedDeletions < 2) {
+    ++failedDeletions;
+    errno = EACCES;
+    return -1;
+  }
+  return ::unlink(path);
+}
+
+TEST(ChangeMarriageEdges, CleanupDeletesACharacterFileThatOutlivedTheDivorce) {
+  struct Case {
+    int current, violet, bard, request;
+    const char* file;
+  } cases[] = {{1, 0, -1, 0, "MARRAGE.DAT"}, {1, -1, 3, -2, "MARBARD.DAT"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    MarriageWorld w(kSexes);
+    if (c.violet >= 0) w.VioletFile(c.violet);
+    if (c.bard >= 0) w.BardFile(c.bard);
+    w.s.DebugMode = true;
+    w.Start(c.current);
+    w.Request(c.request);
+    for (int i = 0; i < 40; ++i) w.t.console.Push(Key::Char(kEnter));
+    failedDeletions = 0;
+    {
+      ScopedHostCalls restore;
+      Host().unlink = UnlinkFailsTwice;
+      ChangeMarriage(w.s);
+    }
+    EXPECT_TRUE(w.Showed(" NPC Divorce Failure: ", "Failed to erase NPC file!"));
+    EXPECT_TRUE(w.Showed("NPC Divorce Cleanup: ", " Manually deleted " + std::string(c.file) + " file."));
+    const int married = c.request >= 0 ? c.request : -1;
+    EXPECT_EQ(w.MarriedTo(c.current), married);
+    EXPECT_EQ(c.violet >= 0 ? w.VioletNames() : w.BardNames(), c.request >= 0 ? -1 : c.current);
   }
 }
 
