@@ -7,6 +7,7 @@
 #include "editor/name_search.h"
 #include "editor/new_day.h"
 #include "editor/player_deletion.h"
+#include "marriage/change_marriage.h"
 
 namespace korvax {
 
@@ -15,6 +16,7 @@ CommandHandler CommandForKey(char key) {
     case '$': return ExtendedInfoEditor;
     case '*': return NewDayForPlayer;
     case '#': return CleanSlateReset;
+    case 'Z': return ChangeMarriage;
     case 'X': return DeletePlayer;
     case 'Y': return SearchByName;
     case ']': return AdvanceOne;

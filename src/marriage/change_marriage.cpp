@@ -18,10 +18,13 @@ namespace {
 
 std::string CurrentNick(Session& s) { return s.CurrentPlayer.Text(field::Nickname); }
 
+bool NamesNoRecord(Session& s, std::int32_t n) { return n < -1 || n >= PlayerCount(s); }
+
 // A player married to a player and to a character at once: the character's
-// file gives way, as the record names the spouse.
+// file gives way, as the record names the spouse. A spouse number that names
+// no record is no marriage, and the character's file is kept.
 void RepairDoubleMarriage(Session& s, std::int16_t e, const Character& npc) {
-  if (e < 0 || npc.check(s) != s.CurrentIndex) return;
+  if (e < 0 || NamesNoRecord(s, e) || npc.check(s) != s.CurrentIndex) return;
   const std::string name(npc.name);
   ShowMessage(s, " Two marriage Alert: ", "Player is Married to a Player AND to " + name + "!");
   DeleteFileIfPresent(s.*npc.path);
@@ -61,8 +64,6 @@ bool RefuseMissingSpouse(Session& s, const MarriageRequest& q) {
   ShowMessage(s, "Advisory:", MissingSpouseText(s, name, spouse) + "| No changes made.");
   return true;
 }
-
-bool NamesNoRecord(Session& s, std::int32_t n) { return n < -1 || n >= PlayerCount(s); }
 
 }  // namespace
 

@@ -151,6 +151,22 @@ TEST(ChangeMarriageEdges, APlayerMarriedToAPlayerAndACharacterLosesTheCharacterF
   }
 }
 
+TEST(ChangeMarriageEdges, ASpouseNumberNamingNoRecordDoesNotCostTheCharacterMarriage) {
+  MarriageWorld w(kSexes);
+  w.SetField(0, field::MarriedTo, 9);
+  w.VioletFile(0);
+  w.Start(0);
+  Unchanged before(w);
+  w.t.console.Type("\r\r");
+  w.Request(3);
+  for (int i = 0; i < 3; ++i) w.t.console.Push(Key::Char(kEnter));
+  ChangeMarriage(w.s);
+  ASSERT_FALSE(w.t.dialogs.empty());
+  EXPECT_EQ(w.t.dialogs[0].title, " Important Info ");
+  EXPECT_EQ(w.t.dialogs.back().title, "Advisory:");
+  before.Check();
+}
+
 TEST(ChangeMarriageEdges, SameSexQuestionCanComeTwice) {
   struct Case {
     const char* keys;  // after the prompt: the update box, then the questions
