@@ -17,9 +17,12 @@ struct DeletionFixture : ::testing::Test {
   TestSession t{dir};
   Session& s = t.session;
 
-  // Record 1 is a married, well-advanced player of the given class.
+  // Record 1 is a married, well-advanced player of the given class. Every
+  // zero byte is made 0x11 first, so a field the blanking misses, or a byte
+  // it should leave alone, shows in the stored record.
   void LoadVictim(int skillClass) {
     PlayerRecord victim = MakePlayer("`$Bob", "Robert ~x40`%Jones", kFemale);
+    for (auto& byte : victim.Raw()) byte = byte == 0 ? 0x11 : byte;
     victim.Set(field::SkillClass, skillClass);
     victim.Set(field::Level, 11);
     victim.Set(field::Gems, 77);
@@ -55,25 +58,28 @@ TEST_F(DeletionFixture, YesBlanksTheRecordInPlaceAndKeepsItsIdentity) {
     EXPECT_EQ(t.dialogs[0].title, " Warning Vantrel! Player Deletion! ");
     EXPECT_EQ(t.dialogs[0].text, "Are you sure you want to delete the player :|`$Bob known as Robert Jones?");
 
-    PlayerRecord stored = dir.ReadPlayer(1);
-    EXPECT_EQ(stored, s.CurrentPlayer);
-    EXPECT_EQ(stored.Text(field::Nickname), "X");
-    EXPECT_EQ(stored.Text(field::RealName), "X");
-    EXPECT_EQ(stored.Text(field::WeaponName), "Stick");
-    EXPECT_EQ(stored.Text(field::ArmourName), "Coat");
+    PlayerRecord expected = before;
+    expected.SetText(field::Nickname, "X");
+    expected.SetText(field::RealName, "X");
+    expected.SetText(field::WeaponName, "Stick");
+    expected.SetText(field::ArmourName, "Coat");
     for (auto [f, value] : {std::pair{field::HitPoints, 20}, {field::HitMax, 20}, {field::Strength, 10},
                             {field::Defense, 1}, {field::Charm, 1}, {field::Experience, 1},
                             {field::ForestFights, 30}, {field::PlayerFights, 3}, {field::GoldInHand, 500},
                             {field::GoldInBank, 0}, {field::Level, 1}, {field::WeaponNum, 1},
-                            {field::ArmourNum, 1}, {field::Gems, 0}, {field::WarriorSkills, 0},
-                            {field::HasHorse, 0}, {field::SeenDragon, 0}, {field::WarriorUses, c.warriorUses},
+                            {field::ArmourNum, 1}, {field::Gems, 0}, {field::TimesLaid, 0}, {field::Kids, 0},
+                            {field::GamesWon, 0}, {field::WarriorKills, 0}, {field::WarriorSkills, 0},
+                            {field::MysticSkills, 0}, {field::ThiefSkills, 0}, {field::SeenMaster, 0},
+                            {field::HeardBardSing, 0}, {field::SeenVioletOrBard, 0}, {field::SeenDragon, 0},
+                            {field::FlirtedPlayer, 0}, {field::AsleepAtInn, 0}, {field::IsPlayerDead, 0},
+                            {field::HasHorse, 0}, {field::WarriorUses, c.warriorUses},
                             {field::MysticUses, c.mysticUses}, {field::ThiefUses, c.thiefUses}}) {
-      EXPECT_EQ(stored.Get(f), value) << "offset " << int(f.offset);
+      expected.Set(f, value);
     }
-    for (NumberField kept : {field::SexOfPlayer, field::SkillClass, field::MarriedTo, field::OnNow,
-                             field::LastTimeOn}) {
-      EXPECT_EQ(stored.Get(kept), before.Get(kept)) << "offset " << int(kept.offset);
-    }
+    // Sex, class, marriage, on-now, the last day on and the debug day fields
+    // keep their bytes with everything else the list does not name.
+    EXPECT_EQ(dir.ReadPlayer(1).Raw(), expected.Raw());
+    EXPECT_EQ(s.CurrentPlayer, expected);
     EXPECT_EQ(dir.ReadPlayer(0), MakePlayer("Al"));
     EXPECT_EQ(s.CurrentIndex, 1);
     EXPECT_EQ(s.Screen().RowText(4).substr(20, 2), "X ");
