@@ -47,23 +47,16 @@ std::size_t TildeCodeLength(std::string_view text, std::size_t at) {
   }
 }
 
-// The argument characters of a code; what the end of the text cut off is empty.
-std::string_view Argument(std::string_view text, std::size_t from, std::size_t count) {
-  if (from >= text.size()) return {};
-  return text.substr(from, count);
-}
-
 void CarryOutTildeCode(VirtualScreen& screen, std::string_view text, std::size_t at) {
-  if (at + 1 >= text.size()) return;
-  // A code cut short by the end of the text does nothing.
-  if (at + TildeCodeLength(text, at) > text.size()) return;
+  // A lone tilde at the end, or a code cut short by the end, does nothing.
+  if (at + 1 >= text.size() || at + TildeCodeLength(text, at) > text.size()) return;
   switch (Upper(text[at + 1])) {
     case 'B': screen.SetBackground(HexDigitValue(text[at + 2]) % 8); break;
     case 'F': screen.SetForeground(HexDigitValue(text[at + 2])); break;
     case 'C': SetColorPair(screen, text[at + 2], text[at + 3]); break;
     case 'W': screen.ClearScreen(); break;
-    case 'X': screen.MoveCursor(ParseNumber(Argument(text, at + 2, 2)), screen.CursorRow()); break;
-    case 'Y': screen.MoveCursor(screen.CursorColumn(), ParseNumber(Argument(text, at + 2, 2))); break;
+    case 'X': screen.MoveCursor(ParseNumber(text.substr(at + 2, 2)), screen.CursorRow()); break;
+    case 'Y': screen.MoveCursor(screen.CursorColumn(), ParseNumber(text.substr(at + 2, 2))); break;
     case 'Z': screen.ClearToLineEnd(); break;
     default: break;
   }

@@ -5,8 +5,8 @@
 namespace korvax {
 
 DosError::DosError(int code, std::string operation, std::string hostPath)
-    : std::runtime_error("I/O error " + std::to_string(code) + " (" + DosErrorText(code) +
-                         "): " + hostPath),
+    : std::runtime_error("I/O error " + std::to_string(code) + " (" + DosErrorText(code) + ") trying to " +
+                         operation + " " + hostPath),
       code_(code),
       operation_(std::move(operation)),
       hostPath_(std::move(hostPath)) {}
@@ -19,7 +19,6 @@ std::string DosErrorText(int code) {
     case dos::kAccessDenied: return "access denied";
     case dos::kReadError: return "read past the end or disk read error";
     case dos::kWriteError: return "disk write error";
-    case dos::kInvalidNumericFormat: return "invalid numeric format";
     default: return "I/O failure";
   }
 }

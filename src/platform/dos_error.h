@@ -13,11 +13,11 @@ inline constexpr int kTooManyOpenFiles = 4;
 inline constexpr int kAccessDenied = 5;
 inline constexpr int kReadError = 100;
 inline constexpr int kWriteError = 101;
-inline constexpr int kInvalidNumericFormat = 106;
 }  // namespace dos
 
 // A fatal failure of a file operation: the DOS error number, what was being
-// done, and the host path of the file.
+// done (a verb: "open", "read", "write", "close", "create", "delete"), and
+// the host path of the file.
 class DosError : public std::runtime_error {
  public:
   DosError(int code, std::string operation, std::string hostPath);

@@ -259,7 +259,7 @@ RecordFile::~RecordFile() {
 
 std::uint32_t RecordFile::RecordCount() {
   struct stat st;
-  if (::fstat(fd_, &st) != 0) Fail("size", host_, false, errno);
+  if (::fstat(fd_, &st) != 0) Fail("read", host_, false, errno);
   auto records = static_cast<std::uint64_t>(st.st_size) / recordSize_;
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(records, std::numeric_limits<std::uint32_t>::max()));
 }
@@ -277,7 +277,7 @@ void RecordFile::Read(std::uint32_t record, std::span<std::uint8_t> into) {
 }
 
 void RecordFile::Write(std::uint32_t record, std::span<const std::uint8_t> from) {
-  if (record > RecordCount()) throw DosError(dos::kReadError, "seek", host_);
+  if (record > RecordCount()) throw DosError(dos::kReadError, "write", host_);
   Seek(record, "write");
   WriteOnce(fd_, std::string_view(reinterpret_cast<const char*>(from.data()), from.size()), host_);
 }

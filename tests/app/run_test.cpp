@@ -82,6 +82,17 @@ TEST_F(RunFixture, AWholeRunShowsTheEditorAndEndsWithTheCredits) {
   for (const auto& name : game.Entries()) EXPECT_NE(name.back(), 'X') << name;
 }
 
+TEST_F(RunFixture, AGamePathWithoutBackslashHasTheFileNamesAppendedDirectly) {
+  PlayerRecord prefixed = MakePlayer("Prefixed");
+  game.WriteFile("OLDPLAYER.DAT", std::string(prefixed.Raw().begin(), prefixed.Raw().end()));
+  work.WriteFile("Korvax.CFG", game.Path().string() + "/old\r\n");
+  t.console.Type("q\r");
+  EXPECT_EQ(RunKorvax(s, ""), 0);
+  EXPECT_EQ(s.CurrentPlayer.Text(field::Nickname), "Prefixed");
+  EXPECT_EQ(s.NewsPath, s.GamePath + "LOGNOW.TXT");
+  EXPECT_TRUE(s.GamePath.ends_with("/OLD")) << s.GamePath;
+}
+
 TEST_F(RunFixture, OnlyAnExactDebugSwitchCounts) {
   work.WriteFile("Korvax.CFG", game.GamePath() + "\r\n");
   for (std::string_view parameter : {"/DEBUG2", "-DEBUG", ""}) {

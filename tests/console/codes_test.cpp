@@ -36,6 +36,20 @@ TEST_F(CodesFixture, StripCodesGivesTheVisibleText) {
   for (const auto& c : cases) EXPECT_EQ(StripCodes(s, c.text), c.visible) << c.text;
 }
 
+// Codes cut short by the end of the text, and tildes before no code, write
+// nothing of their own: the screen shows just what StripCodes gives.
+TEST_F(CodesFixture, RenderCodesWritesWhatStripCodesShows) {
+  for (std::string_view text :
+       {"`%Hello", "a~Qb", "`B", "x`b", "`Q", "`", "``Q", "~C1Ehi~Z", "end~", "~", "~C", "~C1", "~X5", "~F", "a~~b"}) {
+    HeadlessConsole fresh;
+    Session r{fresh};
+    r.TranslationOn = true;
+    WriteCodes(r, text);
+    std::string visible = StripCodes(r, text);
+    EXPECT_EQ(fresh.Screen().RowText(1), visible + std::string(80 - visible.size(), ' ')) << text;
+  }
+}
+
 TEST_F(CodesFixture, TranslationOffLeavesBackQuotesAsText) {
   s.TranslationOn = false;
   EXPECT_EQ(StripCodes(s, "`%Hi"), "`%Hi");

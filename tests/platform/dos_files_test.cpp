@@ -85,16 +85,24 @@ TEST_F(DosFiles, MissingFileIs2AndMissingDirectoryIs3) {
       {"append", [](const std::string& p) { DosAppend(p, "x"); }},
       {"records", [](const std::string& p) { RecordFile file(p, kPlayerRecordSize); }},
   };
+  struct Missing {
+    std::string path;
+    int code;
+    std::string report;  // what the sysop reads on standard error
+  };
+  const std::vector<Missing> missing = {
+      {Root() + "\\NONE.DAT", dos::kFileNotFound, "I/O error 2 (file not found) trying to open "},
+      {Root() + "\\NODIR\\NONE.DAT", dos::kPathNotFound, "I/O error 3 (path not found) trying to open "},
+  };
   for (const auto& c : cases) {
-    for (const auto& [path, code] :
-         std::vector<std::pair<std::string, int>>{{Root() + "\\NONE.DAT", dos::kFileNotFound},
-                                                  {Root() + "\\NODIR\\NONE.DAT", dos::kPathNotFound}}) {
+    for (const auto& m : missing) {
       try {
-        c.operation(path);
-        ADD_FAILURE() << c.what << " " << path;
+        c.operation(m.path);
+        ADD_FAILURE() << c.what << " " << m.path;
       } catch (const DosError& e) {
-        EXPECT_EQ(e.Code(), code) << c.what << " " << path;
-        EXPECT_EQ(e.HostPath(), HostPath(path)) << c.what;
+        EXPECT_EQ(e.Code(), m.code) << c.what << " " << m.path;
+        EXPECT_EQ(e.HostPath(), HostPath(m.path)) << c.what;
+        EXPECT_EQ(std::string(e.what()), m.report + HostPath(m.path)) << c.what;
       }
     }
   }
