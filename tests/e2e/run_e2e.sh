@@ -44,6 +44,7 @@ source "$HERE/pane.sh"
 source "$HERE/record_bytes.sh"
 source "$HERE/edit_scenarios.sh"
 source "$HERE/player_scenarios.sh"
+source "$HERE/marriage_scenarios.sh"
 
 # new_game NAME: a fresh demo directory $WORK/NAME; sets GAME and BEFORE.
 new_game() {
@@ -120,5 +121,6 @@ scenario_new_day
 scenario_delete_player
 scenario_search_by_name
 scenario_clean_slate
+scenario_marriages
 
 echo "PASS: end-to-end run in tmux"
