@@ -24,8 +24,7 @@ open_married_to() {
   answer_box " Current Marriage Data " "$1"
   expect_text " Marriage Change (NPCs: Seth Able/Violet)"
   expect_text "Enter player # to Marry (-1 (Divorce), -2 (NPCs) to 11)"
-  # "--": a leading minus sign would be taken for an option of send-keys.
-  [ $# -gt 1 ] && keys C-u && keys -l -- "$2"
+  [ $# -gt 1 ] && keys C-u && type_text "$2"
   keys Enter
 }
 

@@ -62,7 +62,7 @@ start_korvax() {
     fail "tmux could not start korvax"
 }
 keys() { "${TMUX_CMD[@]}" send-keys -t e2e "$@"; }
-type_text() { "${TMUX_CMD[@]}" send-keys -t e2e -l "$1"; }
+type_text() { "${TMUX_CMD[@]}" send-keys -t e2e -l -- "$1"; }
 
 # Answers an open number or text prompt: clears the offered default, types.
 answer_prompt() {
