@@ -1,5 +1,6 @@
 #include "marriage/change_marriage.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/file_helpers.h"
@@ -18,7 +19,13 @@ namespace {
 
 std::string CurrentNick(Session& s) { return s.CurrentPlayer.Text(field::Nickname); }
 
-bool NamesNoRecord(Session& s, std::int32_t n) { return n < -1 || n >= PlayerCount(s); }
+std::int32_t RecordsInFile(Session& s) { return static_cast<std::uint16_t>(PlayerCount(s)); }
+
+bool NamesNoRecord(Session& s, std::int32_t n) { return n < -1 || n >= RecordsInFile(s); }
+
+// Record numbers are 8 bits wide, so a longer file's later records cannot be
+// married or divorced: their numbers would wrap onto the first records.
+std::int32_t ReachableRecords(Session& s) { return std::min<std::int32_t>(RecordsInFile(s), kMaxRecords); }
 
 // A player married to a player and to a character at once: the character's
 // file gives way, as the record names the spouse. A spouse number that names
@@ -32,8 +39,9 @@ void RepairDoubleMarriage(Session& s, std::int16_t e, const Character& npc) {
 }
 
 std::string MissingSpouseText(Session& s, std::string_view name, std::int32_t spouse) {
-  return StripCodes(s, " Player #" + NumberText(spouse) + ", the spouse of " + std::string(name) +
-                           ", has no record in PLAYER.DAT.");
+  const std::string where =
+      NamesNoRecord(s, spouse) ? ", has no record in PLAYER.DAT." : ", lies beyond the 255 records Korvax edits.";
+  return StripCodes(s, " Player #" + NumberText(spouse) + ", the spouse of " + std::string(name) + where);
 }
 
 // A spouse number past the end of PLAYER.DAT (or below -1) names a record
@@ -48,10 +56,11 @@ void ClearMissingSpouse(Session& s, const MarriageRequest& q) {
               MissingSpouseText(s, name, q.e) + "|" + StripCodes(s, " " + name + " is now married to nobody."));
 }
 
-// Every other change would read that record as a party of the change, so it
-// is refused before anything is asked or changed.
+// Every other change would read that record (or one the command cannot
+// reach) as a party of the change, so it is refused before anything is
+// asked or changed.
 bool RefuseMissingSpouse(Session& s, const MarriageRequest& q) {
-  const std::int16_t count = PlayerCount(s);
+  const std::int32_t count = ReachableRecords(s);
   std::string name = CurrentNick(s);
   std::int32_t spouse = q.e;
   if (spouse < count && q.r >= 0) {
@@ -81,7 +90,7 @@ void ChangeMarriage(Session& s) {
   ShowMessage(s, " Current Marriage Data ",
               StripCodes(s, CurrentNick(s) + " is Married to player: " + FieldDisplay(s, 'Z')) +
                   "||(-1 Nobody means player is not Married)");
-  const std::int16_t count = PlayerCount(s);
+  const std::int32_t count = ReachableRecords(s);
   q.r = static_cast<std::int16_t>(PromptNumber(
       s, " Marriage Change (NPCs: Seth Able/Violet)",
       "Enter player # to Marry (-1 (Divorce), -2 (NPCs) to " + NumberText(count - 1) + ")", q.e, kNpcRequest,
@@ -101,6 +110,7 @@ void ChangeMarriage(Session& s) {
   if (q.r == q.e) return NoChangeNotice(s);
   if (q.r == kDivorceRequest) {
     if (NamesNoRecord(s, q.e)) return ClearMissingSpouse(s, q);
+    if (RefuseMissingSpouse(s, q)) return;
     return ConfirmPlayerDivorce(s, static_cast<std::uint8_t>(q.p), static_cast<std::uint8_t>(q.e));
   }
   if (RefuseMissingSpouse(s, q)) return;

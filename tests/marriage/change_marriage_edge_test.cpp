@@ -7,6 +7,7 @@
 #include "marriage_world.h"
 #include "platform/dos_files.h"
 #include "platform/key.h"
+#include "playerdb/record_access.h"
 
 namespace korvax {
 namespace {
@@ -83,6 +84,9 @@ TEST(ChangeMarriageEdges, ShowsTheMarriageWithoutCodesAndAsksForANumberInRange) 
   w.t.console.Type("\r\r\x1b\r");
   ChangeMarriage(w.s);
   ASSERT_GE(w.t.dialogs.size(), 3u);
+  EXPECT_EQ(w.t.dialogs[0].text,
+            "LORDCFG will really screw up marriages! This one won't as a change|to this player will also update the "
+            "other player(s) to reflect the|change! The feature works like it should have all along!");
   EXPECT_EQ(w.t.dialogs[1].text, "Al is Married to player: 1 Bea||(-1 Nobody means player is not Married)");
   EXPECT_EQ(w.t.dialogs[2].text, "Enter player # to Marry (-1 (Divorce), -2 (NPCs) to 5)");
   // A cancelled prompt gives the present spouse back: no change.
@@ -270,6 +274,43 @@ TEST(ChangeMarriageEdges, SpouseNumbersPastTheEndOfTheFileAreNeverRead) {
     expected.Set(field::MarriedTo, -1);
     EXPECT_EQ(w.Player(c.current), expected);
     EXPECT_EQ(w.dir.Entries(), before.entries);
+  }
+}
+
+TEST(ChangeMarriageEdges, RecordsPastTheFirst255AreNeverMarriedOrDivorced) {
+  testing::TempGameDir dir;
+  std::vector<PlayerRecord> players;
+  for (int i = 0; i < 300; ++i) players.push_back(testing::MakePlayer("P" + std::to_string(i)));
+  players[0].Set(field::MarriedTo, 260);
+  players[260].Set(field::MarriedTo, 0);
+  dir.WritePlayers(players);
+  const std::string beyond =
+      " Player #260, the spouse of P0, lies beyond the 255 records Korvax edits.| No changes made.";
+  struct Case {
+    int current;
+    const char* keys;  // after the two information boxes
+    const char* title;
+    const char* text;
+  } cases[] = {
+      // Record 260 would wrap onto record 4.
+      {0, "\x15-1\r\r", "Advisory:", beyond.c_str()},
+      {0, "\x15" "5\r\r", "Advisory:", beyond.c_str()},
+      {1, "\x15" "299\r\r\x1b\r", " Marriage Update Info ", "No changes selected at this time"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    testing::TestSession t(dir);
+    t.session.CurrentIndex = static_cast<std::uint8_t>(c.current);
+    LoadCurrentPlayer(t.session);
+    const std::string before = dir.ReadFile("PLAYER.DAT");
+    t.console.Type("\r\r");
+    t.console.Type(c.keys);
+    ChangeMarriage(t.session);
+    ASSERT_GE(t.dialogs.size(), 3u);
+    EXPECT_EQ(t.dialogs[2].text, "Enter player # to Marry (-1 (Divorce), -2 (NPCs) to 254)");
+    EXPECT_EQ(t.dialogs.back().title, c.title);
+    EXPECT_EQ(t.dialogs.back().text, c.text);
+    EXPECT_EQ(dir.ReadFile("PLAYER.DAT"), before);
   }
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <map>
 
 #include "marriage_world.h"
 #include "platform/key.h"
@@ -159,6 +161,137 @@ TEST(ChangeMarriage, EveryCodeAnsweredNoChangesNothing) {
     EXPECT_EQ(w.dir.Entries(), entries);
     EXPECT_EQ(w.VioletNames(), f.violet);
     EXPECT_EQ(w.BardNames(), f.bard);
+  }
+}
+
+// Every box after the prompt, in order, as "title/text"; the warning, the
+// summary and the same-sex question, whose texts are checked on their own,
+// by name.
+using Boxes = std::vector<std::string>;
+
+std::string Seen(const DialogEvent& e) {
+  if (e.text.find("Same-Sex Marriage?") != std::string::npos) return "SAME SEX";
+  if (e.title == " Warning! ") return "WARNING";
+  if (e.kind == "okcancel") return "SUMMARY";
+  return e.title + "/" + e.text;
+}
+
+Boxes Join(std::initializer_list<Boxes> parts) {
+  Boxes all;
+  for (const Boxes& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+Boxes Classified(int code) {
+  return {" Marriage Update Info /Marrying or Changing Players!",
+          "Korvax Info:/ WTF Marriage Code is " + std::to_string(code)};
+}
+const Boxes kConfirm = {"WARNING", "SUMMARY"};
+Boxes NpcDivorce(const std::string& name, const std::string& file) {
+  return {" NPC Divorce Status Info: /Arvel has left the building!  Divorce Finalized!",
+          " Player Charm Change: /Charm points of " + name + " dropped by 50%.",
+          "NPC Divorce Info: /" + file + " file has been deleted."};
+}
+Boxes PlayerDivorce(const std::string& a, const std::string& b) {
+  return {" Divorce Players Now?: /Okay to divorce " + a + " from " + b + "?",
+          " Divorce Status Info: /Arvel has left the building!  Divorce Finalized!",
+          " Player/Spouse Charm Change: /Charm points dropped by 50% for Player and former Spouse."};
+}
+Boxes Box(const std::string& seen) { return {seen}; }
+
+const std::map<std::string, Boxes> kBoxes = {
+    {"1 two unmarried men", Join({Classified(1), {"SAME SEX", " Marriage Info: /Al is now married to Cy!"}})},
+    {"2 requested player married", Join({Classified(2), kConfirm, Box(" Marriage Info: /Al is now married to Bea!")})},
+    {"3 divorce from Violet", Join({Box("/WTF Divorce Code is 3"), kConfirm, NpcDivorce("Al", "MARRAGE.DAT")})},
+    {"4 divorce from Seth Able", Join({Box("/WTF Divorce Code is 4"), kConfirm, NpcDivorce("Bea", "MARBARD.DAT")})},
+    {"5 leave spouse for an unmarried player",
+     Join({Classified(5), kConfirm, Box(" Marriage Info: /Al is now married to Di!")})},
+    {"6 both married", Join({Classified(6), kConfirm, Box(" Marriage Info: /Al is now married to Di!")})},
+    {"7 leave spouse for a free Violet",
+     Join({Classified(7), kConfirm, Box(" Marriage Info: /Al is now married to Violet!")})},
+    {"8 leave spouse for a free Seth Able",
+     Join({Classified(8), kConfirm, Box(" Marriage Info: /Bea is now married to Seth Able!")})},
+    {"9 marry a free Violet",
+     Join({Classified(9),
+           {"/ Creating marriage to Violet", "SUMMARY", " Marriage Info: /Al is now married to Violet!"}})},
+    {"10 marry a free Seth Able",
+     Join({Classified(10),
+           {"/ Creating marriage to Seth Able", "SUMMARY", " Marriage Info: /Bea is now married to Seth Able!"}})},
+    {"11 leave Violet for an unmarried player",
+     Join({Box("/WTF Marriage Code is 11"), kConfirm, NpcDivorce("Al", "MARRAGE.DAT"),
+           Box(" Marriage Info: /Al is now married to Bea!")})},
+    {"12 leave Seth Able for an unmarried player",
+     Join({Box("/WTF Marriage Code is 12"), kConfirm, NpcDivorce("Bea", "MARBARD.DAT"),
+           Box(" Marriage Info: /Bea is now married to Cy!")})},
+    {"13 leave Violet for a married player",
+     Join({Box(" /WTF Marriage Code is 13"), kConfirm, NpcDivorce("Al", "MARRAGE.DAT"),
+           {" NPC Divorce Info: /Al has been divorced from Violet.",
+            " Player Divorce Info: /Bea has been divorced from Cy!",
+            " Player Marriage Info: /Al is now married to Bea!"}})},
+    {"14 leave Seth Able for a married player",
+     Join({Box(" /WTF Marriage Code is 14"), kConfirm, NpcDivorce("Bea", "MARBARD.DAT"),
+           {" NPC Divorce Info: /Bea has been divorced from Seth Able",
+            " Player Divorce Info: /Al has been divorced from Di!",
+            " Player Marriage Info: /Bea is now married to Al!"}})},
+    {"15 leave spouse for a married Violet",
+     Join({Classified(15), kConfirm, PlayerDivorce("Al", "Bea"), Box("Divorce Info: /Al has been divorced from Bea!"),
+           NpcDivorce("Cy", "MARRAGE.DAT"), Box(" Marriage Info: /Al is now married to Violet!")})},
+    {"16 leave spouse for a married Seth Able",
+     Join({Classified(16), kConfirm, PlayerDivorce("Bea", "Al"), Box("Divorce Info: /Bea has been divorced from Al!"),
+           NpcDivorce("Di", "MARBARD.DAT"), Box(" Marriage Info: /Bea is now married to Seth Able!")})},
+    {"17 Violet's husband takes Seth Able's wife",
+     Join({Box("/WTF Marriage Code is 17"), kConfirm, NpcDivorce("Al", "MARRAGE.DAT"),
+           Box("NPC Divorce Status: /Al has been divorced from Violet!"), NpcDivorce("Bea", "MARBARD.DAT"),
+           {"NPC Divorce Status: /Bea has been divorced from Seth Able!",
+            " Player Marriage Info: /Al is now married to Bea!"}})},
+    {"18 Seth Able's wife takes Violet's husband",
+     Join({Box("/WTF Marriage Code is 18"), kConfirm, NpcDivorce("Bea", "MARBARD.DAT"),
+           Box("NPC Divorce Status: /Bea has been Divorced from Seth Able!"), NpcDivorce("Al", "MARRAGE.DAT"),
+           {"NPC Divorce Status: /Al has been Divorced from Violet!",
+            " Player Marriage Info: /Bea is now married to Al!"}})},
+    {"19 marry Violet's husband",
+     Join({Classified(19), kConfirm, NpcDivorce("Al", "MARRAGE.DAT"),
+           {"NPC Divorce Status: /Al has been Divorced from Violet!",
+            " Player Marriage Info: /Bea is now married to Al!"}})},
+    {"20 marry Seth Able's wife",
+     Join({Classified(20), kConfirm, NpcDivorce("Bea", "MARBARD.DAT"),
+           {"NPC Divorce Status: /Bea has been Divorced from Seth Able!",
+            " Player Marriage Info: /Al is now married to Bea!"}})},
+    {"21 leave spouse for Violet's husband",
+     Join({Classified(21), kConfirm, PlayerDivorce("Bea", "Cy"), Box("Divorce Info: /Bea has been divorced from Cy!"),
+           NpcDivorce("Al", "MARRAGE.DAT"),
+           {" Player Divorce Info: /Al has been divorced from Violet!",
+            " Player Marriage Info: /Bea is now married to Al!"}})},
+    {"22 leave spouse for Seth Able's wife",
+     Join({Classified(22), kConfirm, PlayerDivorce("Al", "Bea"), Box("Divorce Info: /Al has been divorced from Bea!"),
+           NpcDivorce("Di", "MARBARD.DAT"),
+           {" Player Divorce Info: /Di has been divorced from Seth Able!",
+            " Player Marriage Info: /Al is now married to Di!"}})},
+    {"23 take Violet from her husband",
+     Join({Classified(23), kConfirm, NpcDivorce("Cy", "MARRAGE.DAT"),
+           {" NPC Divorce Info:/Cy has been Divorced from Violet!", " Marriage Info: /Al is now married to Violet!"}})},
+    {"24 take Seth Able from his wife",
+     Join({Classified(24), kConfirm, NpcDivorce("Di", "MARBARD.DAT"),
+           {" NPC Divorce Info (24):/Di has been Divorced from Seth Able!",
+            " Marriage Info: /Bea is now married to Seth Able!", " /WTF Marriage Code is 24"}})},
+    {"plain divorce of two players", PlayerDivorce("Al", "Bea")},
+    {"255 Seth Able's wife asks for a character",
+     Join({Classified(255), Box("Advisory:/ This situation is not handled by Korvax.")})},
+};
+
+TEST(ChangeMarriage, EveryCodeShowsItsBoxesInOrder) {
+  for (const Family& f : kFamilies) {
+    SCOPED_TRACE(f.what);
+    MarriageWorld w(kSexes);
+    w.s.DebugMode = true;
+    Build(w, f);
+    w.Request(f.request);
+    for (int i = 0; i < 60; ++i) w.t.console.Push(Key::Char(kEnter));
+    ChangeMarriage(w.s);
+    ASSERT_GE(w.t.dialogs.size(), 3u);
+    Boxes seen;
+    std::transform(w.t.dialogs.begin() + 3, w.t.dialogs.end(), std::back_inserter(seen), Seen);
+    EXPECT_EQ(seen, kBoxes.at(f.what));
   }
 }
 
