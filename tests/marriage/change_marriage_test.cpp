@@ -107,63 +107,6 @@ const Family kFamilies[] = {
      {"Korvax Info:", " WTF Marriage Code is 255"}, kNobodyMarried, kNone, 1, {}, {}, "", {}},
 };
 
-void Build(MarriageWorld& w, const Family& f) {
-  for (auto [a, b] : f.couples) w.Marry(a, b);
-  if (f.violet != kNone) w.VioletFile(f.violet);
-  if (f.bard != kNone) w.BardFile(f.bard);
-  w.Start(f.current);
-}
-
-TEST(ChangeMarriage, EveryCodeAnsweredYesLeavesEveryPartyChanged) {
-  for (const Family& f : kFamilies) {
-    SCOPED_TRACE(f.what);
-    MarriageWorld w(kSexes);
-    w.s.DebugMode = true;
-    Build(w, f);
-    w.Request(f.request);
-    for (int i = 0; i < 60; ++i) w.t.console.Push(Key::Char(kEnter));
-    ChangeMarriage(w.s);
-
-    for (int n = 0; n < 6; ++n) {
-      PlayerRecord expected = w.players[static_cast<std::size_t>(n)];
-      expected.Set(field::MarriedTo, f.marriedTo[static_cast<std::size_t>(n)]);
-      bool halved = std::find(f.halved.begin(), f.halved.end(), n) != f.halved.end();
-      expected.Set(field::Charm, halved ? 5 : 10);
-      EXPECT_EQ(w.Player(n), expected) << "record " << n << " MarriedTo " << w.MarriedTo(n) << " Charm " << w.Charm(n);
-      std::string mail = n < static_cast<int>(f.mail.size()) ? f.mail[static_cast<std::size_t>(n)] : "";
-      EXPECT_EQ(w.MailLetters(n), mail) << "mail of " << n;
-    }
-    EXPECT_EQ(w.s.CurrentPlayer, w.Player(f.current));
-    EXPECT_EQ(w.VioletNames(), f.violetAfter);
-    EXPECT_EQ(w.BardNames(), f.bardAfter);
-    EXPECT_EQ(w.NewsLetters(), f.news);
-    if (f.debugBox.first) {
-      EXPECT_TRUE(w.Showed(f.debugBox.first, f.debugBox.second));
-    }
-    if (f.closing.first) {
-      EXPECT_TRUE(w.Showed(f.closing.first, f.closing.second));
-    }
-    EXPECT_TRUE(w.NoLockLeft());
-  }
-}
-
-TEST(ChangeMarriage, EveryCodeAnsweredNoChangesNothing) {
-  for (const Family& f : kFamilies) {
-    SCOPED_TRACE(f.what);
-    MarriageWorld w(kSexes);
-    Build(w, f);
-    const std::string before = w.dir.ReadFile("PLAYER.DAT");
-    const auto entries = w.dir.Entries();
-    w.Request(f.request);
-    for (int i = 0; i < 60; ++i) w.t.console.Push(Key::Char(kEscape));
-    ChangeMarriage(w.s);
-    EXPECT_EQ(w.dir.ReadFile("PLAYER.DAT"), before);
-    EXPECT_EQ(w.dir.Entries(), entries);
-    EXPECT_EQ(w.VioletNames(), f.violet);
-    EXPECT_EQ(w.BardNames(), f.bard);
-  }
-}
-
 // Every box after the prompt, in order, as "title/text"; the warning, the
 // summary and the same-sex question, whose texts are checked on their own,
 // by name.
@@ -279,7 +222,14 @@ const std::map<std::string, Boxes> kBoxes = {
      Join({Classified(255), Box("Advisory:/ This situation is not handled by Korvax.")})},
 };
 
-TEST(ChangeMarriage, EveryCodeShowsItsBoxesInOrder) {
+void Build(MarriageWorld& w, const Family& f) {
+  for (auto [a, b] : f.couples) w.Marry(a, b);
+  if (f.violet != kNone) w.VioletFile(f.violet);
+  if (f.bard != kNone) w.BardFile(f.bard);
+  w.Start(f.current);
+}
+
+TEST(ChangeMarriage, EveryCodeAnsweredYesLeavesEveryPartyChanged) {
   for (const Family& f : kFamilies) {
     SCOPED_TRACE(f.what);
     MarriageWorld w(kSexes);
@@ -292,6 +242,44 @@ TEST(ChangeMarriage, EveryCodeShowsItsBoxesInOrder) {
     Boxes seen;
     std::transform(w.t.dialogs.begin() + 3, w.t.dialogs.end(), std::back_inserter(seen), Seen);
     EXPECT_EQ(seen, kBoxes.at(f.what));
+
+    for (int n = 0; n < 6; ++n) {
+      PlayerRecord expected = w.players[static_cast<std::size_t>(n)];
+      expected.Set(field::MarriedTo, f.marriedTo[static_cast<std::size_t>(n)]);
+      bool halved = std::find(f.halved.begin(), f.halved.end(), n) != f.halved.end();
+      expected.Set(field::Charm, halved ? 5 : 10);
+      EXPECT_EQ(w.Player(n), expected) << "record " << n << " MarriedTo " << w.MarriedTo(n) << " Charm " << w.Charm(n);
+      std::string mail = n < static_cast<int>(f.mail.size()) ? f.mail[static_cast<std::size_t>(n)] : "";
+      EXPECT_EQ(w.MailLetters(n), mail) << "mail of " << n;
+    }
+    EXPECT_EQ(w.s.CurrentPlayer, w.Player(f.current));
+    EXPECT_EQ(w.VioletNames(), f.violetAfter);
+    EXPECT_EQ(w.BardNames(), f.bardAfter);
+    EXPECT_EQ(w.NewsLetters(), f.news);
+    if (f.debugBox.first) {
+      EXPECT_TRUE(w.Showed(f.debugBox.first, f.debugBox.second));
+    }
+    if (f.closing.first) {
+      EXPECT_TRUE(w.Showed(f.closing.first, f.closing.second));
+    }
+    EXPECT_TRUE(w.NoLockLeft());
+  }
+}
+
+TEST(ChangeMarriage, EveryCodeAnsweredNoChangesNothing) {
+  for (const Family& f : kFamilies) {
+    SCOPED_TRACE(f.what);
+    MarriageWorld w(kSexes);
+    Build(w, f);
+    const std::string before = w.dir.ReadFile("PLAYER.DAT");
+    const auto entries = w.dir.Entries();
+    w.Request(f.request);
+    for (int i = 0; i < 60; ++i) w.t.console.Push(Key::Char(kEscape));
+    ChangeMarriage(w.s);
+    EXPECT_EQ(w.dir.ReadFile("PLAYER.DAT"), before);
+    EXPECT_EQ(w.dir.Entries(), entries);
+    EXPECT_EQ(w.VioletNames(), f.violet);
+    EXPECT_EQ(w.BardNames(), f.bard);
   }
 }
 
