@@ -48,7 +48,8 @@ void DivorceFromNpc(Session& s, std::uint8_t player, Divorcee who, NpcKind npc);
 // when they share a sex. Neither party's present marriage is looked at.
 void MarryPlayers(Session& s, std::uint8_t a, std::uint8_t b, ChangeCode code);
 // Marries the current player (a) to the character of its sex, unless that
-// character is married already.
+// character is married already. A player of neither sex has no character:
+// the request is refused with the "not handled" advisory.
 void MarryNpc(Session& s, std::uint8_t a);
 // The question before a same-sex marriage; true only for Yes. The code
 // chooses the slot whose name the question shows.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "playerdb/record_access.h"
 #include "support/game_dir.h"
 
@@ -64,6 +66,26 @@ TEST_F(NpcFilesFixture, FirstWordRules) {
   for (const auto& c : cases) {
     dir.WriteFile("MARRAGE.DAT", c.content);
     EXPECT_EQ(CheckVioletFile(s), c.record) << c.content;
+  }
+}
+
+// Whatever bytes the file holds, the check names a record of the file or
+// reports and deletes it; it never ends the run.
+TEST_F(NpcFilesFixture, AnyContentGivesARecordOrIsDeleted) {
+  std::mt19937 rng(61);
+  const std::string alphabet = " \t\r\n\x1A-+0123456789x\x80";
+  for (int run = 0; run < 300; ++run) {
+    std::string content(rng() % 24, ' ');
+    for (char& c : content) c = rng() % 4 ? alphabet[rng() % alphabet.size()] : static_cast<char>(rng());
+    dir.WriteFile("MARRAGE.DAT", content);
+    TestSession fresh(dir);
+    LoadCurrentPlayer(fresh.session);
+    fresh.console.Type(" ");
+    std::int16_t result = -1;
+    ASSERT_NO_THROW(result = CheckVioletFile(fresh.session)) << ::testing::PrintToString(content);
+    EXPECT_EQ(dir.Exists("MARRAGE.DAT"), result >= 0) << ::testing::PrintToString(content);
+    EXPECT_LT(result, 10);
+    EXPECT_EQ(fresh.console.PendingKeys(), result >= 0 ? 1u : 0u);
   }
 }
 
