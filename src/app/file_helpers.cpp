@@ -17,11 +17,11 @@ void AppendTextLine(std::string_view line, std::string_view path, bool truncateF
   DosAppend(path, std::string(line) + "\r\n");
 }
 
+char UpperCaseChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
 std::string UpperCase(std::string_view text) {
   std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : upper) c = UpperCaseChar(c);
   return upper;
 }
 

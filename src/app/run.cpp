@@ -23,7 +23,7 @@ std::string FirstLine(const std::string& head) {
 // PLAYER.DAT files of more than 255 records hold players the program cannot
 // reach: record numbers are 8 bits wide. Say so once, before editing starts.
 void WarnAboutUnreachableRecords(Session& s) {
-  auto count = static_cast<std::uint16_t>(PlayerCount(s));
+  std::uint16_t count = RecordsInFile(s);
   if (count <= kMaxRecords) return;
   ShowMessage(s, " Korvax Notice: ",
               "PLAYER.DAT holds " + GroupedNumber(count) + " records.|Only the first 255 can be edited; " +

@@ -63,8 +63,7 @@ void SetStarterGear(PlayerRecord& p) {
 
 }  // namespace
 
-void EntryLevelReset(Session& s) {
-  PlayerRecord& p = s.CurrentPlayer;
+void SetEntryLevelStats(PlayerRecord& p) {
   for (const ResetValue& v : kResetValues) p.Set(v.field, v.entryLevel);
   SetStarterGear(p);
   // A new player of one of the three classes starts with one use of its own
@@ -75,6 +74,8 @@ void EntryLevelReset(Session& s) {
   p.Set(field::MysticUses, skillClass == 2 ? 1 : 0);
   p.Set(field::ThiefUses, skillClass == 3 ? 1 : 0);
 }
+
+void EntryLevelReset(Session& s) { SetEntryLevelStats(s.CurrentPlayer); }
 
 void PostDragonReset(Session& s) {
   PlayerRecord& p = s.CurrentPlayer;

@@ -9,6 +9,11 @@ namespace korvax {
 // everyone through the daily news, and saves the record.
 void CleanSlateReset(Session& s);
 
+// The stats of a brand-new player, weapon, armour and skill uses by class
+// included; names, sex, class and marriage are left alone. Deleting a
+// player blanks it to these too.
+void SetEntryLevelStats(PlayerRecord& p);
+
 // Set CurrentPlayer's stats to the values of the reset; nothing is written.
 void EntryLevelReset(Session& s);
 void PostDragonReset(Session& s);

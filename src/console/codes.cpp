@@ -1,7 +1,6 @@
 #include "console/codes.h"
 
-#include <cctype>
-
+#include "app/file_helpers.h"
 #include "console/input.h"
 
 namespace korvax {
@@ -29,13 +28,11 @@ std::string_view GameCodeReplacement(char c) {
   }
 }
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // Length of the tilde code starting at `at` (the tilde itself included); 1
 // when the tilde stands alone, before an unknown letter or at the end.
 std::size_t TildeCodeLength(std::string_view text, std::size_t at) {
   if (at + 1 >= text.size()) return 1;
-  switch (Upper(text[at + 1])) {
+  switch (UpperCaseChar(text[at + 1])) {
     case 'B':
     case 'F': return 3;
     case 'C':
@@ -50,7 +47,7 @@ std::size_t TildeCodeLength(std::string_view text, std::size_t at) {
 void CarryOutTildeCode(VirtualScreen& screen, std::string_view text, std::size_t at) {
   // A lone tilde at the end, or a code cut short by the end, does nothing.
   if (at + 1 >= text.size() || at + TildeCodeLength(text, at) > text.size()) return;
-  switch (Upper(text[at + 1])) {
+  switch (UpperCaseChar(text[at + 1])) {
     case 'B': screen.SetBackground(HexDigitValue(text[at + 2]) % 8); break;
     case 'F': screen.SetForeground(HexDigitValue(text[at + 2])); break;
     case 'C': SetColorPair(screen, text[at + 2], text[at + 3]); break;
@@ -94,7 +91,7 @@ std::string TranslateGameCodes(std::string_view input) {
       text.erase(at, 1);
       break;
     }
-    char c = Upper(text[at + 1]);
+    char c = UpperCaseChar(text[at + 1]);
     std::string_view replacement = GameCodeReplacement(c);
     if (!replacement.empty()) {
       text.replace(at, 2, replacement);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "app/file_helpers.h"
 #include "console/codes.h"
 
 namespace korvax {
@@ -11,10 +12,7 @@ namespace {
 // The console's key as a command character, or 0 for keys that have none.
 char CommandCharacter(const Key& key) {
   switch (key.kind) {
-    case KeyKind::Character: {
-      char c = static_cast<char>(key.ch);
-      return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    }
+    case KeyKind::Character: return UpperCaseChar(static_cast<char>(key.ch));
     case KeyKind::PageDown: return ']';
     case KeyKind::PageUp: return '[';
     default: return 0;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/file_helpers.h"
 #include "console/dialogs.h"
 #include "console/input.h"
 #include "marriage/npc_files.h"
@@ -129,8 +130,7 @@ std::string DisplayText(Session& s, char key) {
 }  // namespace
 
 std::string FieldDisplay(Session& s, char key) {
-  if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 'a' + 'A');
-  std::string text = DisplayText(s, key);
+  std::string text = DisplayText(s, UpperCaseChar(key));
   HideCursor(s);
   return text;
 }

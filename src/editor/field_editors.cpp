@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/file_helpers.h"
 #include "console/codes.h"
 #include "console/dialogs.h"
 #include "console/input.h"
@@ -94,11 +95,17 @@ constexpr auto kHandlers = MakeHandlers(std::make_index_sequence<kFieldEditors.s
 }  // namespace
 
 FieldEditor FieldEditorForKey(char key) {
-  if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 'a' + 'A');
+  key = UpperCaseChar(key);
   for (std::size_t i = 0; i < kFieldEditors.size(); ++i) {
     if (kFieldEditors[i].key == key) return kHandlers[i];
   }
   return nullptr;
+}
+
+void RepaintFieldValue(Session& s, char key) {
+  for (const FieldEditorEntry& e : kFieldEditors) {
+    if (e.key == key) return RepaintField(s, e, 0);
+  }
 }
 
 void EditForestFights(Session& s) { FieldEditorForKey('9')(s); }

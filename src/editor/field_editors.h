@@ -10,6 +10,10 @@ namespace korvax {
 using FieldEditor = void (*)(Session&);
 FieldEditor FieldEditorForKey(char key);
 
+// Draws the key's value again at its place, as its editor does after a
+// change; for a command that changed the field itself.
+void RepaintFieldValue(Session& s, char key);
+
 // Called by the new-day command too.
 void EditForestFights(Session& s);
 void EditPlayerFights(Session& s);

@@ -52,12 +52,6 @@ std::string PositionText(Session& s) {
   return "`$" + NumberText(s.CurrentIndex + 1) + " `!of `@" + NumberText(PlayerCount(s)) + " `!players.";
 }
 
-// Paging stays within the records the program serves, however long the file.
-std::uint16_t EditableRecords(Session& s) {
-  auto count = static_cast<std::uint16_t>(PlayerCount(s));
-  return count > kMaxRecords ? static_cast<std::uint16_t>(kMaxRecords) : count;
-}
-
 }  // namespace
 
 void DrawEditorScreen(Session& s) {

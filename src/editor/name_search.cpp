@@ -43,7 +43,7 @@ void SearchByName(Session& s) {
       return;
     }
     ++record;
-    if (record >= static_cast<std::uint16_t>(PlayerCount(s)) || record >= kMaxRecords) break;
+    if (record >= EditableRecords(s)) break;
   }
   ShowMessage(s, " Search Error! ", "No match found for " + answer + "!");
 }

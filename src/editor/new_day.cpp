@@ -4,10 +4,8 @@
 #include <cstdint>
 
 #include "app/file_helpers.h"
-#include "console/codes.h"
 #include "console/dialogs.h"
 #include "console/input.h"
-#include "editor/field_display.h"
 #include "editor/field_editors.h"
 #include "editor/main_screen.h"
 #include "playerdb/record_access.h"
@@ -50,13 +48,12 @@ struct SkillUse {
   std::int32_t divisor;
   std::int32_t skillClass;
   char key;
-  int row;
 };
 
 constexpr std::array<SkillUse, 3> kSkillUses = {{
-    {field::WarriorSkills, field::WarriorUses, 4, 1, 'S', 16},
-    {field::MysticSkills, field::MysticUses, 1, 2, 'U', 17},
-    {field::ThiefSkills, field::ThiefUses, 4, 3, 'W', 18},
+    {field::WarriorSkills, field::WarriorUses, 4, 1, 'S'},
+    {field::MysticSkills, field::MysticUses, 1, 2, 'U'},
+    {field::ThiefSkills, field::ThiefUses, 4, 3, 'W'},
 }};
 
 // Entitlements are 8-bit like the fields they fill.
@@ -71,8 +68,7 @@ void RefillSkillUses(Session& s) {
     if (s.CurrentPlayer.Get(use.uses) >= entitled) continue;
     s.CurrentPlayer.Set(use.uses, entitled);
     SaveCurrentPlayer(s);
-    WriteCodesAt(s, kRightValueColumn, use.row, RepeatChar(4, ' '));
-    WriteCodesAt(s, kRightValueColumn, use.row, FieldDisplay(s, use.key));
+    RepaintFieldValue(s, use.key);
   }
 }
 

@@ -1,6 +1,5 @@
 #include "marriage/change_marriage.h"
 
-#include <algorithm>
 #include <string>
 
 #include "app/file_helpers.h"
@@ -19,13 +18,7 @@ namespace {
 
 std::string CurrentNick(Session& s) { return s.CurrentPlayer.Text(field::Nickname); }
 
-std::int32_t RecordsInFile(Session& s) { return static_cast<std::uint16_t>(PlayerCount(s)); }
-
 bool NamesNoRecord(Session& s, std::int32_t n) { return n < -1 || n >= RecordsInFile(s); }
-
-// Record numbers are 8 bits wide, so a longer file's later records cannot be
-// married or divorced: their numbers would wrap onto the first records.
-std::int32_t ReachableRecords(Session& s) { return std::min<std::int32_t>(RecordsInFile(s), kMaxRecords); }
 
 // A player married to a player and to a character at once: the character's
 // file gives way, as the record names the spouse. A spouse number that names
@@ -60,7 +53,7 @@ void ClearMissingSpouse(Session& s, const MarriageRequest& q) {
 // reach) as a party of the change, so it is refused before anything is
 // asked or changed.
 bool RefuseMissingSpouse(Session& s, const MarriageRequest& q) {
-  const std::int32_t count = ReachableRecords(s);
+  const std::int32_t count = EditableRecords(s);
   std::string name = CurrentNick(s);
   std::int32_t spouse = q.e;
   if (spouse < count && q.r >= 0) {
@@ -90,7 +83,9 @@ void ChangeMarriage(Session& s) {
   ShowMessage(s, " Current Marriage Data ",
               StripCodes(s, CurrentNick(s) + " is Married to player: " + FieldDisplay(s, 'Z')) +
                   "||(-1 Nobody means player is not Married)");
-  const std::int32_t count = ReachableRecords(s);
+  // A longer file's later records cannot be married or divorced: their 8-bit
+  // numbers would wrap onto the first records.
+  const std::int32_t count = EditableRecords(s);
   q.r = static_cast<std::int16_t>(PromptNumber(
       s, " Marriage Change (NPCs: Seth Able/Violet)",
       "Enter player # to Marry (-1 (Divorce), -2 (NPCs) to " + NumberText(count - 1) + ")", q.e, kNpcRequest,

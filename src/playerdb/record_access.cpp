@@ -63,6 +63,12 @@ std::int16_t PlayerCount(Session& s) {
   return count;
 }
 
+std::uint16_t RecordsInFile(Session& s) { return static_cast<std::uint16_t>(PlayerCount(s)); }
+
+std::uint16_t EditableRecords(Session& s) {
+  return std::min<std::uint16_t>(RecordsInFile(s), static_cast<std::uint16_t>(kMaxRecords));
+}
+
 void ReadPlayerRecord(Session& s, std::int32_t n, PlayerRecord& into) {
   // A negative number wraps to one far past the end: a read past the end.
   into = PlayerRecord(ReadRecordAt(s.PlayerPath, static_cast<std::uint32_t>(n), nullptr));

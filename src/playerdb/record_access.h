@@ -18,6 +18,11 @@ void LoadOtherPlayer(Session& s, std::int16_t n);
 void SaveCurrentPlayer(Session& s);
 // Number of records, or 1 when PLAYER.DAT does not exist.
 std::int16_t PlayerCount(Session& s);
+// PlayerCount read as the unsigned count it is.
+std::uint16_t RecordsInFile(Session& s);
+// The records the program serves: record numbers are 8 bits wide, so those
+// from 255 on cannot be reached however long the file is.
+std::uint16_t EditableRecords(Session& s);
 
 // Record n into a buffer / a buffer to record n, under the lock of PlayerPath.
 void ReadPlayerRecord(Session& s, std::int32_t n, PlayerRecord& into);
