@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "playerdb/player_record.h"
+#include "session/player_record.h"
 
 namespace fs = std::filesystem;
 using korvax::PlayerRecord;

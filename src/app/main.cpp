@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "app/run.h"
-#include "app/session.h"
+#include "session/session.h"
 #include "platform/dos_error.h"
 #include "platform/terminal_console.h"
 

@@ -1,6 +1,7 @@
 #include "app/run.h"
 
-#include "app/file_helpers.h"
+#include "session/text.h"
+#include "playerdb/game_files.h"
 #include "console/dialogs.h"
 #include "console/input.h"
 #include "editor/main_screen.h"

@@ -1,6 +1,6 @@
 #include "console/codes.h"
 
-#include "app/file_helpers.h"
+#include "session/text.h"
 #include "console/input.h"
 
 namespace korvax {

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "app/file_helpers.h"
+#include "session/text.h"
 #include "console/codes.h"
 
 namespace korvax {

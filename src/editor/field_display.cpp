@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/file_helpers.h"
+#include "session/text.h"
 #include "console/dialogs.h"
 #include "console/input.h"
 #include "marriage/npc_files.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/file_helpers.h"
+#include "session/text.h"
 #include "console/codes.h"
 #include "console/dialogs.h"
 #include "console/input.h"

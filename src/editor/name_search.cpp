@@ -3,7 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/file_helpers.h"
+#include "session/text.h"
+#include "playerdb/game_files.h"
 #include "console/codes.h"
 #include "console/dialogs.h"
 #include "editor/main_screen.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "app/file_helpers.h"
+#include "playerdb/game_files.h"
 #include "console/dialogs.h"
 #include "console/input.h"
 #include "editor/field_editors.h"

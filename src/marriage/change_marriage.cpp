@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/file_helpers.h"
+#include "playerdb/game_files.h"
 #include "console/codes.h"
 #include "console/dialogs.h"
 #include "console/input.h"

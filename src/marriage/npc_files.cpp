@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "app/file_helpers.h"
+#include "playerdb/game_files.h"
 #include "console/codes.h"
 #include "console/dialogs.h"
 #include "console/input.h"

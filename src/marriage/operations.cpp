@@ -1,6 +1,6 @@
 #include "marriage/operations.h"
 
-#include "app/file_helpers.h"
+#include "playerdb/game_files.h"
 #include "console/codes.h"
 #include "console/dialogs.h"
 #include "console/input.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/session.h"
+#include "session/session.h"
 #include "marriage/classify.h"
 
 namespace korvax {

@@ -1,6 +1,6 @@
 #include "notices/notice_file.h"
 
-#include "app/file_helpers.h"
+#include "playerdb/game_files.h"
 #include "platform/dos_files.h"
 #include "playerdb/lock_file.h"
 #include "playerdb/record_access.h"

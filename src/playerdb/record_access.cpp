@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/file_helpers.h"
+#include "playerdb/game_files.h"
 #include "platform/dos_files.h"
 #include "playerdb/lock_file.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "playerdb/player_record.h"
+#include "session/player_record.h"
 
 namespace korvax {
 

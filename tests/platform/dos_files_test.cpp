@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <functional>
 
-#include "app/file_helpers.h"
+#include "session/text.h"
 #include "platform/dos_error.h"
 #include "playerdb/record_access.h"
 #include "support/game_dir.h"

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/file_helpers.h"
+#include "session/text.h"
 #include "platform/dos_error.h"
 #include "support/game_dir.h"
 

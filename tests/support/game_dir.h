@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/session.h"
+#include "session/session.h"
 #include "platform/headless_console.h"
-#include "playerdb/player_record.h"
+#include "session/player_record.h"
 
 namespace korvax::testing {
 

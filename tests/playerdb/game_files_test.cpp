@@ -1,4 +1,4 @@
-#include "app/file_helpers.h"
+#include "playerdb/game_files.h"
 
 #include <gtest/gtest.h>
 
@@ -42,20 +42,6 @@ TEST_F(FileHelpers, AppendTextLineCreatesAppendsAndTruncates) {
   EXPECT_EQ(dir.ReadFile("Korvax.CFG"), "\r\n");
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"Korvax.CFG"});
   EXPECT_THROW(AppendTextLine("x", Dos("NODIR\\Korvax.CFG"), true), DosError);
-}
-
-TEST(TextHelpers, UpperCaseAndAddBackslash) {
-  EXPECT_EQ(UpperCase("c:\\lord\\abc xyz"), "C:\\LORD\\ABC XYZ");
-  EXPECT_EQ(UpperCase("\x82t\xA4 `2z{"), "\x82T\xA4 `2Z{") << "code page letters stay";
-  struct Case {
-    std::string path;
-    std::string result;
-  };
-  const std::vector<Case> cases = {
-      {"", ""},       {"A", "A\\"},         {"A/", "A/"},           {"A\\", "A\\"},
-      {"C:", "C:"},   {"c:\\lord", "c:\\lord\\"}, {"/srv/lord", "/srv/lord\\"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(AddBackslash(c.path), c.result) << c.path;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "playerdb/player_record.h"
+#include "session/player_record.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/file_helpers.h"
+#include "playerdb/game_files.h"
 
 #include "platform/dos_files.h"
 
@@ -15,21 +15,6 @@ void AppendTextLine(std::string_view line, std::string_view path, bool truncateF
   if (truncateFirst) DeleteFileIfPresent(path);
   if (!FileExists(path)) DosCreateEmpty(path);
   DosAppend(path, std::string(line) + "\r\n");
-}
-
-char UpperCaseChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string UpperCase(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = UpperCaseChar(c);
-  return upper;
-}
-
-std::string AddBackslash(std::string_view path) {
-  if (path.empty()) return "";
-  char last = path.back();
-  if (last == '\\' || last == '/' || last == ':') return std::string(path);
-  return std::string(path) + "\\";
 }
 
 }  // namespace korvax

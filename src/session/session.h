@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "playerdb/player_record.h"
+#include "session/player_record.h"
 
 namespace korvax {
 

@@ -18,12 +18,4 @@ std::uint8_t DeleteFileIfPresent(std::string_view path);
 // truncateFirst the file is replaced by that one line. No lock is taken.
 void AppendTextLine(std::string_view line, std::string_view path, bool truncateFirst);
 
-// Letters a to z become A to Z; everything else, code page letters above 127
-// included, stays.
-std::string UpperCase(std::string_view text);
-char UpperCaseChar(char c);
-
-// The path with "\" added unless it is empty or ends in "\", "/" or ":".
-std::string AddBackslash(std::string_view path);
-
 }  // namespace korvax
