@@ -6,8 +6,6 @@
 #include "console/input.h"
 #include "editor/main_screen.h"
 #include "marriage/npc_files.h"
-#include "platform/dos_files.h"
-#include "playerdb/lock_file.h"
 #include "playerdb/record_access.h"
 
 namespace korvax {
@@ -40,10 +38,8 @@ void InstallPrompt(Session& s) {
 
 void LoadConfiguration(Session& s) {
   if (!FileExists(kConfigFile)) InstallPrompt(s);
-  LockGuard lock(kConfigFile);
   // Enough for the 80 characters that count, and for a line end behind them.
-  std::string head = DosReadHead(kConfigFile, 4096);
-  lock.Release();
+  std::string head = ReadFileHead(kConfigFile, 4096);
   s.GamePath = UpperCase(FirstLine(head).substr(0, kMaxGamePath));
 }
 

@@ -8,8 +8,6 @@
 #include "console/dialogs.h"
 #include "console/input.h"
 #include "editor/main_screen.h"
-#include "platform/dos_files.h"
-#include "playerdb/lock_file.h"
 #include "playerdb/record_access.h"
 #include "validate/validate_stats.h"
 
@@ -79,9 +77,7 @@ void EditNumber(Session& s, const NumberItem& item) {
 std::string LastResurrectionText(Session& s) {
   std::string path = GameFilePath(s, "TIME.DAT");
   if (!FileExists(path)) return "`! Unknown!";
-  LockGuard lock(path);
-  std::string head = DosReadHead(path, 2);
-  lock.Release();
+  std::string head = ReadFileHead(path, 2);
   head = head.substr(0, head.find_first_of("\r\n"));
   return std::string(kValuePrefix) + head;
 }

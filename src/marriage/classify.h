@@ -22,8 +22,11 @@ std::int16_t RequestedSpouse(Session& s, std::int16_t request);
 
 // The code of a request that is neither the current player nor the current
 // spouse, made by a player who is not married to Violet or Seth Able (or who
-// asks for kNpcRequest). Changes no record and no file; the NPC marriage
-// files are read afresh by every rule that looks at them.
+// asks for kNpcRequest). Writes no record, but it is not free of effects:
+// every rule that looks at an NPC marriage file runs that file's check
+// afresh (npc_files.h), which reads spouses into slots 7 and 8 and may delete
+// the file, report it on the console and wait for a key; and the rules that
+// look at the requested player's spouse read it into slot 4.
 ChangeCode ClassifyMarriageChange(Session& s, std::int16_t request);
 
 }  // namespace korvax

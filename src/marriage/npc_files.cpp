@@ -7,8 +7,6 @@
 #include "console/codes.h"
 #include "console/dialogs.h"
 #include "console/input.h"
-#include "platform/dos_files.h"
-#include "playerdb/lock_file.h"
 #include "playerdb/record_access.h"
 
 namespace korvax {
@@ -53,10 +51,7 @@ NpcFileWord ParseFirstWord(const std::string& head) {
 }
 
 NpcFileWord ReadNpcFile(const std::string& path) {
-  LockGuard lock(path);
-  std::string head = DosReadHead(path, kNpcFileHead);
-  lock.Release();
-  return ParseFirstWord(head);
+  return ParseFirstWord(ReadFileHead(path, kNpcFileHead));
 }
 
 // The console report for a file that names no record of PLAYER.DAT; the

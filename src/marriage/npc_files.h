@@ -18,7 +18,7 @@ void WriteSlot(Session& s, std::int16_t recordNumber, int slot);
 // the console, deleted, and followed by a pause.
 std::int16_t CheckVioletFile(Session& s);
 // As CheckVioletFile for MARBARD.DAT; also settles a current player married
-// to both characters.
+// to both characters, deleting the files the operator chooses.
 std::int16_t CheckBardFile(Session& s);
 bool AnyNpcMarriageFile(Session& s);
 

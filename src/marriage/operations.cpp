@@ -7,8 +7,6 @@
 #include "editor/main_screen.h"
 #include "marriage/npc_files.h"
 #include "notices/notices.h"
-#include "platform/dos_files.h"
-#include "playerdb/lock_file.h"
 #include "playerdb/record_access.h"
 
 namespace korvax {
@@ -155,10 +153,7 @@ void MarryNpc(Session& s, std::uint8_t a) {
   }
   const Character& npc = sex == kMale ? kViolet : kSethAble;
   const std::string path = GameFilePath(s, npc.fileName);
-  if (FileExists(path)) return;
-  LockGuard lock(path);
-  DosWriteNewFile(path, NumberText(s.CurrentIndex) + "\r\n");
-  lock.Release();
+  if (!CreateNewFile(path, NumberText(s.CurrentIndex) + "\r\n")) return;
   s.CurrentPlayer.Set(field::MarriedTo, -1);
   SaveCurrentPlayer(s);
   const std::string name = Nick(s.CurrentPlayer);

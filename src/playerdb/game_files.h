@@ -1,21 +1,49 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvax {
 
+// The door to the game's text files, its NPC marriage files, the per-player
+// files and the configuration: nothing above this folder opens a file any
+// other way (records of PLAYER.DAT move through record_access.h). Each
+// operation below is one whole access. One that locks takes the file's lock
+// (lock_file.h) before it touches the file and drops it once the file is
+// closed again; an error on the way still removes the lock, so a failure
+// leaves no lock of ours behind. Which operations lock, and when, follows
+// what each caller has always done.
+
 // True when a directory search for exactly this path finds an entry; a
-// directory of that name counts.
+// directory of that name counts. Takes no lock.
 bool FileExists(std::string_view path);
 
-// 255 when the path is missing (nothing done), 0 when deleted, 1 when the
-// deletion failed. A failure is not fatal.
-std::uint8_t DeleteFileIfPresent(std::string_view path);
+// The first bytes of the file (at most maxBytes), read under its lock. The
+// file must exist; changes nothing.
+std::string ReadFileHead(std::string_view path, std::size_t maxBytes);
 
-// Writes one line with CR LF, creating the file first when missing; with
-// truncateFirst the file is replaced by that one line. No lock is taken.
+// Changes the disk: creates the file holding content, under its lock, when
+// no file of that name exists. The existence test comes before the lock.
+// False, with nothing written, when the file was there.
+bool CreateNewFile(std::string_view path, std::string_view content);
+
+// Changes the disk: appends the lines, each ended by CR LF, in one write under
+// the file's lock. A missing file is created first; the test is made under
+// the same lock, because creating truncates and the game may have written the
+// file's first lines since anyone last looked.
+void AppendLines(std::string_view path, const std::vector<std::string>& lines);
+
+// Changes the disk: writes one line with CR LF, creating the file first when
+// missing; with truncateFirst the file is replaced by that one line. No lock
+// is taken.
 void AppendTextLine(std::string_view line, std::string_view path, bool truncateFirst);
+
+// Changes the disk: deletes the file, taking no lock. 255 when the path is
+// missing (nothing done), 0 when deleted, 1 when the deletion failed. A
+// failure is not fatal.
+std::uint8_t DeleteFileIfPresent(std::string_view path);
 
 }  // namespace korvax
