@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <functional>
+
 #include "platform/dos_error.h"
+#include "platform/dos_files.h"
 #include "support/game_dir.h"
 
 namespace korvax {
@@ -42,6 +46,100 @@ TEST_F(FileHelpers, AppendTextLineCreatesAppendsAndTruncates) {
   EXPECT_EQ(dir.ReadFile("Korvax.CFG"), "\r\n");
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"Korvax.CFG"});
   EXPECT_THROW(AppendTextLine("x", Dos("NODIR\\Korvax.CFG"), true), DosError);
+}
+
+// Every host open of NOTE.TXT, with whether its lock was on disk right then;
+// and, when failOpen is set, each of those opens is refused.
+std::filesystem::path noteLock;
+std::vector<bool> lockedAtOpen;
+bool failOpen = false;
+
+// The locking operations, on NOTE.TXT of a directory.
+struct LockedAccess {
+  const char* what;
+  std::function<void(const std::string& path)> run;
+};
+
+const std::vector<LockedAccess>& LockedAccesses() {
+  static const std::vector<LockedAccess> accesses = {
+      {"ReadFileHead", [](const std::string& path) { ReadFileHead(path, 64); }},
+      {"CreateNewFile", [](const std::string& path) { CreateNewFile(path, "7\r\n"); }},
+      {"AppendLines", [](const std::string& path) { AppendLines(path, {"one", "two"}); }},
+  };
+  return accesses;
+}
+
+struct LockedDoor : FileHelpers {
+  ScopedHostCalls restore;
+  LockedDoor() {
+    static auto realOpen = Host().open;
+    realOpen = Host().open;
+    noteLock = dir.File("NOTE.TXX");
+    lockedAtOpen.clear();
+    failOpen = false;
+    Host().open = [](const char* path, int flags, mode_t mode) {
+      if (std::string_view(path).ends_with("NOTE.TXT")) {
+        lockedAtOpen.push_back(std::filesystem::exists(noteLock));
+        if (failOpen) {
+          errno = EACCES;
+          return -1;
+        }
+      }
+      return realOpen(path, flags, mode);
+    };
+  }
+};
+
+TEST_F(LockedDoor, EachLockingAccessOpensTheFileOnlyUnderItsLockAndDropsIt) {
+  struct Case {
+    const char* before;  // nullptr: no file yet
+    const LockedAccess& access;
+    std::size_t opens;
+    const char* after;
+  };
+  const LockedAccess& read = LockedAccesses()[0];
+  const LockedAccess& create = LockedAccesses()[1];
+  const LockedAccess& append = LockedAccesses()[2];
+  // Appending to a missing file creates it and then appends, both under one
+  // lock.
+  const std::vector<Case> cases = {
+      {"head\r\n", read, 1, "head\r\n"},
+      {nullptr, create, 1, "7\r\n"},
+      {nullptr, append, 2, "one\r\ntwo\r\n"},
+      {"old\r\n", append, 1, "old\r\none\r\ntwo\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.access.what) + (c.before ? " on a file" : " with no file"));
+    std::filesystem::remove(dir.File("NOTE.TXT"));
+    if (c.before) dir.WriteFile("NOTE.TXT", c.before);
+    lockedAtOpen.clear();
+    c.access.run(Dos("NOTE.TXT"));
+    EXPECT_EQ(lockedAtOpen, std::vector<bool>(c.opens, true));
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"NOTE.TXT"});
+    EXPECT_EQ(dir.ReadFile("NOTE.TXT"), c.after);
+  }
+}
+
+TEST_F(LockedDoor, CreateNewFileLeavesAFileThatIsThereUntouchedAndUnlocked) {
+  dir.WriteFile("NOTE.TXT", "3\r\n");
+  EXPECT_FALSE(CreateNewFile(Dos("NOTE.TXT"), "7\r\n"));
+  EXPECT_TRUE(lockedAtOpen.empty()) << "the file was opened";
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"NOTE.TXT"});
+  EXPECT_EQ(dir.ReadFile("NOTE.TXT"), "3\r\n");
+}
+
+TEST_F(LockedDoor, AFailedAccessIsReportedAndLeavesNoLock) {
+  failOpen = true;
+  for (const LockedAccess& a : LockedAccesses()) {
+    SCOPED_TRACE(a.what);
+    std::filesystem::remove(dir.File("NOTE.TXT"));
+    if (std::string_view(a.what) != "CreateNewFile") dir.WriteFile("NOTE.TXT", "old\r\n");
+    lockedAtOpen.clear();
+    EXPECT_THROW(a.run(Dos("NOTE.TXT")), DosError);
+    EXPECT_EQ(lockedAtOpen, std::vector<bool>{true});
+    EXPECT_FALSE(dir.Exists("NOTE.TXX"));
+    if (dir.Exists("NOTE.TXT")) EXPECT_EQ(dir.ReadFile("NOTE.TXT"), "old\r\n");
+  }
 }
 
 }  // namespace
