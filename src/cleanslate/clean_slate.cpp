@@ -86,7 +86,7 @@ void PostDragonReset(Session& s) {
 }
 
 void CleanSlateReset(Session& s) {
-  const std::uint8_t number = s.CurrentIndex;
+  const RecordNumber number = s.CurrentIndex;
   const std::string name = s.CurrentPlayer.Text(field::Nickname);
   ShowMessage(s, " Player Status Info: ", "Clean Slate Reset of Player In Progress!");
   if (AskYesNo(s, " Do \"Clean Slate\" Reset Now?: ",

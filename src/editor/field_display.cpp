@@ -99,8 +99,8 @@ std::string SkillClassText(std::int32_t skillClass) {
 
 std::string MarriedToText(Session& s) {
   std::int32_t marriedTo = s.CurrentPlayer.Get(field::MarriedTo);
-  std::int16_t current = s.CurrentIndex;
-  if (marriedTo == -1) {
+  const RecordNumber current = s.CurrentIndex;
+  if (marriedTo == kNobody) {
     if (AnyNpcMarriageFile(s)) {
       if (CheckBardFile(s) == current) return "`$Seth Able!";
       if (CheckVioletFile(s) == current) return "`0Violet!   ";
@@ -110,8 +110,8 @@ std::string MarriedToText(Session& s) {
   // A spouse number that names no record of the file cannot be read; it is
   // shown for what it is, so the operator can mend it with Z.
   if (marriedTo < -1 || marriedTo >= PlayerCount(s)) return "`!" + NumberText(marriedTo) + " `@No such player!";
-  ReadSlot(s, static_cast<std::int16_t>(marriedTo), 1);
-  return "`!" + NumberText(marriedTo) + " `2" + s.SpouseSlot[1].Text(field::Nickname);
+  ReadSlot(s, static_cast<SpouseNumber>(marriedTo), Slot::Spouse);
+  return "`!" + NumberText(marriedTo) + " `2" + s.InSlot(Slot::Spouse).Text(field::Nickname);
 }
 
 std::string DisplayText(Session& s, char key) {

@@ -82,7 +82,7 @@ void EditorLoop(Session& s) {
 }
 
 void AdvanceOne(Session& s) {
-  s.CurrentIndex = static_cast<std::uint8_t>(s.CurrentIndex + 1);
+  s.CurrentIndex = static_cast<RecordNumber>(s.CurrentIndex + 1);
   if (s.CurrentIndex > static_cast<std::uint16_t>(EditableRecords(s) - 1)) s.CurrentIndex = 0;
   LoadCurrentPlayer(s);
   DrawEditorScreen(s);
@@ -90,7 +90,7 @@ void AdvanceOne(Session& s) {
 
 void BackUpOne(Session& s) {
   if (s.CurrentIndex == 0) {
-    s.CurrentIndex = static_cast<std::uint8_t>(EditableRecords(s) - 1);
+    s.CurrentIndex = static_cast<RecordNumber>(EditableRecords(s) - 1);
   } else {
     --s.CurrentIndex;
   }

@@ -38,7 +38,7 @@ void SearchByName(Session& s) {
   for (int record = 0;;) {
     LoadOtherPlayer(s, static_cast<std::int16_t>(record));
     if (Matches(s, s.OtherPlayer, term) && OfferPlayer(s, s.OtherPlayer)) {
-      s.CurrentIndex = static_cast<std::uint8_t>(record);
+      s.CurrentIndex = static_cast<RecordNumber>(record);
       LoadCurrentPlayer(s);
       DrawEditorScreen(s);
       return;

@@ -17,13 +17,17 @@ namespace {
 // already made; the confirmations come before the first of them.
 
 using Request = MarriageRequest;
+using enum ChangeCode;
 
-std::uint8_t Rec(std::int16_t n) { return static_cast<std::uint8_t>(n); }
+// The 8-bit record number of a request or a spouse number; nobody wraps to
+// 255, a record the program never serves.
+RecordNumber Rec(SpouseNumber n) { return static_cast<RecordNumber>(n); }
+RecordNumber Rec(NpcSpouse n) { return Rec(AsSpouseNumber(n)); }
 std::string Nick(const PlayerRecord& r) { return r.Text(field::Nickname); }
-std::string SlotNick(Session& s, int slot) { return Nick(s.SpouseSlot[static_cast<std::size_t>(slot)]); }
+std::string SlotNick(Session& s, Slot slot) { return Nick(s.InSlot(slot)); }
 std::string CurrentNick(Session& s) { return Nick(s.CurrentPlayer); }
-std::int16_t SlotSpouse(Session& s, int slot) {
-  return static_cast<std::int16_t>(s.SpouseSlot[static_cast<std::size_t>(slot)].Get(field::MarriedTo));
+SpouseNumber SlotSpouse(Session& s, Slot slot) {
+  return static_cast<SpouseNumber>(s.InSlot(slot).Get(field::MarriedTo));
 }
 
 bool Confirm(Session& s, ChangeCode code) {
@@ -38,7 +42,7 @@ bool SameSexRefused(Session& s, ChangeCode code) {
 }
 
 void Debug(Session& s, std::string_view title, std::string_view text, ChangeCode code) {
-  if (s.DebugMode) ShowMessage(s, title, std::string(text) + NumberText(code));
+  if (s.DebugMode) ShowMessage(s, title, std::string(text) + NumberText(CodeNumber(code)));
 }
 
 // The divorce deletes the character's file already; this finds it only when
@@ -54,173 +58,178 @@ void Cleanup(Session& s, const Character& npc) {
 
 // Only when the marriage took place: the same-sex question inside
 // MarryPlayers may have stopped it.
-void Close(Session& s, const Request& q, std::string_view title, int slot) {
-  if (s.CurrentPlayer.Get(field::MarriedTo) != q.r) return;
+void Close(Session& s, const Request& q, std::string_view title, Slot slot) {
+  if (s.CurrentPlayer.Get(field::MarriedTo) != q.requested) return;
   ShowMessage(s, title, CurrentNick(s) + " is now married to " + SlotNick(s, slot) + "!");
 }
 
 // False when the operator kept the present marriage.
 bool DivorceFirst(Session& s, const Request& q) {
-  ConfirmPlayerDivorce(s, Rec(q.p), Rec(q.e));
-  return s.CurrentPlayer.Get(field::MarriedTo) != q.e;
+  ConfirmPlayerDivorce(s, q.current, Rec(q.spouse));
+  return s.CurrentPlayer.Get(field::MarriedTo) != q.spouse;
 }
 
 void DivorceCurrentFromNpc(Session& s, const Character& npc) {
   DivorceFromNpc(s, s.CurrentIndex, Divorcee::Current, npc.kind);
-  s.*npc.spouse = -1;
+  s.*npc.spouse = std::nullopt;
 }
 
-// Codes 1, 2, 5, 6: between players only.
-void MarryUnmarried(Session& s, const Request& q) {
-  MarryPlayers(s, Rec(q.p), Rec(q.r), 1);
-  Close(s, q, " Marriage Info: ", 1);
+// Between players only.
+void MarryUnmarriedPlayer(Session& s, const Request& q) {
+  MarryPlayers(s, q.current, Rec(q.requested), MarryUnmarried);
+  Close(s, q, " Marriage Info: ", Slot::Spouse);
 }
 
 void MarryMarriedPlayer(Session& s, const Request& q) {
-  ReadSlot(s, q.r, 2);
-  if (SameSexRefused(s, 2)) return;
-  const std::int16_t z = SlotSpouse(s, 2);
-  ReadSlot(s, z, 3);
-  if (!Confirm(s, 2)) return;
-  ApplyDivorce(s, Rec(q.r), Rec(z), 2, NpcKind::None);
-  MarryPlayers(s, Rec(q.p), Rec(q.r), 2);
-  Close(s, q, " Marriage Info: ", 2);
+  ReadSlot(s, q.requested, Slot::SecondParty);
+  if (SameSexRefused(s, MarryMarried)) return;
+  const SpouseNumber z = SlotSpouse(s, Slot::SecondParty);
+  ReadSlot(s, z, Slot::Requested);
+  if (!Confirm(s, MarryMarried)) return;
+  ApplyDivorce(s, Rec(q.requested), Rec(z), DivorceCase::RequestedFromSpouse, NpcKind::None);
+  MarryPlayers(s, q.current, Rec(q.requested), MarryMarried);
+  Close(s, q, " Marriage Info: ", Slot::SecondParty);
 }
 
-void LeaveSpouseForUnmarried(Session& s, const Request& q) {
-  ReadSlot(s, q.r, 3);
-  if (SameSexRefused(s, 5) || !Confirm(s, 5)) return;
-  ApplyDivorce(s, Rec(q.p), Rec(q.e), 5, NpcKind::None);
-  MarryPlayers(s, Rec(q.p), Rec(q.r), 5);
-  Close(s, q, " Marriage Info: ", 3);
+void LeaveSpouseForUnmarriedPlayer(Session& s, const Request& q) {
+  ReadSlot(s, q.requested, Slot::Requested);
+  if (SameSexRefused(s, LeaveSpouseForUnmarried) || !Confirm(s, LeaveSpouseForUnmarried)) return;
+  ApplyDivorce(s, q.current, Rec(q.spouse), DivorceCase::CurrentFromSpouse, NpcKind::None);
+  MarryPlayers(s, q.current, Rec(q.requested), LeaveSpouseForUnmarried);
+  Close(s, q, " Marriage Info: ", Slot::Requested);
 }
 
-void SwapSpouses(Session& s, const Request& q) {
-  ReadSlot(s, q.r, 3);
-  if (SameSexRefused(s, 6)) return;
-  const std::int16_t z = SlotSpouse(s, 3);
-  ReadSlot(s, z, 4);
-  if (!Confirm(s, 6)) return;
-  ApplyDivorce(s, Rec(q.r), Rec(z), 6, NpcKind::None);
-  ApplyDivorce(s, Rec(q.p), Rec(q.e), 6, NpcKind::None);
-  MarryPlayers(s, Rec(q.p), Rec(q.r), 6);
-  Close(s, q, " Marriage Info: ", 3);
+void LeaveSpouseForMarriedPlayer(Session& s, const Request& q) {
+  ReadSlot(s, q.requested, Slot::Requested);
+  if (SameSexRefused(s, LeaveSpouseForMarried)) return;
+  const SpouseNumber z = SlotSpouse(s, Slot::Requested);
+  ReadSlot(s, z, Slot::RequestedSpouse);
+  if (!Confirm(s, LeaveSpouseForMarried)) return;
+  ApplyDivorce(s, Rec(q.requested), Rec(z), DivorceCase::BothFromSpouses, NpcKind::None);
+  ApplyDivorce(s, q.current, Rec(q.spouse), DivorceCase::BothFromSpouses, NpcKind::None);
+  MarryPlayers(s, q.current, Rec(q.requested), LeaveSpouseForMarried);
+  Close(s, q, " Marriage Info: ", Slot::Requested);
 }
 
-// Codes 3 and 4.
+// Divorces from Violet or Seth Able.
 void DivorceNpc(Session& s, ChangeCode code, const Character& npc) {
   Debug(s, "", "WTF Divorce Code is ", code);
   if (!Confirm(s, code)) return;
   DivorceCurrentFromNpc(s, npc);
 }
 
-// Codes 7 and 8.
+// A married player takes a free character.
 void LeaveSpouseForFreeNpc(Session& s, const Request& q, ChangeCode code, const Character& npc) {
-  ReadSlot(s, q.e, 1);
+  ReadSlot(s, q.spouse, Slot::Spouse);
   if (!Confirm(s, code)) return;
-  ApplyDivorce(s, Rec(q.p), Rec(q.e), 5, npc.kind);
-  MarryNpc(s, Rec(q.p));
+  ApplyDivorce(s, q.current, Rec(q.spouse), DivorceCase::CurrentFromSpouse, npc.kind);
+  MarryNpc(s, q.current);
 }
 
-// Codes 9 and 10: the summary only.
+// An unmarried player takes a free character: the summary only.
 void MarryFreeNpc(Session& s, const Request& q, ChangeCode code, const Character& npc) {
   ShowMessage(s, "", " Creating marriage to " + std::string(npc.name));
-  if (SummarizeMarriageChange(s, code) == 1) MarryNpc(s, Rec(q.p));
+  if (SummarizeMarriageChange(s, code) == 1) MarryNpc(s, q.current);
 }
 
-// Codes 11 and 12.
+// The current player leaves its character for an unmarried player.
 void LeaveNpcForUnmarried(Session& s, const Request& q, ChangeCode code, const Character& npc) {
   Debug(s, "", "WTF Marriage Code is ", code);
   if (!Confirm(s, code)) return;
   DivorceCurrentFromNpc(s, npc);
-  MarryPlayers(s, Rec(q.p), Rec(q.r), code);
-  Close(s, q, " Marriage Info: ", 3);
+  MarryPlayers(s, q.current, Rec(q.requested), code);
+  Close(s, q, " Marriage Info: ", Slot::Requested);
 }
 
-// Codes 13 and 14.
+// The current player leaves its character for a married player.
 void LeaveNpcForMarried(Session& s, const Request& q, ChangeCode code, const Character& npc) {
   Debug(s, " ", "WTF Marriage Code is ", code);
-  ReadSlot(s, q.r, 3);
-  const std::int16_t z = SlotSpouse(s, 3);
-  ReadSlot(s, z, 4);
+  ReadSlot(s, q.requested, Slot::Requested);
+  const SpouseNumber z = SlotSpouse(s, Slot::Requested);
+  ReadSlot(s, z, Slot::RequestedSpouse);
   if (!Confirm(s, code)) return;
   DivorceCurrentFromNpc(s, npc);
   ShowMessage(s, " NPC Divorce Info: ",
-              CurrentNick(s) + (code == 13 ? " has been divorced from Violet." : " has been divorced from Seth Able"));
-  ApplyDivorce(s, Rec(q.r), Rec(z), 2, NpcKind::None);
-  ShowMessage(s, " Player Divorce Info: ", SlotNick(s, 3) + " has been divorced from " + SlotNick(s, 4) + "!");
-  MarryPlayers(s, Rec(q.p), Rec(q.r), code);
-  Close(s, q, " Player Marriage Info: ", 3);
+              CurrentNick(s) + (code == LeaveVioletForMarried ? " has been divorced from Violet."
+                                                              : " has been divorced from Seth Able"));
+  ApplyDivorce(s, Rec(q.requested), Rec(z), DivorceCase::RequestedFromSpouse, NpcKind::None);
+  ShowMessage(s, " Player Divorce Info: ",
+              SlotNick(s, Slot::Requested) + " has been divorced from " + SlotNick(s, Slot::RequestedSpouse) + "!");
+  MarryPlayers(s, q.current, Rec(q.requested), code);
+  Close(s, q, " Player Marriage Info: ", Slot::Requested);
 }
 
-// Codes 15 and 16.
+// A married player takes a married character.
 void LeaveSpouseForMarriedNpc(Session& s, const Request& q, ChangeCode code, const Character& npc) {
   if (!Confirm(s, code) || !DivorceFirst(s, q)) return;
-  ShowMessage(s, "Divorce Info: ", CurrentNick(s) + " has been divorced from " + SlotNick(s, 1) + "!");
+  ShowMessage(s, "Divorce Info: ", CurrentNick(s) + " has been divorced from " + SlotNick(s, Slot::Spouse) + "!");
   DivorceFromNpc(s, Rec(s.*npc.spouse), Divorcee::Other, npc.kind);
-  s.*npc.spouse = -1;
-  MarryNpc(s, Rec(q.p));
+  s.*npc.spouse = std::nullopt;
+  MarryNpc(s, q.current);
 }
 
-// Codes 17 and 18: the current player leaves its character for a player
-// married to the other character.
+// The current player leaves its character for a player married to the
+// other character.
 void SwapNpcSpouses(Session& s, const Request& q, ChangeCode code, const Character& own, const Character& other) {
-  const bool violet = code == 17;
+  const bool violet = code == LeaveVioletForSethAblesWife;
   Debug(s, "", "WTF Marriage Code is ", code);
-  ReadSlot(s, q.r, 2);
+  ReadSlot(s, q.requested, Slot::SecondParty);
   if (!Confirm(s, code)) return;
   DivorceCurrentFromNpc(s, own);
   ShowMessage(s, "NPC Divorce Status: ",
               CurrentNick(s) + (violet ? " has been divorced from Violet!" : " has been Divorced from Seth Able!"));
-  DivorceFromNpc(s, Rec(q.r), Divorcee::Other, other.kind);
+  DivorceFromNpc(s, Rec(q.requested), Divorcee::Other, other.kind);
   ShowMessage(s, "NPC Divorce Status: ",
-              SlotNick(s, 2) + (violet ? " has been divorced from Seth Able!" : " has been Divorced from Violet!"));
-  s.VioletSpouse = -1;
-  s.BardSpouse = -1;
+              SlotNick(s, Slot::SecondParty) +
+                  (violet ? " has been divorced from Seth Able!" : " has been Divorced from Violet!"));
+  s.VioletSpouse = std::nullopt;
+  s.BardSpouse = std::nullopt;
   Cleanup(s, Violet());
   Cleanup(s, SethAble());
-  MarryPlayers(s, Rec(q.p), Rec(q.r), code);
-  Close(s, q, " Player Marriage Info: ", 2);
+  MarryPlayers(s, q.current, Rec(q.requested), code);
+  Close(s, q, " Player Marriage Info: ", Slot::SecondParty);
 }
 
-// Codes 19 and 20: an unmarried current player and a requested player
-// married to a character.
+// An unmarried current player and a requested player married to a
+// character.
 void MarryNpcSpouse(Session& s, const Request& q, ChangeCode code, const Character& npc) {
-  ReadSlot(s, q.r, npc.slot);
+  ReadSlot(s, q.requested, npc.slot);
   if (!Confirm(s, code)) return;
-  DivorceFromNpc(s, Rec(q.r), Divorcee::Other, npc.kind);
-  s.*npc.spouse = -1;
+  DivorceFromNpc(s, Rec(q.requested), Divorcee::Other, npc.kind);
+  s.*npc.spouse = std::nullopt;
   Cleanup(s, npc);
   ShowMessage(s, "NPC Divorce Status: ",
               SlotNick(s, npc.slot) + " has been Divorced from " + std::string(npc.name) + "!");
-  MarryPlayers(s, Rec(q.p), Rec(q.r), code);
+  MarryPlayers(s, q.current, Rec(q.requested), code);
   Close(s, q, " Player Marriage Info: ", npc.slot);
 }
 
-// Codes 21 and 22: as 19 and 20 for a married current player.
+// As MarryNpcSpouse for a married current player.
 void LeaveSpouseForNpcSpouse(Session& s, const Request& q, ChangeCode code, const Character& npc) {
-  ReadSlot(s, q.e, 2);
-  ReadSlot(s, q.r, 3);
+  ReadSlot(s, q.spouse, Slot::SecondParty);
+  ReadSlot(s, q.requested, Slot::Requested);
   if (!Confirm(s, code) || !DivorceFirst(s, q)) return;
-  ShowMessage(s, "Divorce Info: ", CurrentNick(s) + " has been divorced from " + SlotNick(s, 2) + "!");
+  ShowMessage(s, "Divorce Info: ",
+              CurrentNick(s) + " has been divorced from " + SlotNick(s, Slot::SecondParty) + "!");
   DivorceFromNpc(s, Rec(s.*npc.spouse), Divorcee::Other, npc.kind);
-  s.*npc.spouse = -1;
-  ShowMessage(s, " Player Divorce Info: ", SlotNick(s, 3) + " has been divorced from " + std::string(npc.name) + "!");
-  MarryPlayers(s, Rec(q.p), Rec(q.r), code);
-  Close(s, q, " Player Marriage Info: ", 3);
+  s.*npc.spouse = std::nullopt;
+  ShowMessage(s, " Player Divorce Info: ",
+              SlotNick(s, Slot::Requested) + " has been divorced from " + std::string(npc.name) + "!");
+  MarryPlayers(s, q.current, Rec(q.requested), code);
+  Close(s, q, " Player Marriage Info: ", Slot::Requested);
 }
 
-// Codes 23 and 24: an unmarried current player takes a married character.
+// An unmarried current player takes a married character.
 void TakeMarriedNpc(Session& s, const Request& q, ChangeCode code, const Character& npc) {
-  ReadSlot(s, s.*npc.spouse, npc.slot);
+  ReadSlot(s, AsSpouseNumber(s.*npc.spouse), npc.slot);
   if (!Confirm(s, code)) return;
   DivorceFromNpc(s, Rec(s.*npc.spouse), Divorcee::Other, npc.kind);
-  ShowMessage(s, code == 23 ? " NPC Divorce Info:" : " NPC Divorce Info (24):",
+  ShowMessage(s, code == MarryMarriedViolet ? " NPC Divorce Info:" : " NPC Divorce Info (24):",
               SlotNick(s, npc.slot) + " has been Divorced from " + std::string(npc.name) + "!");
-  s.*npc.spouse = -1;
+  s.*npc.spouse = std::nullopt;
   Cleanup(s, npc);
-  MarryNpc(s, Rec(q.p));
-  if (code == 24) Debug(s, " ", "WTF Marriage Code is ", code);
+  MarryNpc(s, q.current);
+  if (code == MarryMarriedSethAble) Debug(s, " ", "WTF Marriage Code is ", code);
 }
 
 }  // namespace
@@ -229,30 +238,30 @@ void CarryOutChange(Session& s, const MarriageRequest& q, ChangeCode code) {
   const Character& v = Violet();
   const Character& b = SethAble();
   switch (code) {
-    case 1: return MarryUnmarried(s, q);
-    case 2: return MarryMarriedPlayer(s, q);
-    case 3: return DivorceNpc(s, code, v);
-    case 4: return DivorceNpc(s, code, b);
-    case 5: return LeaveSpouseForUnmarried(s, q);
-    case 6: return SwapSpouses(s, q);
-    case 7: return LeaveSpouseForFreeNpc(s, q, code, v);
-    case 8: return LeaveSpouseForFreeNpc(s, q, code, b);
-    case 9: return MarryFreeNpc(s, q, code, v);
-    case 10: return MarryFreeNpc(s, q, code, b);
-    case 11: return LeaveNpcForUnmarried(s, q, code, v);
-    case 12: return LeaveNpcForUnmarried(s, q, code, b);
-    case 13: return LeaveNpcForMarried(s, q, code, v);
-    case 14: return LeaveNpcForMarried(s, q, code, b);
-    case 15: return LeaveSpouseForMarriedNpc(s, q, code, v);
-    case 16: return LeaveSpouseForMarriedNpc(s, q, code, b);
-    case 17: return SwapNpcSpouses(s, q, code, v, b);
-    case 18: return SwapNpcSpouses(s, q, code, b, v);
-    case 19: return MarryNpcSpouse(s, q, code, v);
-    case 20: return MarryNpcSpouse(s, q, code, b);
-    case 21: return LeaveSpouseForNpcSpouse(s, q, code, v);
-    case 22: return LeaveSpouseForNpcSpouse(s, q, code, b);
-    case 23: return TakeMarriedNpc(s, q, code, v);
-    case 24: return TakeMarriedNpc(s, q, code, b);
+    case MarryUnmarried: return MarryUnmarriedPlayer(s, q);
+    case MarryMarried: return MarryMarriedPlayer(s, q);
+    case DivorceViolet: return DivorceNpc(s, code, v);
+    case DivorceSethAble: return DivorceNpc(s, code, b);
+    case LeaveSpouseForUnmarried: return LeaveSpouseForUnmarriedPlayer(s, q);
+    case LeaveSpouseForMarried: return LeaveSpouseForMarriedPlayer(s, q);
+    case LeaveSpouseForFreeViolet: return LeaveSpouseForFreeNpc(s, q, code, v);
+    case LeaveSpouseForFreeSethAble: return LeaveSpouseForFreeNpc(s, q, code, b);
+    case MarryFreeViolet: return MarryFreeNpc(s, q, code, v);
+    case MarryFreeSethAble: return MarryFreeNpc(s, q, code, b);
+    case LeaveVioletForUnmarried: return LeaveNpcForUnmarried(s, q, code, v);
+    case LeaveSethAbleForUnmarried: return LeaveNpcForUnmarried(s, q, code, b);
+    case LeaveVioletForMarried: return LeaveNpcForMarried(s, q, code, v);
+    case LeaveSethAbleForMarried: return LeaveNpcForMarried(s, q, code, b);
+    case LeaveSpouseForMarriedViolet: return LeaveSpouseForMarriedNpc(s, q, code, v);
+    case LeaveSpouseForMarriedSethAble: return LeaveSpouseForMarriedNpc(s, q, code, b);
+    case LeaveVioletForSethAblesWife: return SwapNpcSpouses(s, q, code, v, b);
+    case LeaveSethAbleForVioletsHusband: return SwapNpcSpouses(s, q, code, b, v);
+    case MarryVioletsHusband: return MarryNpcSpouse(s, q, code, v);
+    case MarrySethAblesWife: return MarryNpcSpouse(s, q, code, b);
+    case LeaveSpouseForVioletsHusband: return LeaveSpouseForNpcSpouse(s, q, code, v);
+    case LeaveSpouseForSethAblesWife: return LeaveSpouseForNpcSpouse(s, q, code, b);
+    case MarryMarriedViolet: return TakeMarriedNpc(s, q, code, v);
+    case MarryMarriedSethAble: return TakeMarriedNpc(s, q, code, b);
     default: ShowMessage(s, "Advisory:", " This situation is not handled by Korvax.");
   }
 }
@@ -260,14 +269,14 @@ void CarryOutChange(Session& s, const MarriageRequest& q, ChangeCode code) {
 void ChangeFromNpcToPlayer(Session& s, const MarriageRequest& q, bool violet) {
   const Character& own = violet ? Violet() : SethAble();
   const Character& other = violet ? SethAble() : Violet();
-  const ChangeCode unmarried = violet ? 11 : 12;
-  ReadSlot(s, q.r, 3);
+  const ChangeCode unmarried = violet ? LeaveVioletForUnmarried : LeaveSethAbleForUnmarried;
+  ReadSlot(s, q.requested, Slot::Requested);
   if (SameSexRefused(s, unmarried)) return;
   ChangeCode code = unmarried;
-  if (SlotSpouse(s, 3) >= 0 && other.check(s) != q.r) {
-    code = violet ? 13 : 14;
-  } else if (own.check(s) == q.p && other.check(s) == q.r) {
-    code = violet ? 17 : 18;
+  if (SlotSpouse(s, Slot::Requested) >= 0 && other.check(s) != q.requested) {
+    code = violet ? LeaveVioletForMarried : LeaveSethAbleForMarried;
+  } else if (own.check(s) == q.current && other.check(s) == q.requested) {
+    code = violet ? LeaveVioletForSethAblesWife : LeaveSethAbleForVioletsHusband;
   }
   CarryOutChange(s, q, code);
 }

@@ -7,12 +7,11 @@
 
 namespace korvax {
 
-// One request of the Married To command: the current player p, its spouse
-// e as the command found it, and the request r.
+// One request of the Married To command.
 struct MarriageRequest {
-  std::int16_t p;
-  std::int16_t e;
-  std::int16_t r;
+  RecordNumber current;    // the current player
+  SpouseNumber spouse;     // its MarriedTo as the command found it
+  std::int16_t requested;  // a record number, kDivorceRequest or kNpcRequest
 };
 
 // Carries out the change the code names, with its confirmations; a code
@@ -20,7 +19,7 @@ struct MarriageRequest {
 void CarryOutChange(Session& s, const MarriageRequest& request, ChangeCode code);
 
 // The current player is married to Violet (or Seth Able, when violet is
-// false) and asks for player r: the same-sex question, then the code for
+// false) and asks for a player: the same-sex question, then the code for
 // what r is married to, carried out.
 void ChangeFromNpcToPlayer(Session& s, const MarriageRequest& request, bool violet);
 

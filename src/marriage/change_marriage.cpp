@@ -23,8 +23,8 @@ bool NamesNoRecord(Session& s, std::int32_t n) { return n < -1 || n >= RecordsIn
 // A player married to a player and to a character at once: the character's
 // file gives way, as the record names the spouse. A spouse number that names
 // no record is no marriage, and the character's file is kept.
-void RepairDoubleMarriage(Session& s, std::int16_t e, const Character& npc) {
-  if (e < 0 || NamesNoRecord(s, e) || npc.check(s) != s.CurrentIndex) return;
+void RepairDoubleMarriage(Session& s, SpouseNumber spouse, const Character& npc) {
+  if (spouse < 0 || NamesNoRecord(s, spouse) || npc.check(s) != s.CurrentIndex) return;
   const std::string name(npc.name);
   ShowMessage(s, " Two marriage Alert: ", "Player is Married to a Player AND to " + name + "!");
   DeleteFileIfPresent(s.*npc.path);
@@ -46,7 +46,7 @@ void ClearMissingSpouse(Session& s, const MarriageRequest& q) {
   SaveCurrentPlayer(s);
   DrawEditorScreen(s);
   ShowMessage(s, " Divorce Status Info: ",
-              MissingSpouseText(s, name, q.e) + "|" + StripCodes(s, " " + name + " is now married to nobody."));
+              MissingSpouseText(s, name, q.spouse) + "|" + StripCodes(s, " " + name + " is now married to nobody."));
 }
 
 // Every other change would read that record (or one the command cannot
@@ -55,10 +55,10 @@ void ClearMissingSpouse(Session& s, const MarriageRequest& q) {
 bool RefuseMissingSpouse(Session& s, const MarriageRequest& q) {
   const std::int32_t count = EditableRecords(s);
   std::string name = CurrentNick(s);
-  std::int32_t spouse = q.e;
-  if (spouse < count && q.r >= 0) {
+  std::int32_t spouse = q.spouse;
+  if (spouse < count && q.requested >= 0) {
     PlayerRecord requested;
-    ReadPlayerRecord(s, q.r, requested);
+    ReadPlayerRecord(s, q.requested, requested);
     name = requested.Text(field::Nickname);
     spouse = requested.Get(field::MarriedTo);
   }
@@ -74,9 +74,9 @@ void NoChangeNotice(Session& s) { ShowMessage(s, " Marriage Update Info ", "No c
 void SelfMarriageNotice(Session& s) { ShowMessage(s, " Idiot Alert Info ", "Player can't marry themselves!"); }
 
 void ChangeMarriage(Session& s) {
-  MarriageRequest q{s.CurrentIndex, static_cast<std::int16_t>(s.CurrentPlayer.Get(field::MarriedTo)), 0};
-  RepairDoubleMarriage(s, q.e, Violet());
-  RepairDoubleMarriage(s, q.e, SethAble());
+  MarriageRequest q{s.CurrentIndex, static_cast<SpouseNumber>(s.CurrentPlayer.Get(field::MarriedTo)), 0};
+  RepairDoubleMarriage(s, q.spouse, Violet());
+  RepairDoubleMarriage(s, q.spouse, SethAble());
   ShowMessage(s, " Important Info ",
               "LORDCFG will really screw up marriages! This one won't as a change|to this player will also "
               "update the other player(s) to reflect the|change! The feature works like it should have all along!");
@@ -86,32 +86,36 @@ void ChangeMarriage(Session& s) {
   // A longer file's later records cannot be married or divorced: their 8-bit
   // numbers would wrap onto the first records.
   const std::int32_t count = EditableRecords(s);
-  q.r = static_cast<std::int16_t>(PromptNumber(
+  q.requested = static_cast<std::int16_t>(PromptNumber(
       s, " Marriage Change (NPCs: Seth Able/Violet)",
-      "Enter player # to Marry (-1 (Divorce), -2 (NPCs) to " + NumberText(count - 1) + ")", q.e, kNpcRequest,
+      "Enter player # to Marry (-1 (Divorce), -2 (NPCs) to " + NumberText(count - 1) + ")", q.spouse, kNpcRequest,
       count - 1));
 
-  if (q.r == q.p) return SelfMarriageNotice(s);
-  if (CheckVioletFile(s) == q.p && q.r == kDivorceRequest) return CarryOutChange(s, q, 3);
-  if (CheckVioletFile(s) == q.p && q.r >= 0) {
+  if (q.requested == q.current) return SelfMarriageNotice(s);
+  if (CheckVioletFile(s) == q.current && q.requested == kDivorceRequest) {
+    return CarryOutChange(s, q, ChangeCode::DivorceViolet);
+  }
+  if (CheckVioletFile(s) == q.current && q.requested >= 0) {
     if (!RefuseMissingSpouse(s, q)) ChangeFromNpcToPlayer(s, q, true);
     return;
   }
-  if (CheckBardFile(s) == q.p && q.r == kDivorceRequest) return CarryOutChange(s, q, 4);
-  if (CheckBardFile(s) == q.p && q.r >= 0) {
+  if (CheckBardFile(s) == q.current && q.requested == kDivorceRequest) {
+    return CarryOutChange(s, q, ChangeCode::DivorceSethAble);
+  }
+  if (CheckBardFile(s) == q.current && q.requested >= 0) {
     if (!RefuseMissingSpouse(s, q)) ChangeFromNpcToPlayer(s, q, false);
     return;
   }
-  if (q.r == q.e) return NoChangeNotice(s);
-  if (q.r == kDivorceRequest) {
-    if (NamesNoRecord(s, q.e)) return ClearMissingSpouse(s, q);
+  if (q.requested == q.spouse) return NoChangeNotice(s);
+  if (q.requested == kDivorceRequest) {
+    if (NamesNoRecord(s, q.spouse)) return ClearMissingSpouse(s, q);
     if (RefuseMissingSpouse(s, q)) return;
-    return ConfirmPlayerDivorce(s, static_cast<std::uint8_t>(q.p), static_cast<std::uint8_t>(q.e));
+    return ConfirmPlayerDivorce(s, q.current, static_cast<RecordNumber>(q.spouse));
   }
   if (RefuseMissingSpouse(s, q)) return;
   ShowMessage(s, " Marriage Update Info ", "Marrying or Changing Players!");
-  const ChangeCode code = ClassifyMarriageChange(s, q.r);
-  if (s.DebugMode) ShowMessage(s, "Korvax Info:", " WTF Marriage Code is " + NumberText(code));
+  const ChangeCode code = ClassifyMarriageChange(s, q.requested);
+  if (s.DebugMode) ShowMessage(s, "Korvax Info:", " WTF Marriage Code is " + NumberText(CodeNumber(code)));
   CarryOutChange(s, q, code);
 }
 

@@ -4,53 +4,56 @@
 
 namespace korvax {
 
-std::int16_t RequestedSpouse(Session& s, std::int16_t request) {
-  std::int16_t looked = request == kNpcRequest
-                            ? static_cast<std::int16_t>(s.CurrentPlayer.Get(field::MarriedTo))
+SpouseNumber RequestedSpouse(Session& s, std::int16_t request) {
+  SpouseNumber looked = request == kNpcRequest
+                            ? static_cast<SpouseNumber>(s.CurrentPlayer.Get(field::MarriedTo))
                             : request;
-  ReadSlot(s, looked, 4);
-  return static_cast<std::int16_t>(s.SpouseSlot[4].Get(field::MarriedTo));
+  ReadSlot(s, looked, Slot::RequestedSpouse);
+  return static_cast<SpouseNumber>(s.InSlot(Slot::RequestedSpouse).Get(field::MarriedTo));
 }
 
 // The rules are tried in order and the first that matches gives the code.
 // A requested player married both to a player and to a character counts as
 // married to the character, because those rules come first.
 ChangeCode ClassifyMarriageChange(Session& s, std::int16_t r) {
-  auto v = [&s] { return CheckVioletFile(s); };
-  auto b = [&s] { return CheckBardFile(s); };
+  // Nobody counts as -1 here, as in the record fields the rules compare.
+  auto v = [&s] { return AsSpouseNumber(CheckVioletFile(s)); };
+  auto b = [&s] { return AsSpouseNumber(CheckBardFile(s)); };
   const std::int32_t marriedTo = s.CurrentPlayer.Get(field::MarriedTo);
   const std::int32_t sex = s.CurrentPlayer.Get(field::SexOfPlayer);
   const bool male = sex == kMale;
   const bool female = sex == kFemale;
   const bool npc = r == kNpcRequest;
-  const std::int16_t p = s.CurrentIndex;
+  const RecordNumber p = s.CurrentIndex;
 
+  using enum ChangeCode;
   if (marriedTo >= 0) {
-    if (r >= 0 && b() == r) return 22;
-    if (r >= 0 && v() == r) return 21;
-    if (npc && female && b() >= 0) return 16;
-    if (npc && male && v() >= 0) return 15;
-    if (npc && female && b() == -1) return 8;
-    if (npc && male && v() == -1) return 7;
+    if (r >= 0 && b() == r) return LeaveSpouseForSethAblesWife;
+    if (r >= 0 && v() == r) return LeaveSpouseForVioletsHusband;
+    if (npc && female && b() >= 0) return LeaveSpouseForMarriedSethAble;
+    if (npc && male && v() >= 0) return LeaveSpouseForMarriedViolet;
+    if (npc && female && b() == -1) return LeaveSpouseForFreeSethAble;
+    if (npc && male && v() == -1) return LeaveSpouseForFreeViolet;
     // A character request gets this far only from a player of neither sex,
-    // who has no character to marry; codes 5 and 6 need a player to marry.
-    if (npc) return kNotHandled;
-    if (RequestedSpouse(s, r) >= 0) return 6;
-    if (RequestedSpouse(s, r) == -1 && v() != r && b() != r) return 5;
-    return kNotHandled;
+    // who has no character to marry; the changes that leave a spouse for a
+    // player need a player to marry.
+    if (npc) return NotHandled;
+    if (RequestedSpouse(s, r) >= 0) return LeaveSpouseForMarried;
+    if (RequestedSpouse(s, r) == -1 && v() != r && b() != r) return LeaveSpouseForUnmarried;
+    return NotHandled;
   }
 
   if (marriedTo == -1 && v() != p && b() != p) {
-    if (r >= 0 && b() == r) return 20;
-    if (r >= 0 && v() == r) return 19;
-    if (npc && female && b() == -1) return 10;
-    if (npc && male && v() == -1) return 9;
-    if (r >= 0 && RequestedSpouse(s, r) >= 0) return 2;
-    if (r >= 0 && RequestedSpouse(s, r) == -1) return 1;
-    if (npc && male) return 23;
-    if (npc && female) return 24;
+    if (r >= 0 && b() == r) return MarrySethAblesWife;
+    if (r >= 0 && v() == r) return MarryVioletsHusband;
+    if (npc && female && b() == -1) return MarryFreeSethAble;
+    if (npc && male && v() == -1) return MarryFreeViolet;
+    if (r >= 0 && RequestedSpouse(s, r) >= 0) return MarryMarried;
+    if (r >= 0 && RequestedSpouse(s, r) == -1) return MarryUnmarried;
+    if (npc && male) return MarryMarriedViolet;
+    if (npc && female) return MarryMarriedSethAble;
   }
-  return kNotHandled;
+  return NotHandled;
 }
 
 }  // namespace korvax

@@ -6,11 +6,40 @@
 
 namespace korvax {
 
-// The kind of a requested marriage change, 1 to 24, or kNotHandled. The
-// Married To command carries each kind out by its number, and the
-// confirmation texts and the same-sex question word themselves by it.
-using ChangeCode = std::uint8_t;
-inline constexpr ChangeCode kNotHandled = 255;
+// The kind of a requested marriage change. The Married To command carries
+// each kind out by it, and the confirmation texts and the same-sex question
+// word themselves by it; the debug boxes show its number. "Spouse" is a
+// player spouse; "free" and "married" say whether the character named is
+// married already.
+enum class ChangeCode : std::uint8_t {
+  MarryUnmarried = 1,                  // both unmarried: marry the two
+  MarryMarried = 2,                    // divorce the requested player, marry the two
+  DivorceViolet = 3,
+  DivorceSethAble = 4,
+  LeaveSpouseForUnmarried = 5,         // divorce the current player, marry the two
+  LeaveSpouseForMarried = 6,           // divorce both from their spouses, marry the two
+  LeaveSpouseForFreeViolet = 7,
+  LeaveSpouseForFreeSethAble = 8,
+  MarryFreeViolet = 9,
+  MarryFreeSethAble = 10,
+  LeaveVioletForUnmarried = 11,
+  LeaveSethAbleForUnmarried = 12,
+  LeaveVioletForMarried = 13,          // divorce both, marry the two
+  LeaveSethAbleForMarried = 14,
+  LeaveSpouseForMarriedViolet = 15,    // also divorces Violet from her husband
+  LeaveSpouseForMarriedSethAble = 16,  // also divorces Seth Able from his wife
+  LeaveVioletForSethAblesWife = 17,    // both divorced from their characters
+  LeaveSethAbleForVioletsHusband = 18,
+  MarryVioletsHusband = 19,            // divorce him from Violet, marry the two
+  MarrySethAblesWife = 20,
+  LeaveSpouseForVioletsHusband = 21,
+  LeaveSpouseForSethAblesWife = 22,
+  MarryMarriedViolet = 23,             // divorce her husband, marry her
+  MarryMarriedSethAble = 24,
+  NotHandled = 255,                    // no change; the "not handled" advisory
+};
+// The number the debug boxes show.
+constexpr int CodeNumber(ChangeCode code) { return static_cast<int>(code); }
 
 // What the operator may ask for besides a record number.
 inline constexpr std::int16_t kDivorceRequest = -1;
@@ -18,7 +47,7 @@ inline constexpr std::int16_t kNpcRequest = -2;
 
 // The present spouse of the requested player, read through slot 4; for
 // kNpcRequest, the spouse of the current player's spouse.
-std::int16_t RequestedSpouse(Session& s, std::int16_t request);
+SpouseNumber RequestedSpouse(Session& s, std::int16_t request);
 
 // The code of a request that is neither the current player nor the current
 // spouse, made by a player who is not married to Violet or Seth Able (or who

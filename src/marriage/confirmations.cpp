@@ -11,41 +11,46 @@
 namespace korvax {
 namespace {
 
+using enum ChangeCode;
+
 // The texts are written with stand-ins for the names: %C the current
 // player, %1 to %8 the player in that spouse slot, %F the Married To display
 // of the current player, %V and %B the numbers of the players married to
 // Violet and to Seth Able. "|" breaks the line in the dialog.
 const std::map<ChangeCode, std::string> kWarnings = {
-    {2, "%C is not Married, however |%2 is already Married to %3! || Proceed?"},
-    {3, "%C is currently Married to Violet! ||Proceed with divorce of Violet?"},
-    {4, "%C is currently Married to Seth Able! ||Proceed with divorce of Seth Able?"},
-    {5, "%C is currently Married to %1! |%3 is not Married at this time. || Proceed?"},
-    {6, "%C is currently Married to %1! |%3 is currently Married to %4! || Proceed?"},
-    {7, "%C is currently Married to %1! |And Violet is not Married at this time. || Proceed?"},
-    {8, "%C is currently Married to %1! |And Seth Able is not Married at this time. || Proceed?"},
-    {11, "%C is currently Married to Violet! |And %3 is not married to anyone. ||Proceed with Divorce from Violet?"},
-    {12, "%C is currently Married to Seth Able! |And %3 is not married to anyone. "
+    {MarryMarried, "%C is not Married, however |%2 is already Married to %3! || Proceed?"},
+    {DivorceViolet, "%C is currently Married to Violet! ||Proceed with divorce of Violet?"},
+    {DivorceSethAble, "%C is currently Married to Seth Able! ||Proceed with divorce of Seth Able?"},
+    {LeaveSpouseForUnmarried, "%C is currently Married to %1! |%3 is not Married at this time. || Proceed?"},
+    {LeaveSpouseForMarried, "%C is currently Married to %1! |%3 is currently Married to %4! || Proceed?"},
+    {LeaveSpouseForFreeViolet, "%C is currently Married to %1! |And Violet is not Married at this time. || Proceed?"},
+    {LeaveSpouseForFreeSethAble,
+     "%C is currently Married to %1! |And Seth Able is not Married at this time. || Proceed?"},
+    {LeaveVioletForUnmarried,
+     "%C is currently Married to Violet! |And %3 is not married to anyone. ||Proceed with Divorce from Violet?"},
+    {LeaveSethAbleForUnmarried, "%C is currently Married to Seth Able! |And %3 is not married to anyone. "
          "||Proceed with Divorce from Seth Able?"},
-    {13, "%C is currently Married to Violet! |%3 is currently Married to %4! "
+    {LeaveVioletForMarried, "%C is currently Married to Violet! |%3 is currently Married to %4! "
          "||Proceed with Divorce of Violet, then create Player Marriage?"},
-    {14, "%C is currently Married to Seth Able! |%3 is currently Married to %4! "
+    {LeaveSethAbleForMarried, "%C is currently Married to Seth Able! |%3 is currently Married to %4! "
          "||Proceed with Divorce of Seth Able, then create Player Marriage?"},
-    {15, "%C will be Divorced from player #%F|Violet will be divorced from player #%V %7! "
+    {LeaveSpouseForMarriedViolet, "%C will be Divorced from player #%F|Violet will be divorced from player #%V %7! "
          "||%C will be Married to Violet! ||Proceed?"},
-    {16, "%C will be Divorced from player #%F|Seth Able will be divorced from player #%B %8! "
+    {LeaveSpouseForMarriedSethAble,
+     "%C will be Divorced from player #%F|Seth Able will be divorced from player #%B %8! "
          "||%C will be Married to Seth Able! ||Proceed?"},
-    {17, "%C will be Divorced from Violet! |%2 will be Divorced from Seth Able! "
+    {LeaveVioletForSethAblesWife, "%C will be Divorced from Violet! |%2 will be Divorced from Seth Able! "
          "||%C will be Married to %2! ||Proceed?"},
-    {18, "%C will be Divorced from Seth Able! |%2 will be Divorced from Violet! "
+    {LeaveSethAbleForVioletsHusband, "%C will be Divorced from Seth Able! |%2 will be Divorced from Violet! "
          "||%C will be Married to %2! ||Proceed?"},
-    {19, "%C is not Married, however |%7 is already Married to Violet! || Proceed?"},
-    {20, "%C is not Married, however |%8 is already Married to Seth Able! || Proceed?"},
-    {21, "%C is currently Married to %2! |%3 is currently Married to Violet! "
+    {MarryVioletsHusband, "%C is not Married, however |%7 is already Married to Violet! || Proceed?"},
+    {MarrySethAblesWife, "%C is not Married, however |%8 is already Married to Seth Able! || Proceed?"},
+    {LeaveSpouseForVioletsHusband, "%C is currently Married to %2! |%3 is currently Married to Violet! "
          "||Proceed with both Divorces, then create new Player Marriage?"},
-    {22, "%C is currently Married to %2! |%3 is currently Married to Seth Able! "
+    {LeaveSpouseForSethAblesWife, "%C is currently Married to %2! |%3 is currently Married to Seth Able! "
          "||Proceed with both Divorces, then create new Player Marriage?"},
-    {23, "Violet will be Divorced from %7! ||%C will be Married to Violet! ||Proceed?"},
-    {24, "Seth Able will be Divorced from %8! ||%C will be Married to Seth Able! ||Proceed?"},
+    {MarryMarriedViolet, "Violet will be Divorced from %7! ||%C will be Married to Violet! ||Proceed?"},
+    {MarryMarriedSethAble, "Seth Able will be Divorced from %8! ||%C will be Married to Seth Able! ||Proceed?"},
 };
 
 const std::string kSave = "Select OK to save (default) or Cancel to ABORT!";
@@ -53,41 +58,49 @@ const std::string kProceed = "|Select OK to proceed (default) or Cancel to ABORT
 const std::string kContinue = "Select OK to continue (default) or Cancel to ABORT!";
 
 const std::map<ChangeCode, std::string> kSummaries = {
-    {2, "%2 will be Divorced from %3|%C will be Married to %2! ||" + kSave},
-    {3, "%C will be Divorced from Violet! |" + kProceed},
-    {4, "%C will be Divorced from Seth Able! |" + kProceed},
-    {5, "%C will be Divorced from %1! |%C will be Married to %3! ||" + kSave},
-    {6, "%C will be Divorced from %1! |%3 will be Divorced from %4! ||%C will be Married to %3! ||" + kSave},
-    {7, "%C will be Divorced from %1.|%C will be Married to Violet! ||" + kSave},
-    {8, "%C will be Divorced from %1.|%C will be Married to Seth Able! ||" + kSave},
-    {9, "%C will be Married to Violet! ||" + kSave},
-    {10, "%C will be Married to Seth Able! ||" + kSave},
-    {11, "%C will be Divorced from Violet! |%C will be Married to %3! ||" + kProceed},
-    {12, "%C will be Divorced from Seth Able! |%C will be Married to %3! ||" + kProceed},
-    {13, "%C will be Divorced from Violet! |%3 will be Divorced from %4! ||%C will be Married to %3! |" + kProceed},
-    {14, "%C will be Divorced from Seth Able! |%3 will be Divorced from %4! ||%C will be Married to %3! |" + kProceed},
-    {15, "%C will be Divorced from player #%F! |Violet will be divorced from player #%V %7! "
+    {MarryMarried, "%2 will be Divorced from %3|%C will be Married to %2! ||" + kSave},
+    {DivorceViolet, "%C will be Divorced from Violet! |" + kProceed},
+    {DivorceSethAble, "%C will be Divorced from Seth Able! |" + kProceed},
+    {LeaveSpouseForUnmarried, "%C will be Divorced from %1! |%C will be Married to %3! ||" + kSave},
+    {LeaveSpouseForMarried,
+     "%C will be Divorced from %1! |%3 will be Divorced from %4! ||%C will be Married to %3! ||" + kSave},
+    {LeaveSpouseForFreeViolet, "%C will be Divorced from %1.|%C will be Married to Violet! ||" + kSave},
+    {LeaveSpouseForFreeSethAble, "%C will be Divorced from %1.|%C will be Married to Seth Able! ||" + kSave},
+    {MarryFreeViolet, "%C will be Married to Violet! ||" + kSave},
+    {MarryFreeSethAble, "%C will be Married to Seth Able! ||" + kSave},
+    {LeaveVioletForUnmarried, "%C will be Divorced from Violet! |%C will be Married to %3! ||" + kProceed},
+    {LeaveSethAbleForUnmarried, "%C will be Divorced from Seth Able! |%C will be Married to %3! ||" + kProceed},
+    {LeaveVioletForMarried,
+     "%C will be Divorced from Violet! |%3 will be Divorced from %4! ||%C will be Married to %3! |" + kProceed},
+    {LeaveSethAbleForMarried,
+     "%C will be Divorced from Seth Able! |%3 will be Divorced from %4! ||%C will be Married to %3! |" + kProceed},
+    {LeaveSpouseForMarriedViolet, "%C will be Divorced from player #%F! |Violet will be divorced from player #%V %7! "
          "||%C will be Married to Violet! ||" + kSave},
-    {16, "%C will be Divorced from player #%F! |Seth Able will be divorced from player #%B %8! "
+    {LeaveSpouseForMarriedSethAble,
+     "%C will be Divorced from player #%F! |Seth Able will be divorced from player #%B %8! "
          "||%C will be Married to Seth Able! ||" + kSave},
-    {17, "%C will be Divorced from Violet! |%2 will be Divorced from Seth Able! ||%C will be Married to %2! |" +
+    {LeaveVioletForSethAblesWife,
+     "%C will be Divorced from Violet! |%2 will be Divorced from Seth Able! ||%C will be Married to %2! |" +
              kProceed},
-    {18, "%C will be Divorced from Seth Able! |%2 will be Divorced from Violet! ||%C will be Married to %2! |" +
+    {LeaveSethAbleForVioletsHusband,
+     "%C will be Divorced from Seth Able! |%2 will be Divorced from Violet! ||%C will be Married to %2! |" +
              kProceed},
-    {19, "%7 will be Divorced from Violet! |%C will be Married to %7! ||" + kSave},
-    {20, "%8 will be Divorced from Seth Able! |%C will be Married to %8! ||" + kSave},
-    {21, "%C will be Divorced from %2! |%3 will be Divorced from Violet! ||%C will be Married to %3! |" + kProceed},
-    {22, "%C will be Divorced from %2! |%3 will be Divorced from Seth Able! ||%C will be Married to %3! |" + kProceed},
-    {23, "Violet will be Divorced from %7! ||%C will be Married to Violet! ||" + kContinue},
-    {24, "Seth Able will be Divorced from %8! ||%C will be Married to Seth Able! ||" + kContinue},
+    {MarryVioletsHusband, "%7 will be Divorced from Violet! |%C will be Married to %7! ||" + kSave},
+    {MarrySethAblesWife, "%8 will be Divorced from Seth Able! |%C will be Married to %8! ||" + kSave},
+    {LeaveSpouseForVioletsHusband,
+     "%C will be Divorced from %2! |%3 will be Divorced from Violet! ||%C will be Married to %3! |" + kProceed},
+    {LeaveSpouseForSethAblesWife,
+     "%C will be Divorced from %2! |%3 will be Divorced from Seth Able! ||%C will be Married to %3! |" + kProceed},
+    {MarryMarriedViolet, "Violet will be Divorced from %7! ||%C will be Married to Violet! ||" + kContinue},
+    {MarryMarriedSethAble, "Seth Able will be Divorced from %8! ||%C will be Married to Seth Able! ||" + kContinue},
 };
 
 std::string Piece(Session& s, char key) {
   switch (key) {
     case 'C': return s.CurrentPlayer.Text(field::Nickname);
     case 'F': return FieldDisplay(s, 'Z');
-    case 'V': return NumberText(s.VioletSpouse);
-    case 'B': return NumberText(s.BardSpouse);
+    case 'V': return NumberText(AsSpouseNumber(s.VioletSpouse));
+    case 'B': return NumberText(AsSpouseNumber(s.BardSpouse));
     default: break;
   }
   if (key >= '1' && key <= '8') return s.SpouseSlot[static_cast<std::size_t>(key - '0')].Text(field::Nickname);

@@ -20,7 +20,7 @@ constexpr char kCtrlZ = 26;
 // it is one. No word at all reads as 0, as the game's own reader has it.
 struct NpcFileWord {
   std::string text;
-  std::optional<std::uint8_t> value;
+  std::optional<RecordNumber> value;
 };
 
 NpcFileWord ParseFirstWord(const std::string& head) {
@@ -46,7 +46,7 @@ NpcFileWord ParseFirstWord(const std::string& head) {
   }
   std::int64_t number = word.text[0] == '-' ? -magnitude : magnitude;
   if (number < INT32_MIN || number > INT32_MAX) return word;
-  word.value = static_cast<std::uint8_t>(static_cast<std::uint32_t>(number) & 0xFF);
+  word.value = static_cast<RecordNumber>(static_cast<std::uint32_t>(number) & 0xFF);
   return word;
 }
 
@@ -75,44 +75,44 @@ void ReportInvalidNpcFile(Session& s, std::string_view fileName, const std::stri
 
 // Takes the record the file names, or reports and deletes a file that names
 // none; the character's spouse number follows either way.
-std::int16_t SettleNpcFile(Session& s, std::string_view fileName, const std::string& path,
-                           const NpcFileWord& word, std::int16_t& spouse, int slot) {
+NpcSpouse SettleNpcFile(Session& s, std::string_view fileName, const std::string& path,
+                        const NpcFileWord& word, NpcSpouse& spouse, Slot slot) {
   if (word.value && *word.value < s.LoadedRecordCount) {
     spouse = *word.value;
-    ReadSlot(s, spouse, slot);
+    ReadSlot(s, *spouse, slot);
     return spouse;
   }
   ReportInvalidNpcFile(s, fileName, path, word.value ? NumberText(*word.value) : word.text);
-  spouse = -1;
-  return -1;
+  spouse = std::nullopt;
+  return std::nullopt;
 }
 
 }  // namespace
 
-void ReadSlot(Session& s, std::int16_t recordNumber, int slot) {
-  if (recordNumber == -1) return;
+void ReadSlot(Session& s, SpouseNumber recordNumber, Slot slot) {
+  if (recordNumber == kNobody) return;
   s.PlayerPath = PlayerFilePath(s);
-  ReadPlayerRecord(s, recordNumber, s.SpouseSlot.at(static_cast<std::size_t>(slot)));
-  s.SameSexFlag = s.SpouseSlot[static_cast<std::size_t>(slot)].Get(field::SexOfPlayer) ==
-                  s.CurrentPlayer.Get(field::SexOfPlayer);
+  ReadPlayerRecord(s, recordNumber, s.InSlot(slot));
+  s.SameSexFlag = s.InSlot(slot).Get(field::SexOfPlayer) == s.CurrentPlayer.Get(field::SexOfPlayer);
 }
 
-void WriteSlot(Session& s, std::int16_t recordNumber, int slot) {
-  WritePlayerRecord(s, recordNumber, s.SpouseSlot.at(static_cast<std::size_t>(slot)));
+void WriteSlot(Session& s, RecordNumber recordNumber, Slot slot) {
+  WritePlayerRecord(s, recordNumber, s.InSlot(slot));
 }
 
-std::int16_t CheckVioletFile(Session& s) {
+NpcSpouse CheckVioletFile(Session& s) {
   s.VioletPath = GameFilePath(s, "MARRAGE.DAT");
-  if (!FileExists(s.VioletPath)) return -1;
-  return SettleNpcFile(s, "MARRAGE.DAT", s.VioletPath, ReadNpcFile(s.VioletPath), s.VioletSpouse, 7);
+  if (!FileExists(s.VioletPath)) return std::nullopt;
+  return SettleNpcFile(s, "MARRAGE.DAT", s.VioletPath, ReadNpcFile(s.VioletPath), s.VioletSpouse,
+                       Slot::VioletSpouse);
 }
 
-std::int16_t CheckBardFile(Session& s) {
+NpcSpouse CheckBardFile(Session& s) {
   for (;;) {
     s.BardPath = GameFilePath(s, "MARBARD.DAT");
-    if (!FileExists(s.BardPath)) return -1;
+    if (!FileExists(s.BardPath)) return std::nullopt;
     NpcFileWord word = ReadNpcFile(s.BardPath);
-    std::int16_t current = s.CurrentIndex;
+    const RecordNumber current = s.CurrentIndex;
     bool marriedToBoth = word.value && CheckVioletFile(s) == *word.value && *word.value == current &&
                          CheckVioletFile(s) == current;
     if (marriedToBoth) {
@@ -123,7 +123,7 @@ std::int16_t CheckBardFile(Session& s) {
       if (choice == 2 || choice == 3) DeleteFileIfPresent(s.VioletPath);
       if (choice != 0) continue;
     }
-    return SettleNpcFile(s, "MARBARD.DAT", s.BardPath, word, s.BardSpouse, 8);
+    return SettleNpcFile(s, "MARBARD.DAT", s.BardPath, word, s.BardSpouse, Slot::BardSpouse);
   }
 }
 

@@ -13,9 +13,9 @@ namespace korvax {
 namespace {
 
 const Character kViolet{NpcKind::Violet, "Violet", "MARRAGE.DAT", &Session::VioletPath,
-                        &Session::VioletSpouse, 7, CheckVioletFile};
+                        &Session::VioletSpouse, Slot::VioletSpouse, CheckVioletFile};
 const Character kSethAble{NpcKind::SethAble, "Seth Able", "MARBARD.DAT", &Session::BardPath,
-                          &Session::BardSpouse, 8, CheckBardFile};
+                          &Session::BardSpouse, Slot::BardSpouse, CheckBardFile};
 
 const Character* CharacterOf(NpcKind npc) {
   switch (npc) {
@@ -33,30 +33,30 @@ void Divorced(PlayerRecord& r) {
   r.Set(field::MarriedTo, -1);
 }
 
-void DivorceCurrentFromPlayer(Session& s, std::uint8_t a, std::uint8_t b) {
-  ReadSlot(s, b, 1);
-  PlayerRecord& spouse = s.SpouseSlot[1];
+void DivorceCurrentFromPlayer(Session& s, RecordNumber a, RecordNumber b) {
+  ReadSlot(s, b, Slot::Spouse);
+  PlayerRecord& spouse = s.InSlot(Slot::Spouse);
   const std::string nameA = Nick(s.CurrentPlayer);
   const std::string nameB = Nick(spouse);
   NewsDivorce(s, nameA, nameB);
   MailDivorceNotice(s, a, nameA, b, nameB);
   Divorced(s.CurrentPlayer);
   Divorced(spouse);
-  WriteSlot(s, b, 1);
+  WriteSlot(s, b, Slot::Spouse);
   SaveCurrentPlayer(s);
 }
 
-void DivorceTwoPlayers(Session& s, std::uint8_t a, std::uint8_t b) {
-  ReadSlot(s, a, 5);
-  ReadSlot(s, b, 6);
-  const std::string nameA = Nick(s.SpouseSlot[5]);
-  const std::string nameB = Nick(s.SpouseSlot[6]);
+void DivorceTwoPlayers(Session& s, RecordNumber a, RecordNumber b) {
+  ReadSlot(s, a, Slot::DivorceA);
+  ReadSlot(s, b, Slot::DivorceB);
+  const std::string nameA = Nick(s.InSlot(Slot::DivorceA));
+  const std::string nameB = Nick(s.InSlot(Slot::DivorceB));
   NewsDivorce(s, nameA, nameB);
   MailDivorceNotice(s, a, nameA, b, nameB);
-  Divorced(s.SpouseSlot[5]);
-  Divorced(s.SpouseSlot[6]);
-  WriteSlot(s, a, 5);
-  WriteSlot(s, b, 6);
+  Divorced(s.InSlot(Slot::DivorceA));
+  Divorced(s.InSlot(Slot::DivorceB));
+  WriteSlot(s, a, Slot::DivorceA);
+  WriteSlot(s, b, Slot::DivorceB);
   // The record just written is the current player's own when the command
   // divorces it before a new marriage; the buffer must not write it back
   // unchanged.
@@ -65,7 +65,7 @@ void DivorceTwoPlayers(Session& s, std::uint8_t a, std::uint8_t b) {
 }
 
 // The character's name stands in for party B; it gets no mail.
-void DivorcePlayerFromNpc(Session& s, PlayerRecord& player, std::uint8_t a, std::uint8_t b,
+void DivorcePlayerFromNpc(Session& s, PlayerRecord& player, RecordNumber a, RecordNumber b,
                           const Character& npc) {
   const std::string nameA = Nick(player);
   DeleteFileIfPresent(s.*npc.path);
@@ -79,49 +79,49 @@ void DivorcePlayerFromNpc(Session& s, PlayerRecord& player, std::uint8_t a, std:
 const Character& Violet() { return kViolet; }
 const Character& SethAble() { return kSethAble; }
 
-void ApplyDivorce(Session& s, std::uint8_t a, std::uint8_t b, std::uint8_t divorceCase, NpcKind npc) {
+void ApplyDivorce(Session& s, RecordNumber a, RecordNumber b, DivorceCase divorceCase, NpcKind npc) {
   const Character* character = CharacterOf(npc);
   switch (divorceCase) {
-    case 1: DivorceCurrentFromPlayer(s, a, b); break;
-    case 2:
-    case 5:
-    case 6: DivorceTwoPlayers(s, a, b); break;
-    case 3:
+    case DivorceCase::CurrentFromPlayer: DivorceCurrentFromPlayer(s, a, b); break;
+    case DivorceCase::RequestedFromSpouse:
+    case DivorceCase::CurrentFromSpouse:
+    case DivorceCase::BothFromSpouses: DivorceTwoPlayers(s, a, b); break;
+    case DivorceCase::CurrentFromNpc:
       if (!character) break;
       DivorcePlayerFromNpc(s, s.CurrentPlayer, a, b, *character);
       SaveCurrentPlayer(s);
       break;
-    case 4:
+    case DivorceCase::OtherFromNpc:
       if (!character) break;
-      ReadSlot(s, a, 2);
-      DivorcePlayerFromNpc(s, s.SpouseSlot[2], a, b, *character);
-      WriteSlot(s, a, 2);
+      ReadSlot(s, a, Slot::SecondParty);
+      DivorcePlayerFromNpc(s, s.InSlot(Slot::SecondParty), a, b, *character);
+      WriteSlot(s, a, Slot::SecondParty);
       SaveCurrentPlayer(s);
       break;
     default: break;
   }
 }
 
-void ConfirmPlayerDivorce(Session& s, std::uint8_t a, std::uint8_t b) {
+void ConfirmPlayerDivorce(Session& s, RecordNumber a, RecordNumber b) {
   const std::string question =
-      StripCodes(s, "Okay to divorce " + Nick(s.CurrentPlayer) + " from " + Nick(s.SpouseSlot[1])) + "?";
+      StripCodes(s, "Okay to divorce " + Nick(s.CurrentPlayer) + " from " + Nick(s.InSlot(Slot::Spouse))) + "?";
   if (AskYesNo(s, " Divorce Players Now?: ", question) != 1) {
     ShowMessage(s, " Divorce Update Info: ", "Changes aborted");
     return;
   }
-  ApplyDivorce(s, a, b, 1, NpcKind::None);
+  ApplyDivorce(s, a, b, DivorceCase::CurrentFromPlayer, NpcKind::None);
   ShowMessage(s, " Divorce Status Info: ", "Arvel has left the building!  Divorce Finalized!");
   ShowMessage(s, " Player/Spouse Charm Change: ", "Charm points dropped by 50% for Player and former Spouse.");
   DrawEditorScreen(s);
 }
 
-void DivorceFromNpc(Session& s, std::uint8_t player, Divorcee who, NpcKind npc) {
+void DivorceFromNpc(Session& s, RecordNumber player, Divorcee who, NpcKind npc) {
   const Character* character = CharacterOf(npc);
   if (!character) return;
   const bool current = who == Divorcee::Current;
-  ApplyDivorce(s, player, 0, current ? 3 : 4, npc);
+  ApplyDivorce(s, player, 0, current ? DivorceCase::CurrentFromNpc : DivorceCase::OtherFromNpc, npc);
   ShowMessage(s, " NPC Divorce Status Info: ", "Arvel has left the building!  Divorce Finalized!");
-  const std::string name = Nick(current ? s.CurrentPlayer : s.SpouseSlot[2]);
+  const std::string name = Nick(current ? s.CurrentPlayer : s.InSlot(Slot::SecondParty));
   ShowMessage(s, " Player Charm Change: ", "Charm points of " + name + " dropped by 50%.");
   const std::string path = GameFilePath(s, character->fileName);
   DeleteFileIfPresent(path);
@@ -130,14 +130,14 @@ void DivorceFromNpc(Session& s, std::uint8_t player, Divorcee who, NpcKind npc) 
   ShowMessage(s, "NPC Divorce Info: ", std::string(character->fileName) + " file has been deleted.");
 }
 
-void MarryPlayers(Session& s, std::uint8_t a, std::uint8_t b, ChangeCode code) {
-  ReadSlot(s, b, 1);
+void MarryPlayers(Session& s, RecordNumber a, RecordNumber b, ChangeCode code) {
+  ReadSlot(s, b, Slot::Spouse);
   if (s.SameSexFlag && !SameSexWarning(s, code)) return;
-  PlayerRecord& spouse = s.SpouseSlot[1];
+  PlayerRecord& spouse = s.InSlot(Slot::Spouse);
   s.CurrentPlayer.Set(field::MarriedTo, b);
   SaveCurrentPlayer(s);
   spouse.Set(field::MarriedTo, a);
-  WriteSlot(s, b, 1);
+  WriteSlot(s, b, Slot::Spouse);
   const std::string nameA = Nick(s.CurrentPlayer);
   const std::string nameB = Nick(spouse);
   MailWeddingNotice(s, a, nameA, b, nameB);
@@ -145,7 +145,7 @@ void MarryPlayers(Session& s, std::uint8_t a, std::uint8_t b, ChangeCode code) {
   DrawEditorScreen(s);
 }
 
-void MarryNpc(Session& s, std::uint8_t a) {
+void MarryNpc(Session& s, RecordNumber a) {
   const std::int32_t sex = s.CurrentPlayer.Get(field::SexOfPlayer);
   if (sex != kMale && sex != kFemale) {
     ShowMessage(s, "Advisory:", " This situation is not handled by Korvax.");
@@ -165,14 +165,23 @@ void MarryNpc(Session& s, std::uint8_t a) {
 }
 
 bool SameSexWarning(Session& s, ChangeCode code) {
-  int slot = 0;
+  // The slot that holds the player to be married, for the codes that fill one.
+  std::optional<Slot> slot;
   switch (code) {
-    case 1: slot = 1; break;
-    case 2: slot = 2; break;
-    case 5: case 6: case 11: case 12: case 13: case 14: case 21: case 22: slot = 3; break;
+    using enum ChangeCode;
+    case MarryUnmarried: slot = Slot::Spouse; break;
+    case MarryMarried: slot = Slot::SecondParty; break;
+    case LeaveSpouseForUnmarried:
+    case LeaveSpouseForMarried:
+    case LeaveVioletForUnmarried:
+    case LeaveSethAbleForUnmarried:
+    case LeaveVioletForMarried:
+    case LeaveSethAbleForMarried:
+    case LeaveSpouseForVioletsHusband:
+    case LeaveSpouseForSethAblesWife: slot = Slot::Requested; break;
     default: break;
   }
-  const std::string name = slot ? Nick(s.SpouseSlot[static_cast<std::size_t>(slot)]) : "Error Condition";
+  const std::string name = slot ? Nick(s.InSlot(*slot)) : "Error Condition";
   const std::string text = StripCodes(s, Nick(s.CurrentPlayer) + " is the same Sex type as " + name +
                                              "! |This would be a Same-Sex Marriage? ||Proceed?");
   return AskYesNo(s, " Warning! ", text) == 1;

@@ -20,37 +20,46 @@ enum class NpcKind : std::uint8_t { None = 0, Violet = 1, SethAble = 2 };
 // Whom DivorceFromNpc divorces from the character.
 enum class Divorcee : std::uint8_t { Current = 1, Other = 2 };
 
+// Who is divorced from whom by ApplyDivorce. The three divorces of record a
+// from record b behave alike; their names say which change asks for them.
+enum class DivorceCase : std::uint8_t {
+  CurrentFromPlayer = 1,    // the current player (a) from record b
+  RequestedFromSpouse = 2,  // record a from record b
+  CurrentFromNpc = 3,       // the current player (a) from the character
+  OtherFromNpc = 4,         // record a from the character
+  CurrentFromSpouse = 5,    // as RequestedFromSpouse
+  BothFromSpouses = 6,      // as RequestedFromSpouse
+};
+
 // What the marriage code needs to know of Violet and Seth Able.
 struct Character {
   NpcKind kind;
   std::string_view name;
   std::string_view fileName;
   std::string Session::*path;
-  std::int16_t Session::*spouse;
-  int slot;  // the spouse slot that CheckVioletFile or CheckBardFile fills
-  std::int16_t (*check)(Session&);
+  NpcSpouse Session::*spouse;
+  Slot slot;  // the spouse slot that CheckVioletFile or CheckBardFile fills
+  NpcSpouse (*check)(Session&);
 };
 const Character& Violet();
 const Character& SethAble();
 
 // One divorce; every player party has its Charm halved (toward zero) and its
-// MarriedTo cleared. divorceCase: 1 the current player (a) from record b;
-// 2, 5 and 6 record a from record b, the current player following when it is
-// one of them; 3 the current player from the character npc; 4 record a from
-// the character npc. Any other case does nothing. No dialogs.
-void ApplyDivorce(Session& s, std::uint8_t a, std::uint8_t b, std::uint8_t divorceCase, NpcKind npc);
+// MarriedTo cleared; the current player follows when it is one of two
+// players divorced. A case outside the list does nothing. No dialogs.
+void ApplyDivorce(Session& s, RecordNumber a, RecordNumber b, DivorceCase divorceCase, NpcKind npc);
 // Asks, then divorces the current player (a) from its spouse b, whose record
-// slot 1 already holds.
-void ConfirmPlayerDivorce(Session& s, std::uint8_t a, std::uint8_t b);
+// the Spouse slot already holds.
+void ConfirmPlayerDivorce(Session& s, RecordNumber a, RecordNumber b);
 // Divorces the player from the character and reports it.
-void DivorceFromNpc(Session& s, std::uint8_t player, Divorcee who, NpcKind npc);
+void DivorceFromNpc(Session& s, RecordNumber player, Divorcee who, NpcKind npc);
 // Marries the current player (a) to record b, after the same-sex question
 // when they share a sex. Neither party's present marriage is looked at.
-void MarryPlayers(Session& s, std::uint8_t a, std::uint8_t b, ChangeCode code);
+void MarryPlayers(Session& s, RecordNumber a, RecordNumber b, ChangeCode code);
 // Marries the current player (a) to the character of its sex, unless that
 // character is married already. A player of neither sex has no character:
 // the request is refused with the "not handled" advisory.
-void MarryNpc(Session& s, std::uint8_t a);
+void MarryNpc(Session& s, RecordNumber a);
 // The question before a same-sex marriage; true only for Yes. The code
 // chooses the slot whose name the question shows.
 bool SameSexWarning(Session& s, ChangeCode code);

@@ -17,22 +17,22 @@ const std::string kNewsFile = "LOGNOW.TXT";
 // The game names a player's mail file by the 0-based record number; the
 // marriage notices have always spelled it in lower case, the Clean Slate
 // notice in upper case, and both find the same file.
-std::string MailFile(std::uint8_t number) { return "mail" + std::to_string(number) + ".dat"; }
-std::string CleanSlateMailFile(std::uint8_t number) { return "MAIL" + std::to_string(number) + ".DAT"; }
+std::string MailFile(RecordNumber number) { return "mail" + std::to_string(number) + ".dat"; }
+std::string CleanSlateMailFile(RecordNumber number) { return "MAIL" + std::to_string(number) + ".DAT"; }
 
 std::string AttentionLine(std::string_view name, std::string_view tag) {
   return "  `%Attention: `$" + std::string(name) + std::string(tag);
 }
 
 // The five lines of every marriage-change mail notice.
-void AppendMarriageMail(Session& s, std::uint8_t number, std::string_view addressee,
+void AppendMarriageMail(Session& s, RecordNumber number, std::string_view addressee,
                         std::string_view tag, std::string body, const std::string& separator,
                         std::string closing) {
   AppendNotice(s, MailFile(number),
                {" ", AttentionLine(addressee, tag), std::move(body), separator, std::move(closing)});
 }
 
-void AppendDivorceMail(Session& s, std::uint8_t number, std::string_view addressee,
+void AppendDivorceMail(Session& s, RecordNumber number, std::string_view addressee,
                        std::string_view other) {
   AppendMarriageMail(s, number, addressee, ":           [Divorce Notice] ",
                      "  `#Your marriage to `@" + std::string(other) + " `#has been dissolved by your sysop.",
@@ -47,23 +47,23 @@ bool IsNpcName(std::string_view name) { return name == "Violet" || name == "Seth
 
 }  // namespace
 
-void MailDivorceNotice(Session& s, std::uint8_t numberA, std::string_view nameA,
-                       std::uint8_t numberB, std::string_view nameB) {
+void MailDivorceNotice(Session& s, RecordNumber numberA, std::string_view nameA,
+                       RecordNumber numberB, std::string_view nameB) {
   AppendDivorceMail(s, numberA, nameA, nameB);
   // Violet and Seth Able have no mail file; their number is only a stand-in.
   if (IsNpcName(nameB)) return;
   AppendDivorceMail(s, numberB, nameB, nameA);
 }
 
-void MailWeddingNotice(Session& s, std::uint8_t numberA, std::string_view nameA,
-                       std::uint8_t numberB, std::string_view nameB) {
+void MailWeddingNotice(Session& s, RecordNumber numberA, std::string_view nameA,
+                       RecordNumber numberB, std::string_view nameB) {
   AppendMarriageMail(s, numberA, nameA, ":           [Wedding Notice] ", WeddingBody(nameB),
                      kMailSeparator, " ");
   AppendMarriageMail(s, numberB, nameB, ":            [Wedding Notice] ", WeddingBody(nameA),
                      kMailSeparator, "`2");
 }
 
-void MailNpcWeddingNotice(Session& s, std::uint8_t number, std::string_view playerName,
+void MailNpcWeddingNotice(Session& s, RecordNumber number, std::string_view playerName,
                           std::string_view npcName) {
   AppendMarriageMail(s, number, playerName, ":           [NPC Wedding Notice] ",
                      "  `#Your sysop has Married you to `@" + std::string(npcName) +
@@ -87,7 +87,7 @@ void NewsMarriage(Session& s, std::string_view firstName, std::string_view secon
                 kNewsSeparator});
 }
 
-void CleanSlateNotices(Session& s, std::uint8_t number, std::string_view name,
+void CleanSlateNotices(Session& s, RecordNumber number, std::string_view name,
                        std::uint8_t resetType) {
   std::vector<std::string> mail;
   std::vector<std::string> news;

@@ -11,16 +11,16 @@ namespace korvax {
 // (LOGNOW.TXT), appended in the game's own formats with CR LF line ends.
 // Names are written as stored, color codes included.
 
-void MailDivorceNotice(Session& s, std::uint8_t numberA, std::string_view nameA,
-                       std::uint8_t numberB, std::string_view nameB);
-void MailWeddingNotice(Session& s, std::uint8_t numberA, std::string_view nameA,
-                       std::uint8_t numberB, std::string_view nameB);
-void MailNpcWeddingNotice(Session& s, std::uint8_t number, std::string_view playerName,
+void MailDivorceNotice(Session& s, RecordNumber numberA, std::string_view nameA,
+                       RecordNumber numberB, std::string_view nameB);
+void MailWeddingNotice(Session& s, RecordNumber numberA, std::string_view nameA,
+                       RecordNumber numberB, std::string_view nameB);
+void MailNpcWeddingNotice(Session& s, RecordNumber number, std::string_view playerName,
                           std::string_view npcName);
 void NewsDivorce(Session& s, std::string_view firstName, std::string_view secondName);
 void NewsMarriage(Session& s, std::string_view firstName, std::string_view secondName);
 // resetType 1 entry-level, 2 post-dragon.
-void CleanSlateNotices(Session& s, std::uint8_t number, std::string_view name,
+void CleanSlateNotices(Session& s, RecordNumber number, std::string_view name,
                        std::uint8_t resetType);
 
 }  // namespace korvax

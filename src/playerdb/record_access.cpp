@@ -74,10 +74,10 @@ void ReadPlayerRecord(Session& s, std::int32_t n, PlayerRecord& into) {
   into = PlayerRecord(ReadRecordAt(s.PlayerPath, static_cast<std::uint32_t>(n), nullptr));
 }
 
-void WritePlayerRecord(Session& s, std::int32_t n, const PlayerRecord& from) {
+void WritePlayerRecord(Session& s, RecordNumber n, const PlayerRecord& from) {
   LockGuard lock(s.PlayerPath);
   RecordFile file(s.PlayerPath, kPlayerRecordSize);
-  file.Write(static_cast<std::uint32_t>(n), from.Raw());
+  file.Write(n, from.Raw());
   lock.Release();
   file.Close();
 }

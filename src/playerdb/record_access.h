@@ -25,8 +25,11 @@ std::uint16_t RecordsInFile(Session& s);
 std::uint16_t EditableRecords(Session& s);
 
 // Record n into a buffer / a buffer to record n, under the lock of PlayerPath.
+// A read takes any number a record field may hold, as a MarriedTo of a long
+// file may name a record past those the program serves; the program writes
+// only the records it serves.
 void ReadPlayerRecord(Session& s, std::int32_t n, PlayerRecord& into);
-void WritePlayerRecord(Session& s, std::int32_t n, const PlayerRecord& from);
+void WritePlayerRecord(Session& s, RecordNumber n, const PlayerRecord& from);
 
 // The path the record operations use: GamePath + "PLAYER.DAT", where a
 // GamePath of exactly one blank means the current directory.

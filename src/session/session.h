@@ -7,8 +7,30 @@
 
 #include "platform/console.h"
 #include "session/player_record.h"
+#include "session/record_number.h"
 
 namespace korvax {
+
+// The part each spouse slot plays: the marriage code always keeps the same
+// kind of party in the same slot.
+enum class Slot : std::uint8_t {
+  // The current player's player spouse; the new spouse of a marriage; the
+  // other party when the current player is divorced from a player.
+  Spouse = 1,
+  // The second party of a change: the requested player, or the current
+  // player's former spouse; the player divorced from a character.
+  SecondParty = 2,
+  // The requested player, or the requested player's spouse.
+  Requested = 3,
+  // The requested player's spouse.
+  RequestedSpouse = 4,
+  // The two parties of a divorce between players.
+  DivorceA = 5,
+  DivorceB = 6,
+  // The players married to Violet and to Seth Able.
+  VioletSpouse = 7,
+  BardSpouse = 8,
+};
 
 // One dialog as the operator saw it: its kind ("message", "yesno",
 // "okcancel", "text", "number"), its title and its text (for prompts, the
@@ -40,19 +62,19 @@ struct Session {
   std::string BardPath;
   std::string NewsPath;
 
-  // Record numbers are 8 bits wide throughout.
-  std::uint8_t CurrentIndex = 0;
+  RecordNumber CurrentIndex = 0;
   std::uint8_t LoadedRecordCount = 0;
 
   PlayerRecord CurrentPlayer;
   PlayerRecord OtherPlayer;
   // Slots 1 to 8; index 0 is unused so the numbers read as in the marriage rules.
   std::array<PlayerRecord, 9> SpouseSlot{};
+  PlayerRecord& InSlot(Slot slot) { return SpouseSlot[static_cast<std::size_t>(slot)]; }
   bool SameSexFlag = false;
 
-  // Record numbers of the players married to Violet and to Seth Able.
-  std::int16_t VioletSpouse = -1;
-  std::int16_t BardSpouse = -1;
+  // The players married to Violet and to Seth Able.
+  NpcSpouse VioletSpouse;
+  NpcSpouse BardSpouse;
 
   // The label of main-screen item H, kept between drawings.
   std::string SeenVioletOrBardLabel;

@@ -14,6 +14,7 @@ using testing::TestSession;
 
 constexpr int kPlayers = 6;
 constexpr int kNoFile = -1;
+constexpr int kNotHandled = CodeNumber(ChangeCode::NotHandled);
 
 // Six players; record 0 is the current player.
 struct Situation {
@@ -23,7 +24,7 @@ struct Situation {
   int violet;                                // the record MARRAGE.DAT names
   int bard;                                  // the record MARBARD.DAT names
   std::int16_t request;
-  ChangeCode expected;
+  int expected;  // the code's number
   std::vector<std::pair<int, int>> oddMarriedTo = {};  // MarriedTo values set one-sidedly
 };
 
@@ -79,7 +80,7 @@ TEST(ClassifyMarriageChange, EveryRuleInItsOrder) {
     TestSession t(dir);
     LoadCurrentPlayer(t.session);
     const std::string before = dir.ReadFile("PLAYER.DAT");
-    EXPECT_EQ(ClassifyMarriageChange(t.session, c.request), c.expected) << c.what;
+    EXPECT_EQ(CodeNumber(ClassifyMarriageChange(t.session, c.request)), c.expected) << c.what;
     EXPECT_EQ(dir.ReadFile("PLAYER.DAT"), before) << c.what;
     EXPECT_EQ(dir.Exists("MARRAGE.DAT"), c.violet != kNoFile) << c.what;
     EXPECT_EQ(dir.Exists("MARBARD.DAT"), c.bard != kNoFile) << c.what;

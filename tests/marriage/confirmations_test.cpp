@@ -38,19 +38,20 @@ struct ConfirmationTexts : ::testing::Test {
 
   // Odd codes are answered Yes (or OK), even ones No (or Cancel); a code
   // without a text shows nothing and gives 0.
-  void CheckEveryCode(const std::map<ChangeCode, std::string>& expected, std::uint8_t (*ask)(Session&, ChangeCode),
+  void CheckEveryCode(const std::map<int, std::string>& expected, std::uint8_t (*ask)(Session&, ChangeCode),
                       const std::string& kind, const std::string& title, Key yes, Key no) {
-    for (ChangeCode code = 0; code < 30; ++code) {
-      SCOPED_TRACE(int(code));
+    for (int number = 0; number < 30; ++number) {
+      SCOPED_TRACE(number);
+      const auto code = static_cast<ChangeCode>(number);
       w.t.dialogs.clear();
-      auto text = expected.find(code);
+      auto text = expected.find(number);
       if (text == expected.end()) {
         EXPECT_EQ(ask(w.s, code), 0);
         EXPECT_TRUE(w.t.dialogs.empty());
         continue;
       }
-      w.t.console.Push(code % 2 ? yes : no);
-      EXPECT_EQ(ask(w.s, code), code % 2);
+      w.t.console.Push(number % 2 ? yes : no);
+      EXPECT_EQ(ask(w.s, code), number % 2);
       EXPECT_EQ(Shown().kind, kind);
       EXPECT_EQ(Shown().title, title);
       EXPECT_EQ(Shown().text, text->second);
@@ -65,7 +66,7 @@ struct ConfirmationTexts : ::testing::Test {
 };
 
 TEST_F(ConfirmationTexts, EveryWarningIsExactAndAsksYesOrNo) {
-  const std::map<ChangeCode, std::string> expected = {
+  const std::map<int, std::string> expected = {
       {2, CUR + " is not Married, however |" + S2 + " is already" + " Married to " + S3 + "! || Proceed?"},
       {3, CUR + " is currently Married to Violet! |" + "|Proceed with divorce of Violet?"},
       {4, CUR + " is currently Married to Seth Able! |" + "|Proceed with divorce of Seth Able?"},
@@ -92,7 +93,7 @@ TEST_F(ConfirmationTexts, EveryWarningIsExactAndAsksYesOrNo) {
 }
 
 TEST_F(ConfirmationTexts, EverySummaryIsExactAndAsksOkOrCancel) {
-  const std::map<ChangeCode, std::string> expected = {
+  const std::map<int, std::string> expected = {
       {2, S2 + " will be Divorced from " + S3 + "|" + CUR + " will be Married to " + S2 + "! ||" + SAVE},
       {3, CUR + " will be Divorced from Violet! |" + PROCEED},
       {4, CUR + " will be Divorced from Seth Able! |" + PROCEED},
@@ -124,7 +125,7 @@ TEST_F(ConfirmationTexts, EverySummaryIsExactAndAsksOkOrCancel) {
 TEST_F(ConfirmationTexts, NamesHoldingPercentSignsStayAsTheyAre) {
   w.s.SpouseSlot[3].SetText(field::Nickname, "%1%C");
   w.t.console.Type("y");
-  ExplainMarriageChange(w.s, 5);
+  ExplainMarriageChange(w.s, ChangeCode::LeaveSpouseForUnmarried);
   EXPECT_EQ(Shown().text, "Al is currently Married to Bob! |%1%C is not Married at this time. || Proceed?");
 }
 

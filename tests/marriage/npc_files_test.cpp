@@ -39,8 +39,8 @@ struct NpcFilesFixture : ::testing::Test {
 
 TEST_F(NpcFilesFixture, ValidFileNamesItsRecordAndFillsTheSlot) {
   dir.WriteFile("MARRAGE.DAT", "3\r\n");
-  EXPECT_EQ(CheckVioletFile(s), 3);
-  EXPECT_EQ(s.VioletSpouse, 3);
+  EXPECT_EQ(AsSpouseNumber(CheckVioletFile(s)), 3);
+  EXPECT_EQ(AsSpouseNumber(s.VioletSpouse), 3);
   EXPECT_EQ(s.SpouseSlot[7].Text(field::Nickname), "P3");
   EXPECT_FALSE(s.SameSexFlag);
   EXPECT_TRUE(dir.Exists("MARRAGE.DAT"));
@@ -48,9 +48,9 @@ TEST_F(NpcFilesFixture, ValidFileNamesItsRecordAndFillsTheSlot) {
 
 TEST_F(NpcFilesFixture, MissingFileIsAnUnmarriedCharacter) {
   s.VioletSpouse = 4;
-  EXPECT_EQ(CheckVioletFile(s), -1);
-  EXPECT_EQ(s.VioletSpouse, 4);
-  EXPECT_EQ(CheckBardFile(s), -1);
+  EXPECT_EQ(AsSpouseNumber(CheckVioletFile(s)), -1);
+  EXPECT_EQ(AsSpouseNumber(s.VioletSpouse), 4);
+  EXPECT_EQ(AsSpouseNumber(CheckBardFile(s)), -1);
   EXPECT_FALSE(AnyNpcMarriageFile(s));
   dir.WriteFile("MARRAGE.DAT", "1\r\n");
   EXPECT_TRUE(AnyNpcMarriageFile(s));
@@ -65,7 +65,7 @@ TEST_F(NpcFilesFixture, FirstWordRules) {
   };
   for (const auto& c : cases) {
     dir.WriteFile("MARRAGE.DAT", c.content);
-    EXPECT_EQ(CheckVioletFile(s), c.record) << c.content;
+    EXPECT_EQ(AsSpouseNumber(CheckVioletFile(s)), c.record) << c.content;
   }
 }
 
@@ -82,7 +82,7 @@ TEST_F(NpcFilesFixture, AnyContentGivesARecordOrIsDeleted) {
     LoadCurrentPlayer(fresh.session);
     fresh.console.Type(" ");
     std::int16_t result = -1;
-    ASSERT_NO_THROW(result = CheckVioletFile(fresh.session)) << ::testing::PrintToString(content);
+    ASSERT_NO_THROW(result = AsSpouseNumber(CheckVioletFile(fresh.session))) << ::testing::PrintToString(content);
     EXPECT_EQ(dir.Exists("MARRAGE.DAT"), result >= 0) << ::testing::PrintToString(content);
     EXPECT_LT(result, 10);
     EXPECT_EQ(fresh.console.PendingKeys(), result >= 0 ? 1u : 0u);
@@ -104,9 +104,9 @@ TEST_F(NpcFilesFixture, FileNamingNoRecordIsReportedAndDeleted) {
     s.Screen().ClearScreen();
     dir.WriteFile(c.file, c.content);
     Answer(" ");
-    std::int16_t result = c.file == "MARRAGE.DAT" ? CheckVioletFile(s) : CheckBardFile(s);
+    std::int16_t result = AsSpouseNumber(c.file == "MARRAGE.DAT" ? CheckVioletFile(s) : CheckBardFile(s));
     EXPECT_EQ(result, -1) << c.content;
-    EXPECT_EQ(c.file == "MARRAGE.DAT" ? s.VioletSpouse : s.BardSpouse, -1);
+    EXPECT_EQ(AsSpouseNumber(c.file == "MARRAGE.DAT" ? s.VioletSpouse : s.BardSpouse), -1);
     EXPECT_FALSE(dir.Exists(c.file)) << c.content;
     EXPECT_EQ(t.console.PendingKeys(), 0u) << "the report ends with a pause";
     ExpectRowStartsWith(2, "  ERROR:  There are 10 records in your player.dat LORD file.");
@@ -137,7 +137,7 @@ TEST_F(NpcFilesFixture, BothCharactersNamingTheCurrentPlayerAsksWhatToRemove) {
     t.console.Push(Key::Char(kEnter));
     t.console.Push(Key::Char(kCtrlU));
     t.console.Type(c.choice + "\r");
-    EXPECT_EQ(CheckBardFile(s), c.result) << c.choice;
+    EXPECT_EQ(AsSpouseNumber(CheckBardFile(s)), c.result) << c.choice;
     EXPECT_EQ(dir.Exists("MARBARD.DAT"), c.bardLeft) << c.choice;
     EXPECT_EQ(dir.Exists("MARRAGE.DAT"), c.violetLeft) << c.choice;
     ASSERT_GE(t.dialogs.size(), 2u);
@@ -150,7 +150,7 @@ TEST_F(NpcFilesFixture, BothCharactersNamingTheCurrentPlayerAsksWhatToRemove) {
       t.dialogs.clear();
       t.console.Push(Key::Char(kEnter));
       t.console.Type("\r");
-      EXPECT_EQ(CheckBardFile(s), 0);
+      EXPECT_EQ(AsSpouseNumber(CheckBardFile(s)), 0);
       ASSERT_FALSE(t.dialogs.empty());
       EXPECT_EQ(t.dialogs[0].title, " Houston we have a problem! ");
     }
@@ -160,21 +160,21 @@ TEST_F(NpcFilesFixture, BothCharactersNamingTheCurrentPlayerAsksWhatToRemove) {
 TEST_F(NpcFilesFixture, BothCharactersNamingAnotherPlayerRaisesNothing) {
   dir.WriteFile("MARRAGE.DAT", "4\r\n");
   dir.WriteFile("MARBARD.DAT", "4\r\n");
-  EXPECT_EQ(CheckBardFile(s), 4);
-  EXPECT_EQ(CheckVioletFile(s), 4);
+  EXPECT_EQ(AsSpouseNumber(CheckBardFile(s)), 4);
+  EXPECT_EQ(AsSpouseNumber(CheckVioletFile(s)), 4);
   EXPECT_TRUE(t.dialogs.empty());
 }
 
 TEST_F(NpcFilesFixture, SlotsMoveWholeRecordsAndTrackTheSex) {
-  ReadSlot(s, 3, 2);
+  ReadSlot(s, 3, Slot::SecondParty);
   EXPECT_FALSE(s.SameSexFlag);
   s.SpouseSlot[2].Set(field::Charm, 77);
-  WriteSlot(s, 3, 2);
+  WriteSlot(s, 3, Slot::SecondParty);
   EXPECT_EQ(dir.ReadPlayer(3).Get(field::Charm), 77);
-  ReadSlot(s, 5, 2);
+  ReadSlot(s, 5, Slot::SecondParty);
   EXPECT_TRUE(s.SameSexFlag);
   s.SpouseSlot[4] = s.SpouseSlot[2];
-  ReadSlot(s, -1, 4);
+  ReadSlot(s, kNobody, Slot::RequestedSpouse);
   EXPECT_EQ(s.SpouseSlot[4], s.SpouseSlot[2]);
   EXPECT_TRUE(s.SameSexFlag);
 }

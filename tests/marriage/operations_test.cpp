@@ -36,7 +36,7 @@ TEST(ApplyDivorce, HalvesCharmTowardZeroAndClearsBothPlayerParties) {
     w.SetField(c.a, field::Charm, c.charmA);
     w.SetField(c.b, field::Charm, c.charmB);
     w.Start(0);
-    ApplyDivorce(w.s, c.a, c.b, c.divorceCase, NpcKind::None);
+    ApplyDivorce(w.s, c.a, c.b, static_cast<DivorceCase>(c.divorceCase), NpcKind::None);
     SCOPED_TRACE(c.divorceCase);
     EXPECT_EQ(w.Charm(c.a), c.halvedA);
     EXPECT_EQ(w.Charm(c.b), c.halvedB);
@@ -68,7 +68,7 @@ TEST(ApplyDivorce, OtherCasesAndNoCharacterChangeNothing) {
     w.Start(0);
     const auto before = w.dir.Entries();
     const std::string bytes = w.dir.ReadFile("PLAYER.DAT");
-    ApplyDivorce(w.s, 0, 1, c.divorceCase, c.npc);
+    ApplyDivorce(w.s, 0, 1, static_cast<DivorceCase>(c.divorceCase), c.npc);
     EXPECT_EQ(w.dir.Entries(), before) << int(c.divorceCase);
     EXPECT_EQ(w.dir.ReadFile("PLAYER.DAT"), bytes) << int(c.divorceCase);
   }
@@ -178,7 +178,7 @@ TEST(MarryPlayers, MarriesBothAfterTheSameSexQuestionWhenTheyShareASex) {
     w.Start(0);
     const std::string bytes = w.dir.ReadFile("PLAYER.DAT");
     w.t.console.Type(c.keys);
-    MarryPlayers(w.s, 0, 1, 1);
+    MarryPlayers(w.s, 0, 1, ChangeCode::MarryUnmarried);
     SCOPED_TRACE(c.keys);
     EXPECT_EQ(w.t.dialogs.size(), c.sexB == kMale ? 1u : 0u);
     if (!c.married) {
@@ -199,7 +199,7 @@ TEST(MarryPlayers, MarriesBothAfterTheSameSexQuestionWhenTheyShareASex) {
 
 TEST(SameSexWarning, NamesTheSlotTheCodeChooses) {
   struct Case {
-    ChangeCode code;
+    int code;
     const char* name;
   } cases[] = {{1, "One"}, {2, "Two"}, {5, "Three"}, {6, "Three"}, {11, "Three"}, {12, "Three"},
                {13, "Three"}, {14, "Three"}, {21, "Three"}, {22, "Three"}, {17, "Error Condition"},
@@ -213,7 +213,7 @@ TEST(SameSexWarning, NamesTheSlotTheCodeChooses) {
   for (const Case& c : cases) {
     w.t.dialogs.clear();
     w.t.console.Type(c.code % 2 ? "y" : "n");
-    EXPECT_EQ(SameSexWarning(w.s, c.code), c.code % 2 == 1) << int(c.code);
+    EXPECT_EQ(SameSexWarning(w.s, static_cast<ChangeCode>(c.code)), c.code % 2 == 1) << c.code;
     ASSERT_EQ(w.t.dialogs.size(), 1u);
     EXPECT_EQ(w.t.dialogs[0].title, " Warning! ");
     EXPECT_EQ(w.t.dialogs[0].text, "Al is the same Sex type as " + std::string(c.name) +
@@ -279,7 +279,9 @@ TEST(Operations, ADivorceWritesNoticesBeforeRecordsAMarriageAfter) {
     {
       ScopedHostCalls restore;
       Host().open = MailOpenFails;
-      EXPECT_THROW(divorce ? ApplyDivorce(w.s, 0, 1, 1, NpcKind::None) : MarryPlayers(w.s, 0, 1, 1), DosError);
+      EXPECT_THROW(divorce ? ApplyDivorce(w.s, 0, 1, DivorceCase::CurrentFromPlayer, NpcKind::None)
+                           : MarryPlayers(w.s, 0, 1, ChangeCode::MarryUnmarried),
+                   DosError);
     }
     if (divorce) {
       EXPECT_EQ(w.dir.ReadFile("PLAYER.DAT"), bytes);
