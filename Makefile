@@ -1,9 +1,10 @@
-# Thin front door over CMake: `make`, `make demo`, `make test`.
+# Thin front door over CMake: `make`, `make demo`, `make test`, `make test-asan`.
 BUILD ?= build
+ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO_DIR ?= demo
 
-.PHONY: all configure demo test clean
+.PHONY: all configure demo test test-asan clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -19,5 +20,13 @@ demo: all
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Every test again on a build of its own with AddressSanitizer,
+# UndefinedBehaviorSanitizer and libstdc++ assertions, warnings as errors.
+test-asan:
+	@test -f $(ASAN_BUILD)/CMakeCache.txt || \
+	  cmake -S . -B $(ASAN_BUILD) -DKORVAX_SANITIZE=ON -DKORVAX_WERROR=ON
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(DEMO_DIR)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(DEMO_DIR)

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::string_view kVersion = "Korvax 1.40";
+constexpr std::string_view kVersion = "Korvax " KORVAX_VERSION;
 
 constexpr std::string_view kUsage =
     "Usage: korvax [/DEBUG]\n"

@@ -102,7 +102,7 @@ void DrawDebugBlock(Session& s) {
 void DrawExtendedInfoScreen(Session& s) {
   auto value = [&s](char key) { return ExtendedFieldDisplay(s, key); };
   s.Screen().ClearScreen();
-  WriteCodesLine(s, "`%      ** EXTENDED INFO STATS EDITOR **  `$Korvax `#v1.40");
+  WriteCodesLine(s, "`%      ** EXTENDED INFO STATS EDITOR **  `$Korvax `#v" KORVAX_VERSION);
   BlankLines(s, 1);
   WriteCodesLine(s, "~x06`0(`$1`0) High Spirits?  : " + value('1') + "    ~x40`0(`$2`0) Warrior Kills : " + value('2'));
   WriteCodesLine(s, "~x06`0(`$3`0) Has a Horse?   : " + value('3') + "      ~x40`0(`$4`0) # Games Won   : " + value('4'));

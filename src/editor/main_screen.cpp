@@ -58,7 +58,7 @@ void DrawEditorScreen(Session& s) {
   SetSeenVioletOrBardLabel(s);
   s.Screen().SetAttribute(0x07);
   s.Screen().ClearScreen();
-  WriteCodesCentered(s, "`%** `$ Quillmar KORVAX `%LORD Tharnel Utility `$v1.40 `%**");
+  WriteCodesCentered(s, "`%** `$ Quillmar KORVAX `%LORD Tharnel Utility `$v" KORVAX_VERSION " `%**");
   WriteCodesCentered(s, "`@LORD `%Account Number: " + PositionText(s));
   for (const ItemRow& row : kItemRows) {
     std::string rightLabel(row.rightLabel);

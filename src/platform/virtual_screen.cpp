@@ -1,6 +1,7 @@
 #include "platform/virtual_screen.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 
 namespace korvax {
@@ -60,13 +61,21 @@ void VirtualScreen::SetBackground(int color) {
   attr_ = static_cast<std::uint8_t>((attr_ & 0x8F) | ((color & 0x07) << 4));
 }
 
-const VirtualScreen::Cell& VirtualScreen::At(int column, int row) const {
-  return cells_[static_cast<std::size_t>((row - 1) * kColumns + (column - 1))];
+std::size_t VirtualScreen::CellIndex(int column, int row) {
+  // A cell off the screen is a drawing fault; it fails loudly instead of
+  // landing in a neighbouring row or outside the buffer.
+  if (column < 1 || column > kColumns || row < 1 || row > kRows) {
+    throw std::out_of_range("screen cell " + std::to_string(column) + "," + std::to_string(row) +
+                            " is outside 80x25");
+  }
+  return static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
 }
 
-VirtualScreen::Cell& VirtualScreen::At(int column, int row) {
-  return cells_[static_cast<std::size_t>((row - 1) * kColumns + (column - 1))];
+const VirtualScreen::Cell& VirtualScreen::At(int column, int row) const {
+  return cells_[CellIndex(column, row)];
 }
+
+VirtualScreen::Cell& VirtualScreen::At(int column, int row) { return cells_[CellIndex(column, row)]; }
 
 std::string VirtualScreen::RowText(int row) const {
   std::string text;

@@ -44,12 +44,14 @@ class VirtualScreen {
   void SetForeground(int color);
   void SetBackground(int color);
 
+  // Column 1-80, row 1-25; any other cell throws std::out_of_range.
   const Cell& At(int column, int row) const;
   Cell& At(int column, int row);
   // The characters of one row (80 bytes), for tests and for saving boxes.
   std::string RowText(int row) const;
 
  private:
+  static std::size_t CellIndex(int column, int row);
   void Scroll();
 
   std::array<Cell, kColumns * kRows> cells_{};

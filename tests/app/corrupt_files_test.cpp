@@ -36,21 +36,25 @@ TEST(CorruptFiles, RandomRecordsAndNpcFilesAreShownWithoutFailing) {
     auto saved = std::filesystem::current_path();
     std::filesystem::current_path(work.Path());
     work.WriteFile("Korvax.CFG", game.GamePath() + "\r\n");
-    // Enough keys for the pauses and choices the checks may ask for on the way.
-    for (int i = 0; i < 3; ++i) t.console.Type("0\r");
-    for (int i = 0; i < records + 1; ++i) {
-      t.console.Push(Key::Special(KeyKind::PageDown));
-      t.console.Type("0\r");
-    }
+    // Escape answers every pause and choice the start-up checks may raise
+    // (leaving the files as they are) and is no command on the main screen.
+    // Then every page once, back to the first, out, and past the credits.
+    for (int i = 0; i < 4; ++i) t.console.Push(Key::Char(kEscape));
+    for (int i = 0; i < records; ++i) t.console.Push(Key::Special(KeyKind::PageDown));
     t.console.Type("q\r");
     int status = -1;
     try {
       status = RunKorvax(t.session, "");
     } catch (const KeyScriptExhausted&) {
-      status = 0;
+      ADD_FAILURE() << "round " << round << " waited for more keys";
     }
     std::filesystem::current_path(saved);
     EXPECT_EQ(status, 0) << "round " << round;
+    EXPECT_EQ(t.console.PendingKeys(), 0u) << "round " << round;
+    const std::string position = "Account Number: 1 of " + std::to_string(records) + " players.";
+    EXPECT_NE(t.session.Screen().RowText(2).find(position), std::string::npos) << "round " << round;
+    ASSERT_FALSE(t.dialogs.empty());
+    EXPECT_EQ(t.dialogs.back().title, " Quillmar LORD Tharnel Credits: ") << "round " << round;
     for (const auto& name : game.Entries()) EXPECT_NE(name.back(), 'X') << name;
   }
 }

@@ -127,7 +127,7 @@ TEST(CleanSlate, ResetsByTypeAndClassTellsThePlayerAndSaves) {
     EXPECT_EQ(g.dir.ReadFile("LOGNOW.TXT").substr(0, newsHead.size()), newsHead);
     EXPECT_EQ(g.dir.Entries(), (std::vector<std::string>{"LOGNOW.TXT", "MAIL1.DAT", "PLAYER.DAT"}));
     std::string screen;
-    for (int row = 0; row < 25; ++row) screen += g.s.Screen().RowText(row);
+    for (int row = 1; row <= 25; ++row) screen += g.s.Screen().RowText(row);
     EXPECT_NE(screen.find("Stick"), std::string::npos) << "the screen is redrawn with the reset stats";
   }
 }

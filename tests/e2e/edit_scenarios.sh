@@ -38,7 +38,7 @@ scenario_extended_info() {
   cp "$GAME/TIME.DAT" "$WORK/TIME.DAT.before"
   start_korvax "$WORK/extended"
   keys '$'
-  expect_at 1 7 "** EXTENDED INFO STATS EDITOR **  Korvax v1.40"
+  expect_at 1 7 "** EXTENDED INFO STATS EDITOR **  Korvax v$KORVAX_VERSION"
   expect_at 7 44 "Last Resurrection: 23"
   expect_at 7 10 "Last Time On       : 210"
   expect_at 4 6 "(3) Has a Horse?   : Nope!"
@@ -46,7 +46,7 @@ scenario_extended_info() {
   keys 3
   expect_at 4 6 "(3) Has a Horse?   : Yes! "
   keys q
-  expect_centered 1 "**  Quillmar KORVAX LORD Tharnel Utility v1.40 **"
+  expect_centered 1 "**  Quillmar KORVAX LORD Tharnel Utility v$KORVAX_VERSION **"
   expect_position 1
   expect_at 3 3 "(1) Real Name    :Renée Fontaine"
   quit_korvax

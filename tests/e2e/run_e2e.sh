@@ -2,7 +2,7 @@
 # End-to-end run of the real korvax binary in an 80x25 tmux pane, on a game
 # directory written by korvax_make_demo.
 #
-# usage: run_e2e.sh <path-to-korvax> <path-to-korvax_make_demo>
+# usage: run_e2e.sh <path-to-korvax> <path-to-korvax_make_demo> <version>
 #
 # Each scenario runs korvax on a game directory of its own, drives it from
 # the keyboard and checks the screen and then the files byte for byte.
@@ -12,12 +12,13 @@
 set -uo pipefail
 export LC_ALL=C.UTF-8  # the pane holds UTF-8; columns below count characters
 
-if [ $# -ne 2 ]; then
-  echo "usage: $0 <path-to-korvax> <path-to-korvax_make_demo>" >&2
+if [ $# -ne 3 ]; then
+  echo "usage: $0 <path-to-korvax> <path-to-korvax_make_demo> <version>" >&2
   exit 2
 fi
 KORVAX=$(realpath "$1") || exit 2
 MAKE_DEMO=$(realpath "$2") || exit 2
+KORVAX_VERSION=$3
 TIMEOUT=${E2E_TIMEOUT:-10}
 for tool in tmux cmp od; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is needed (.ci/run installs it)" >&2; exit 1; }
@@ -58,6 +59,9 @@ step "generating the demo game directory"
 RUN_DIR=$WORK
 new_game demo
 
+step "the version"
+[ "$("$KORVAX" --version)" = "Korvax $KORVAX_VERSION" ] || fail "--version shows $("$KORVAX" --version)"
+
 step "installation prompt when Korvax.CFG is missing"
 mkdir "$WORK/fresh"
 start_korvax "$WORK/fresh"
@@ -73,7 +77,7 @@ quit_korvax
 
 step "main screen of record 0"
 start_korvax "$WORK/demo"
-expect_centered 1 "**  Quillmar KORVAX LORD Tharnel Utility v1.40 **"
+expect_centered 1 "**  Quillmar KORVAX LORD Tharnel Utility v$KORVAX_VERSION **"
 expect_centered 2 "LORD Account Number: 1 of 12 players."
 expect_at 3 1 "  (1) Real Name    :Renée Fontaine"
 expect_at 3 47 "(2) Level           : 7"

@@ -52,7 +52,7 @@ struct ExtendedInfoFixture : ::testing::Test {
 TEST_F(ExtendedInfoFixture, DrawsEveryLine) {
   DrawOnly();
   const std::vector<std::string> rows = {
-      Row({{1, "      ** EXTENDED INFO STATS EDITOR **  Korvax v1.40"}}),
+      Row({{1, "      ** EXTENDED INFO STATS EDITOR **  Korvax v" KORVAX_VERSION}}),
       Row({}),
       Row({{6, "(1) High Spirits?  : Yes!"}, {40, "(2) Warrior Kills : 1,234"}}),
       Row({{6, "(3) Has a Horse?   : Nope!"}, {40, "(4) # Games Won   : 3"}}),

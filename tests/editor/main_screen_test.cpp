@@ -32,7 +32,7 @@ TEST_F(MainScreenFixture, DrawsEveryRowAtItsColumns) {
   WritePlayers(3);
   LoadCurrentPlayer(s);
   DrawEditorScreen(s);
-  EXPECT_EQ(RowText(1), Centered("**  Quillmar KORVAX LORD Tharnel Utility v1.40 **"));
+  EXPECT_EQ(RowText(1), Centered("**  Quillmar KORVAX LORD Tharnel Utility v" KORVAX_VERSION " **"));
   EXPECT_EQ(RowText(2), Centered("LORD Account Number: 1 of 3 players."));
   EXPECT_EQ(RowText(3), Row({{3, "(1) Real Name    :"}, {21, "Real 0"}, {47, "(2) Level           : "}, {69, "4"}}));
   EXPECT_EQ(RowText(4), Row({{3, "(3) Nickname     :"}, {21, "Nick0"}, {47, "(4) Hit Points      : "}, {69, "100"}}));

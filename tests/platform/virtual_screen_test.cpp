@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace korvax {
 namespace {
 
@@ -57,6 +59,10 @@ TEST(VirtualScreen, ColorsClearingAndCursorMoves) {
     EXPECT_EQ(screen.CursorColumn(), 3) << column << "," << row;
     EXPECT_EQ(screen.CursorRow(), 1) << column << "," << row;
   }
+  for (auto [column, row] : {std::pair{0, 1}, {81, 1}, {1, 0}, {1, 26}, {80, 26}}) {
+    EXPECT_THROW(screen.At(column, row), std::out_of_range) << column << "," << row;
+  }
+  EXPECT_THROW(screen.RowText(0), std::out_of_range);
   screen.ClearScreen();
   EXPECT_EQ(screen.At(40, 12), (VirtualScreen::Cell{' ', 0xA4}));
   EXPECT_EQ(screen.CursorColumn(), 1);
