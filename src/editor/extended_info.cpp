@@ -7,7 +7,6 @@
 #include "console/codes.h"
 #include "console/dialogs.h"
 #include "console/input.h"
-#include "editor/main_screen.h"
 #include "platform/dos_files.h"
 #include "playerdb/lock_file.h"
 #include "playerdb/record_access.h"
@@ -153,14 +152,14 @@ std::string ExtendedFieldDisplay(Session& s, char key) {
   return text;
 }
 
-void ExtendedInfoEditor(Session& s) {
+Redraw ExtendedInfoEditor(Session& s) {
   for (;;) {
     DrawExtendedInfoScreen(s);
     char key = ReadChoice(s, kExtendedInfoKeys);
     if (key == 'Q') break;
     RunExtendedCommand(s, key);
   }
-  DrawEditorScreen(s);
+  return Redraw::Screen;
 }
 
 }  // namespace korvax
