@@ -1,18 +1,16 @@
 #pragma once
 
+#include "session/redraw.h"
 #include "session/session.h"
 
 namespace korvax {
 
 // "#": punishes the current player with a reset to the stats of a new player
 // or of one who has just killed the dragon, tells the player by mail and
-// everyone through the daily news, and saves the record.
-void CleanSlateReset(Session& s);
-
-// The stats of a brand-new player, weapon, armour and skill uses by class
-// included; names, sex, class and marriage are left alone. Deleting a
-// player blanks it to these too.
-void SetEntryLevelStats(PlayerRecord& p);
+// everyone through the daily news, and saves the record: it writes
+// PLAYER.DAT, the player's mail file and LOGNOW.TXT. The main screen is drawn
+// again before the closing words, so nothing is left to redraw.
+Redraw CleanSlateReset(Session& s);
 
 // Set CurrentPlayer's stats to the values of the reset; nothing is written.
 void EntryLevelReset(Session& s);

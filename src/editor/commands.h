@@ -1,10 +1,13 @@
 #pragma once
 
+#include "session/redraw.h"
 #include "session/session.h"
 
 namespace korvax {
 
-using CommandHandler = void (*)(Session&);
+// A main-screen command: it does its work, writing the game files its change
+// needs, and tells the loop what to draw again.
+using CommandHandler = Redraw (*)(Session&);
 
 // The handler of a main-screen key (upper case), or nullptr for Q and for
 // keys without one.

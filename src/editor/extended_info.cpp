@@ -7,7 +7,6 @@
 #include "console/codes.h"
 #include "console/dialogs.h"
 #include "console/input.h"
-#include "editor/main_screen.h"
 #include "playerdb/record_access.h"
 #include "validate/validate_stats.h"
 
@@ -149,14 +148,14 @@ std::string ExtendedFieldDisplay(Session& s, char key) {
   return text;
 }
 
-void ExtendedInfoEditor(Session& s) {
+Redraw ExtendedInfoEditor(Session& s) {
   for (;;) {
     DrawExtendedInfoScreen(s);
     char key = ReadChoice(s, kExtendedInfoKeys);
     if (key == 'Q') break;
     RunExtendedCommand(s, key);
   }
-  DrawEditorScreen(s);
+  return Redraw::Screen;
 }
 
 }  // namespace korvax

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "session/redraw.h"
 #include "session/session.h"
 
 namespace korvax {
@@ -11,7 +12,8 @@ namespace korvax {
 std::string ExtendedFieldDisplay(Session& s, char key);
 
 // The "$" command: the second screen of stats, with its own key loop, until
-// Q; then the main screen is drawn again.
-void ExtendedInfoEditor(Session& s);
+// Q; then the main screen is to be drawn again. Every change is written to
+// PLAYER.DAT at once.
+Redraw ExtendedInfoEditor(Session& s);
 
 }  // namespace korvax

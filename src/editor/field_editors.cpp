@@ -1,22 +1,19 @@
 #include "editor/field_editors.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
-#include "session/text.h"
 #include "console/codes.h"
 #include "console/dialogs.h"
 #include "console/input.h"
 #include "editor/field_display.h"
-#include "editor/field_editor_table.h"
-#include "editor/main_screen.h"
+#include "editor/main_items.h"
 #include "playerdb/record_access.h"
+#include "session/text.h"
 
 namespace korvax {
 namespace {
-
-// Where the right-hand item of a row starts, label included.
-constexpr int kRightItemColumn = 47;
 
 std::int32_t ToggledFlag(std::int32_t value) { return value == kFlagYes ? 0 : kFlagYes; }
 
@@ -42,47 +39,32 @@ void ToggleDeath(PlayerRecord& p) {
 }
 
 // A cancelled prompt gives back its default, so the field keeps its value.
-void ChangeField(Session& s, const FieldEditorEntry& e) {
+void ChangeField(Session& s, const MainItem& item) {
   PlayerRecord& p = s.CurrentPlayer;
-  switch (e.kind) {
+  switch (item.editor) {
+    case EditorKind::None: return;
     case EditorKind::Number:
-      p.Set(e.number, PromptNumber(s, e.title, e.prompt, p.Get(e.number), e.minimum, e.maximum));
+      p.Set(item.number, PromptNumber(s, item.title, item.prompt, p.Get(item.number), item.minimum, item.maximum));
       return;
     case EditorKind::Text:
-      p.SetText(e.text, PromptText(s, e.title, e.prompt, p.Text(e.text), e.text.maxLength));
+      p.SetText(item.text, PromptText(s, item.title, item.prompt, p.Text(item.text), item.text.maxLength));
       return;
-    case EditorKind::Toggle: p.Set(e.number, ToggledFlag(p.Get(e.number))); return;
-    case EditorKind::Cycle: p.Set(e.number, NextSkillClass(p.Get(e.number))); return;
+    case EditorKind::Toggle: p.Set(item.number, ToggledFlag(p.Get(item.number))); return;
+    case EditorKind::Cycle: p.Set(item.number, NextSkillClass(p.Get(item.number))); return;
     case EditorKind::Death: ToggleDeath(p); return;
   }
 }
 
-// The blank run also covers an old value wider than the place allows (an
-// out-of-range number read from the file), so none of its digits are left
-// standing beside the new value.
-void RepaintField(Session& s, const FieldEditorEntry& e, std::size_t oldWidth) {
-  const Repaint& r = e.repaint;
-  if (r.blanks > 0) {
-    auto blanks = std::max(static_cast<std::size_t>(r.blanks), oldWidth);
-    WriteCodesAt(s, r.column, r.row, RepeatChar(static_cast<std::uint8_t>(blanks), ' '));
-    WriteCodesAt(s, r.column, r.row, FieldDisplay(s, e.key));
-  }
-  if (r.againKey != 0) {
-    WriteCodesAt(s, kRightItemColumn, r.row, std::string(r.againLabel) + FieldDisplay(s, r.againKey));
-  }
-  if (r.wholeScreen) DrawEditorScreen(s);
-}
-
-void RunFieldEditor(Session& s, const FieldEditorEntry& e) {
-  std::size_t oldWidth = e.repaint.blanks > 0 ? StripCodes(s, FieldDisplay(s, e.key)).size() : 0;
-  ChangeField(s, e);
+// Writes PLAYER.DAT.
+Redraw RunFieldEditor(Session& s, const MainItem& item) {
+  ChangeField(s, item);
   SaveCurrentPlayer(s);
-  RepaintField(s, e, oldWidth);
+  return item.width > 0 ? Redraw::Field : Redraw::Screen;
 }
 
 template <std::size_t I>
-void FieldEditorAt(Session& s) {
-  RunFieldEditor(s, kFieldEditors[I]);
+Redraw FieldEditorAt(Session& s) {
+  return RunFieldEditor(s, kMainItems[I]);
 }
 
 template <std::size_t... I>
@@ -90,25 +72,50 @@ constexpr std::array<FieldEditor, sizeof...(I)> MakeHandlers(std::index_sequence
   return {&FieldEditorAt<I>...};
 }
 
-constexpr auto kHandlers = MakeHandlers(std::make_index_sequence<kFieldEditors.size()>());
+constexpr auto kHandlers = MakeHandlers(std::make_index_sequence<kMainItems.size()>());
+
+const MainItem* RepaintedInPlace(char key) {
+  const MainItem* item = MainItemForKey(UpperCaseChar(key));
+  return item && item->editor != EditorKind::None && item->width > 0 ? item : nullptr;
+}
+
+void EditInPlace(Session& s, char key) {
+  const std::size_t oldWidth = ShownWidth(s, key);
+  FieldEditorForKey(key)(s);
+  RepaintFieldValue(s, key, oldWidth);
+}
 
 }  // namespace
 
 FieldEditor FieldEditorForKey(char key) {
   key = UpperCaseChar(key);
-  for (std::size_t i = 0; i < kFieldEditors.size(); ++i) {
-    if (kFieldEditors[i].key == key) return kHandlers[i];
+  for (std::size_t i = 0; i < kMainItems.size(); ++i) {
+    if (kMainItems[i].key == key && kMainItems[i].editor != EditorKind::None) return kHandlers[i];
   }
   return nullptr;
 }
 
-void RepaintFieldValue(Session& s, char key) {
-  for (const FieldEditorEntry& e : kFieldEditors) {
-    if (e.key == key) return RepaintField(s, e, 0);
+std::size_t ShownWidth(Session& s, char key) {
+  return RepaintedInPlace(key) ? StripCodes(s, FieldDisplay(s, key)).size() : 0;
+}
+
+// The blank run also covers an old value wider than the place allows (an
+// out-of-range number read from the file), so none of its digits are left
+// standing beside the new value.
+void RepaintFieldValue(Session& s, char key, std::size_t oldWidth) {
+  const MainItem* item = RepaintedInPlace(key);
+  if (!item) return;
+  const int row = ItemRow(*item);
+  const auto blanks = std::max(static_cast<std::size_t>(item->width), oldWidth);
+  WriteCodesAt(s, ValueColumn(*item), row, RepeatChar(static_cast<std::uint8_t>(blanks), ' '));
+  WriteCodesAt(s, ValueColumn(*item), row, FieldDisplay(s, item->key));
+  if (item->againRight) {
+    const MainItem& right = RightNeighbour(*item);
+    WriteCodesAt(s, ItemColumn(right), row, KeyAndLabel(right) + FieldDisplay(s, right.key));
   }
 }
 
-void EditForestFights(Session& s) { FieldEditorForKey('9')(s); }
-void EditPlayerFights(Session& s) { FieldEditorForKey('0')(s); }
+void EditForestFights(Session& s) { EditInPlace(s, '9'); }
+void EditPlayerFights(Session& s) { EditInPlace(s, '0'); }
 
 }  // namespace korvax

@@ -1,51 +1,41 @@
 #include "editor/main_screen.h"
 
-#include <array>
 #include <string>
+#include <string_view>
 
 #include "console/codes.h"
 #include "console/input.h"
 #include "editor/commands.h"
 #include "editor/field_display.h"
+#include "editor/field_editors.h"
+#include "editor/main_items.h"
 #include "playerdb/record_access.h"
 
 namespace korvax {
 namespace {
 
-// One item row: its two keys and the labels written before each value. The
-// ~x codes in the labels put the left item at column 3 and the right item at
-// column 47 whatever the length of the left value.
-struct ItemRow {
-  char leftKey;
-  std::string_view leftLabel;
-  char rightKey;
-  std::string_view rightLabel;
-};
-
-constexpr std::array<ItemRow, 17> kItemRows = {{
-    {'1', "~x03`@(`!1`@) `%Real Name    `%:", '2', "  ~x47`@(`!2`@) `%Level           `%: "},
-    {'3', "~x03`@(`!3`@) `%Nickname     `%:", '4', "      ~x47`@(`!4`@) `%Hit Points      `%: "},
-    {'5', "~x03`@(`!5`@) `%Experience   `%:", '6', "       ~x47`@(`!6`@) `%Hit Max         `%: "},
-    {'7', "~x03`@(`!7`@) `%Weapon Name  `%:", '8', "      ~x47`@(`!8`@) `%Weapon Num      `%: "},
-    {'9', "~x03`@(`!9`@) `%Forest Fights`%:", '0', "  ~x47`@(`!0`@) `%Player Fights   `%: "},
-    {'A', "~x03`@(`!A`@) `%Skill Class  `%:", 'B', "     ~x47`@(`!B`@) `%Sex of Player   `%: "},
-    {'C', "~x03`@(`!C`@) `%Strength     `%:", 'D', "       ~x47`@(`!D`@) `%Seen Master?    `%: "},
-    {'E', "~x03`@(`!E`@) `%Defense      `%:", 'F', "       ~x47`@(`!F`@) `%Heard Bard Sing?`%: "},
-    {'G', "~x03`@(`!G`@) `%Charm        `%:", 'H', "     ~x47`@(`!H`@)`%"},
-    {'I', "~x03`@(`!I`@) `%Gems         `%:", 'J', "      ~x47`@(`!J`@) `%Flirted Player? `%: "},
-    {'K', "~x03`@(`!K`@) `%Armour Name  `%:", 'L', "     ~x47`@(`!L`@) `%Armour Num      `%: "},
-    {'M', "~x03`@(`!M`@) `%Gold in Hand `%:`@$", 'N', "   ~x47`@(`!N`@) `%Asleep at Inn?  `%: "},
-    {'O', "~x03`@(`!O`@) `%Gold in Bank `%:`@$", 'P', "   ~x47`@(`!P`@) `%Is Player Dead? `%: "},
-    {'R', "~x03`@(`!R`@) `$Warrior Skills`%:", 'S', "  ~x47`@(`!S`@) `$Warrior Uses    `%: "},
-    {'T', "~x03`@(`!T`@) `$Mystic Skills `%:", 'U', "  ~x47`@(`!U`@) `$Mystic Uses     `%: "},
-    {'V', "~x03`@(`!V`@) `$Thief Skills  `%:", 'W', "  ~x47`@(`!W`@) `$Thief Uses      `%: "},
-    {'Z', "~x03`@(`!Z`@) `%Married To    `%:", '@', "   ~x47`@(`!@`@) `%Seen Dragon?    `%: "},
-}};
+constexpr std::string_view kSeenBardLabel = " `%Seen the `$Bard?  `%: ";
 
 void SetSeenVioletOrBardLabel(Session& s) {
   std::int32_t sex = s.CurrentPlayer.Get(field::SexOfPlayer);
-  if (sex == kMale) s.SeenVioletOrBardLabel = " `%Seen `$Violet?    `%: ";
-  if (sex == kFemale) s.SeenVioletOrBardLabel = " `%Seen the `$Bard?  `%: ";
+  if (sex == kMale) s.SeenVioletOrBardLabel = MainItemForKey('H')->label;
+  if (sex == kFemale) s.SeenVioletOrBardLabel = kSeenBardLabel;
+}
+
+// Item H's label follows the sex of the player, as set for this drawing.
+std::string RightLabel(Session& s, const MainItem& item) {
+  if (item.key == 'H') return KeyInBrackets(item.key) + "`%" + s.SeenVioletOrBardLabel;
+  return KeyAndLabel(item);
+}
+
+// One item row: the left label and value, then, behind the gap, a move to
+// column 47 for the right one, so the right item starts there whatever the
+// length of the left value.
+void DrawItemRow(Session& s, const MainItem& left, const MainItem& right) {
+  std::string line = "~x03" + KeyAndLabel(left) + FieldDisplay(s, left.key);
+  line += std::string(static_cast<std::size_t>(right.gap), ' ') + "~x47" + RightLabel(s, right);
+  line += FieldDisplay(s, right.key);
+  WriteCodesLine(s, line);
 }
 
 std::string PositionText(Session& s) {
@@ -60,12 +50,7 @@ void DrawEditorScreen(Session& s) {
   s.Screen().ClearScreen();
   WriteCodesCentered(s, "`%** `$ Quillmar KORVAX `%LORD Tharnel Utility `$v" KORVAX_VERSION " `%**");
   WriteCodesCentered(s, "`@LORD `%Account Number: " + PositionText(s));
-  for (const ItemRow& row : kItemRows) {
-    std::string rightLabel(row.rightLabel);
-    if (row.rightKey == 'H') rightLabel += s.SeenVioletOrBardLabel;
-    WriteCodesLine(s, std::string(row.leftLabel) + FieldDisplay(s, row.leftKey) + rightLabel +
-                          FieldDisplay(s, row.rightKey));
-  }
+  for (std::size_t i = 0; i + 1 < kMainItems.size(); i += 2) DrawItemRow(s, kMainItems[i], kMainItems[i + 1]);
   WriteCodesLine(s, "~x24`@(`!#`@) `%\"Clean Slate\" Player Reset");
   WriteCodesLine(s, "~x03`@(`!X`@) `%Delete Player    `@(`!Y`@) `%Search By Name    `@(`!$`@) `%Extended Info");
   WriteCodesLine(s, "~x03`@(`!]`@) `%Advance One      `@(`![`@) `%Back Up One       `@(`!*`@) `%New Day For Player");
@@ -73,29 +58,43 @@ void DrawEditorScreen(Session& s) {
 }
 
 void EditorLoop(Session& s) {
+  s.MainScreenPainter = DrawEditorScreen;
   DrawEditorScreen(s);
   for (;;) {
     char key = ReadChoice(s, kMainScreenKeys);
     if (key == 'Q') return;
-    if (CommandHandler handler = CommandForKey(key)) handler(s);
+    RunCommand(s, key);
   }
 }
 
-void AdvanceOne(Session& s) {
+// The width of a value repainted in place is taken before its command
+// changes it, so the blanks cover the old value whole.
+void RunCommand(Session& s, char key) {
+  CommandHandler handler = CommandForKey(key);
+  if (!handler) return;
+  const std::size_t oldWidth = ShownWidth(s, key);
+  switch (handler(s)) {
+    case Redraw::Nothing: return;
+    case Redraw::Field: RepaintFieldValue(s, key, oldWidth); return;
+    case Redraw::Screen: DrawEditorScreen(s); return;
+  }
+}
+
+Redraw AdvanceOne(Session& s) {
   s.CurrentIndex = static_cast<RecordNumber>(s.CurrentIndex + 1);
   if (s.CurrentIndex > static_cast<std::uint16_t>(EditableRecords(s) - 1)) s.CurrentIndex = 0;
   LoadCurrentPlayer(s);
-  DrawEditorScreen(s);
+  return Redraw::Screen;
 }
 
-void BackUpOne(Session& s) {
+Redraw BackUpOne(Session& s) {
   if (s.CurrentIndex == 0) {
     s.CurrentIndex = static_cast<RecordNumber>(EditableRecords(s) - 1);
   } else {
     --s.CurrentIndex;
   }
   LoadCurrentPlayer(s);
-  DrawEditorScreen(s);
+  return Redraw::Screen;
 }
 
 }  // namespace korvax

@@ -7,7 +7,6 @@
 #include "playerdb/game_files.h"
 #include "console/codes.h"
 #include "console/dialogs.h"
-#include "editor/main_screen.h"
 #include "playerdb/record_access.h"
 
 namespace korvax {
@@ -29,8 +28,8 @@ bool OfferPlayer(Session& s, const PlayerRecord& p) {
 
 }  // namespace
 
-void SearchByName(Session& s) {
-  if (!FileExists(s.PlayerPath)) return;
+Redraw SearchByName(Session& s) {
+  if (!FileExists(s.PlayerPath)) return Redraw::Nothing;
   std::string answer = PromptText(s, " Player Search ", " Enter full or partial name: ", "", 50);
   std::string term = UpperCase(answer);
   // The count is asked afresh on every pass, as the game may add players
@@ -40,13 +39,13 @@ void SearchByName(Session& s) {
     if (Matches(s, s.OtherPlayer, term) && OfferPlayer(s, s.OtherPlayer)) {
       s.CurrentIndex = static_cast<RecordNumber>(record);
       LoadCurrentPlayer(s);
-      DrawEditorScreen(s);
-      return;
+      return Redraw::Screen;
     }
     ++record;
     if (record >= EditableRecords(s)) break;
   }
   ShowMessage(s, " Search Error! ", "No match found for " + answer + "!");
+  return Redraw::Nothing;
 }
 
 }  // namespace korvax

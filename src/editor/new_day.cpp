@@ -7,7 +7,6 @@
 #include "console/dialogs.h"
 #include "console/input.h"
 #include "editor/field_editors.h"
-#include "editor/main_screen.h"
 #include "playerdb/record_access.h"
 #include "validate/validate_stats.h"
 
@@ -89,7 +88,7 @@ void DeletePlayerDayFiles(Session& s) {
 
 }  // namespace
 
-void NewDayForPlayer(Session& s) {
+Redraw NewDayForPlayer(Session& s) {
   RestoreHitPoints(s.CurrentPlayer);
   ResetNegativeGems(s);
   CapMoneyAndExperience(s.CurrentPlayer);
@@ -101,7 +100,7 @@ void NewDayForPlayer(Session& s) {
   AdviseOnNow(s);
   DeletePlayerDayFiles(s);
   SaveCurrentPlayer(s);
-  DrawEditorScreen(s);
+  return Redraw::Screen;
 }
 
 }  // namespace korvax

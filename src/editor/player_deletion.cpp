@@ -1,10 +1,9 @@
 #include "editor/player_deletion.h"
 
-#include "cleanslate/clean_slate.h"
 #include "console/codes.h"
 #include "console/dialogs.h"
-#include "editor/main_screen.h"
 #include "playerdb/record_access.h"
+#include "session/stat_resets.h"
 
 namespace korvax {
 namespace {
@@ -20,14 +19,14 @@ void BlankPlayer(PlayerRecord& p) {
 
 }  // namespace
 
-void DeletePlayer(Session& s) {
+Redraw DeletePlayer(Session& s) {
   const PlayerRecord& p = s.CurrentPlayer;
   std::string question = "Are you sure you want to delete the player :|" + p.Text(field::Nickname) +
                          " known as " + StripCodes(s, p.Text(field::RealName)) + "?";
-  if (AskYesNo(s, " Warning Vantrel! Player Deletion! ", question) != 1) return;
+  if (AskYesNo(s, " Warning Vantrel! Player Deletion! ", question) != 1) return Redraw::Nothing;
   BlankPlayer(s.CurrentPlayer);
   SaveCurrentPlayer(s);
-  DrawEditorScreen(s);
+  return Redraw::Screen;
 }
 
 }  // namespace korvax

@@ -6,9 +6,8 @@
 #include "console/codes.h"
 #include "console/dialogs.h"
 #include "console/input.h"
-#include "editor/field_display.h"
-#include "editor/main_screen.h"
 #include "marriage/change_codes.h"
+#include "marriage/married_to.h"
 #include "marriage/npc_files.h"
 #include "marriage/operations.h"
 #include "playerdb/record_access.h"
@@ -44,7 +43,7 @@ void ClearMissingSpouse(Session& s, const MarriageRequest& q) {
   const std::string name = CurrentNick(s);
   s.CurrentPlayer.Set(field::MarriedTo, -1);
   SaveCurrentPlayer(s);
-  DrawEditorScreen(s);
+  RedrawMainScreen(s);
   ShowMessage(s, " Divorce Status Info: ",
               MissingSpouseText(s, name, q.spouse) + "|" + StripCodes(s, " " + name + " is now married to nobody."));
 }
@@ -73,7 +72,9 @@ void NoChangeNotice(Session& s) { ShowMessage(s, " Marriage Update Info ", "No c
 
 void SelfMarriageNotice(Session& s) { ShowMessage(s, " Idiot Alert Info ", "Player can't marry themselves!"); }
 
-void ChangeMarriage(Session& s) {
+namespace {
+
+void RunMarriageChange(Session& s) {
   MarriageRequest q{s.CurrentIndex, static_cast<SpouseNumber>(s.CurrentPlayer.Get(field::MarriedTo)), 0};
   RepairDoubleMarriage(s, q.spouse, Violet());
   RepairDoubleMarriage(s, q.spouse, SethAble());
@@ -81,7 +82,7 @@ void ChangeMarriage(Session& s) {
               "LORDCFG will really screw up marriages! This one won't as a change|to this player will also "
               "update the other player(s) to reflect the|change! The feature works like it should have all along!");
   ShowMessage(s, " Current Marriage Data ",
-              StripCodes(s, CurrentNick(s) + " is Married to player: " + FieldDisplay(s, 'Z')) +
+              StripCodes(s, CurrentNick(s) + " is Married to player: " + MarriedToDisplay(s)) +
                   "||(-1 Nobody means player is not Married)");
   // A longer file's later records cannot be married or divorced: their 8-bit
   // numbers would wrap onto the first records.
@@ -117,6 +118,13 @@ void ChangeMarriage(Session& s) {
   const ChangeCode code = ClassifyMarriageChange(s, q.requested);
   if (s.DebugMode) ShowMessage(s, "Korvax Info:", " WTF Marriage Code is " + NumberText(CodeNumber(code)));
   CarryOutChange(s, q, code);
+}
+
+}  // namespace
+
+Redraw ChangeMarriage(Session& s) {
+  RunMarriageChange(s);
+  return Redraw::Nothing;
 }
 
 }  // namespace korvax

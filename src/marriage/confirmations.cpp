@@ -6,7 +6,7 @@
 #include "console/codes.h"
 #include "console/dialogs.h"
 #include "console/input.h"
-#include "editor/field_display.h"
+#include "marriage/married_to.h"
 
 namespace korvax {
 namespace {
@@ -98,7 +98,7 @@ const std::map<ChangeCode, std::string> kSummaries = {
 std::string Piece(Session& s, char key) {
   switch (key) {
     case 'C': return s.CurrentPlayer.Text(field::Nickname);
-    case 'F': return FieldDisplay(s, 'Z');
+    case 'F': return MarriedToDisplay(s);
     case 'V': return NumberText(AsSpouseNumber(s.VioletSpouse));
     case 'B': return NumberText(AsSpouseNumber(s.BardSpouse));
     default: break;

@@ -4,10 +4,10 @@
 #include "console/codes.h"
 #include "console/dialogs.h"
 #include "console/input.h"
-#include "editor/main_screen.h"
 #include "marriage/npc_files.h"
 #include "notices/notices.h"
 #include "playerdb/record_access.h"
+#include "session/redraw.h"
 
 namespace korvax {
 namespace {
@@ -112,7 +112,7 @@ void ConfirmPlayerDivorce(Session& s, RecordNumber a, RecordNumber b) {
   ApplyDivorce(s, a, b, DivorceCase::CurrentFromPlayer, NpcKind::None);
   ShowMessage(s, " Divorce Status Info: ", "Arvel has left the building!  Divorce Finalized!");
   ShowMessage(s, " Player/Spouse Charm Change: ", "Charm points dropped by 50% for Player and former Spouse.");
-  DrawEditorScreen(s);
+  RedrawMainScreen(s);
 }
 
 void DivorceFromNpc(Session& s, RecordNumber player, Divorcee who, NpcKind npc) {
@@ -126,7 +126,7 @@ void DivorceFromNpc(Session& s, RecordNumber player, Divorcee who, NpcKind npc) 
   const std::string path = GameFilePath(s, character->fileName);
   DeleteFileIfPresent(path);
   if (FileExists(path)) ShowMessage(s, " NPC Divorce Failure: ", "Failed to erase NPC file!");
-  DrawEditorScreen(s);
+  RedrawMainScreen(s);
   ShowMessage(s, "NPC Divorce Info: ", std::string(character->fileName) + " file has been deleted.");
 }
 
@@ -142,7 +142,7 @@ void MarryPlayers(Session& s, RecordNumber a, RecordNumber b, ChangeCode code) {
   const std::string nameB = Nick(spouse);
   MailWeddingNotice(s, a, nameA, b, nameB);
   NewsMarriage(s, nameA, nameB);
-  DrawEditorScreen(s);
+  RedrawMainScreen(s);
 }
 
 void MarryNpc(Session& s, RecordNumber a) {
@@ -159,7 +159,7 @@ void MarryNpc(Session& s, RecordNumber a) {
   const std::string name = Nick(s.CurrentPlayer);
   MailNpcWeddingNotice(s, a, name, npc.name);
   NewsMarriage(s, name, npc.name);
-  DrawEditorScreen(s);
+  RedrawMainScreen(s);
   ShowMessage(s, " Marriage Info: ", name + " is now married to " + std::string(npc.name) + "!");
   s.*npc.spouse = s.CurrentIndex;
 }

@@ -81,6 +81,12 @@ struct Session {
 
   // When set, every dialog shown is appended here; tests read it back.
   std::vector<DialogEvent>* DialogLog = nullptr;
+
+  // Draws the main screen whole. The drawing belongs to the editor, which
+  // installs it here; the commands below the editor that must show the
+  // screen afresh between two of their dialogs call it through
+  // RedrawMainScreen. Unset, nothing is drawn.
+  void (*MainScreenPainter)(Session&) = nullptr;
 };
 
 }  // namespace korvax

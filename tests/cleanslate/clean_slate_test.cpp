@@ -132,6 +132,23 @@ TEST(CleanSlate, ResetsByTypeAndClassTellsThePlayerAndSaves) {
   }
 }
 
+TEST(CleanSlate, TheScreenIsDrawnWithTheSavedStatsBeforeTheClosingWords) {
+  Game g(1);
+  // Stands in for the editor's drawing and notes whether the reset had
+  // reached the file by then.
+  g.s.MainScreenPainter = [](Session& s) {
+    PlayerRecord stored;
+    ReadPlayerRecord(s, s.CurrentIndex, stored);
+    s.DialogLog->push_back({"redraw", "", stored == s.CurrentPlayer ? "saved" : "unsaved"});
+  };
+  g.RunType(1);
+  EXPECT_EQ(Dialogs(g.t.dialogs),
+            (std::vector<std::string>{
+                kInProgress, kQuestion, kTypePrompt, "redraw//saved",
+                "message/ Clean State Info: /`4Bob has been punished!  Stats Reset Finished!",
+                "message/ Clean Slate Note: /Player has been notified by mail, Daily News messages."}));
+}
+
 TEST(CleanSlate, ANoticeThatCannotBeWrittenStopsTheResetBeforeTheSave) {
   Game g(1);
   std::filesystem::create_directory(g.dir.File("LOGNOW.TXT"));

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "editor/main_screen.h"
 #include "platform/dos_files.h"
 #include "playerdb/record_access.h"
 #include "support/game_dir.h"
@@ -156,7 +157,7 @@ TEST_F(ExtendedInfoFixture, EachKeyChangesItsFieldAndSaves) {
     SCOPED_TRACE(c.keys);
     p.Set(c.f, c.before);
     t.console.Type(c.keys + "q");
-    ExtendedInfoEditor(s);
+    RunCommand(s, '$');
     EXPECT_EQ(p.Get(c.f), c.after);
     EXPECT_EQ(dir.ReadPlayer(1), p);
   }
@@ -169,7 +170,7 @@ TEST_F(ExtendedInfoFixture, KeyNineFlipsBothFlagsEachByItsOwnRule) {
   p.Set(field::HighSpirits, 1);
   p.Set(field::WeirdForestEvent, 0);
   t.console.Type("9Q");
-  ExtendedInfoEditor(s);
+  RunCommand(s, '$');
   EXPECT_EQ(dir.ReadPlayer(1).Get(field::HighSpirits), 0);
   EXPECT_EQ(dir.ReadPlayer(1).Get(field::WeirdForestEvent), kFlagYes);
 }
@@ -178,7 +179,7 @@ TEST_F(ExtendedInfoFixture, KeyARepairsTheStats) {
   // An in-range change not yet saved reaches the file with the repair's save.
   p.Set(field::Charm, 44);
   t.console.Type("aq");
-  ExtendedInfoEditor(s);
+  RunCommand(s, '$');
   EXPECT_TRUE(t.dialogs.empty());
   EXPECT_EQ(dir.ReadPlayer(1).Get(field::Charm), 44);
 
@@ -186,7 +187,7 @@ TEST_F(ExtendedInfoFixture, KeyARepairsTheStats) {
   t.console.Type("xA");
   t.console.Push(Key::Char(kEnter));
   t.console.Type("Q");
-  ExtendedInfoEditor(s);
+  RunCommand(s, '$');
   ASSERT_EQ(t.dialogs.size(), 1u);
   EXPECT_EQ(t.dialogs[0].title, "Advisory:");
   EXPECT_EQ(dir.ReadPlayer(1).Get(field::Gems), 5 * 4);

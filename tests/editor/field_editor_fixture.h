@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "editor/field_editors.h"
+#include "editor/main_screen.h"
 #include "playerdb/record_access.h"
 #include "support/game_dir.h"
 
@@ -40,7 +40,7 @@ struct FieldEditorsTest : ::testing::Test {
   void Press(char key) {
     for (int row = 1; row <= VirtualScreen::kRows; ++row)
       for (int col = 1; col <= VirtualScreen::kColumns; ++col) s.Screen().At(col, row).ch = kUntouched;
-    FieldEditorForKey(key)(s);
+    RunCommand(s, key);
   }
 
   // A row of marks with the blank run and the value drawn into it.

@@ -76,23 +76,23 @@ TEST_F(MainScreenFixture, PagingWrapsAtBothEnds) {
   WritePlayers(12);
   s.CurrentIndex = 11;
   LoadCurrentPlayer(s);
-  AdvanceOne(s);
+  RunCommand(s, ']');
   EXPECT_EQ(s.CurrentIndex, 0);
   EXPECT_EQ(s.CurrentPlayer.Text(field::Nickname), "Nick0");
   EXPECT_EQ(RowText(2), Centered("LORD Account Number: 1 of 12 players."));
-  BackUpOne(s);
+  RunCommand(s, '[');
   EXPECT_EQ(s.CurrentIndex, 11);
   EXPECT_EQ(RowText(2), Centered("LORD Account Number: 12 of 12 players."));
-  BackUpOne(s);
+  RunCommand(s, '[');
   EXPECT_EQ(s.CurrentPlayer.Text(field::Nickname), "Nick10");
 }
 
 TEST_F(MainScreenFixture, OneRecordPagesOntoItself) {
   WritePlayers(1);
   LoadCurrentPlayer(s);
-  AdvanceOne(s);
+  RunCommand(s, ']');
   EXPECT_EQ(s.CurrentIndex, 0);
-  BackUpOne(s);
+  RunCommand(s, '[');
   EXPECT_EQ(s.CurrentIndex, 0);
 }
 
@@ -100,11 +100,20 @@ TEST_F(MainScreenFixture, PagingStaysWithinTheFirst255Records) {
   WritePlayers(300);
   s.CurrentIndex = 254;
   LoadCurrentPlayer(s);
-  AdvanceOne(s);
+  RunCommand(s, ']');
   EXPECT_EQ(s.CurrentIndex, 0);
-  BackUpOne(s);
+  RunCommand(s, '[');
   EXPECT_EQ(s.CurrentIndex, 254);
   EXPECT_EQ(s.CurrentPlayer.Text(field::Nickname), "Nick254");
+}
+
+TEST_F(MainScreenFixture, TheLoopLendsItsDrawingToTheCommandsBelowTheEditor) {
+  WritePlayers(1);
+  LoadCurrentPlayer(s);
+  s.MainScreenPainter = nullptr;
+  t.console.Type("q");
+  EditorLoop(s);
+  EXPECT_EQ(s.MainScreenPainter, &DrawEditorScreen);
 }
 
 TEST_F(MainScreenFixture, TheLoopPagesByKeysAndQuitsOnQ) {

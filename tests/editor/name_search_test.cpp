@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/main_screen.h"
 #include "playerdb/record_access.h"
 #include "support/game_dir.h"
 
@@ -24,7 +25,7 @@ struct SearchFixture : ::testing::Test {
     t.console.Push(Key::Char(kEnter));
     t.console.Type(answers);
     if (closesMessage) t.console.Push(Key::Char(kEnter));
-    SearchByName(s);
+    RunCommand(s, 'Y');
     EXPECT_EQ(t.console.PendingKeys(), 0u);
   }
   std::vector<std::string> Offers() const {
@@ -83,7 +84,7 @@ TEST_F(SearchFixture, OffersEachMatchFromTheFirstRecordOn) {
 }
 
 TEST_F(SearchFixture, WithoutPlayerFileSaysNothing) {
-  SearchByName(s);
+  RunCommand(s, 'Y');
   EXPECT_TRUE(t.dialogs.empty());
 }
 

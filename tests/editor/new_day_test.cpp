@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/main_screen.h"
 #include "playerdb/record_access.h"
 #include "support/game_dir.h"
 
@@ -30,7 +31,7 @@ struct NewDayFixture : ::testing::Test {
     t.console.Push(Key::Char(kEnter));
     t.console.Push(Key::Char(kEnter));
     for (int i = 0; i < messages; ++i) t.console.Push(Key::Char(kEnter));
-    NewDayForPlayer(s);
+    RunCommand(s, '*');
     EXPECT_EQ(t.console.PendingKeys(), 0u);
   }
   std::vector<std::string> Titles() const {
@@ -74,7 +75,7 @@ TEST_F(NewDayFixture, StartsTheDayAndRemovesThePlayersDayFiles) {
   t.console.Type("15");
   t.console.Push(Key::Char(kEnter));
   t.console.Push(Key::Char(kEscape));
-  NewDayForPlayer(s);
+  RunCommand(s, '*');
 
   EXPECT_EQ(Titles(), (std::vector<std::string>{" Forest Fights Change ", " Human Fights Change "}));
   PlayerRecord stored = dir.ReadPlayer(12);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/main_screen.h"
 #include "playerdb/record_access.h"
 #include "support/game_dir.h"
 
@@ -51,7 +52,7 @@ TEST_F(DeletionFixture, YesBlanksTheRecordInPlaceAndKeepsItsIdentity) {
     PlayerRecord before = s.CurrentPlayer;
     t.dialogs.clear();
     t.console.Push(Key::Char('y'));
-    DeletePlayer(s);
+    RunCommand(s, 'X');
 
     ASSERT_EQ(t.dialogs.size(), 1u);
     EXPECT_EQ(t.dialogs[0].kind, "yesno");
@@ -91,7 +92,7 @@ TEST_F(DeletionFixture, AnyAnswerButYesChangesNothing) {
   std::string fileBefore = dir.ReadFile("PLAYER.DAT");
   for (std::uint8_t answer : {std::uint8_t('n'), kEscape}) {
     t.console.Push(Key::Char(answer));
-    DeletePlayer(s);
+    RunCommand(s, 'X');
   }
   EXPECT_EQ(dir.ReadFile("PLAYER.DAT"), fileBefore);
   EXPECT_EQ(s.CurrentPlayer.Text(field::Nickname), "`$Bob");

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "editor/main_screen.h"
+
 namespace korvax::testing {
 
 TempGameDir::TempGameDir() {
@@ -93,6 +95,7 @@ TestSession::TestSession(const TempGameDir& dir) : session(console) {
   session.VioletPath = session.GamePath + "MARRAGE.DAT";
   session.BardPath = session.GamePath + "MARBARD.DAT";
   session.NewsPath = session.GamePath + "LOGNOW.TXT";
+  session.MainScreenPainter = DrawEditorScreen;
 }
 
 }  // namespace korvax::testing

@@ -42,7 +42,8 @@ PlayerRecord MakePlayer(const std::string& nickname, const std::string& realName
                         int sex = kMale);
 
 // A session on a headless console whose paths point into the directory, as
-// start-up would have set them, with translation on.
+// start-up would have set them, with translation on, and with the main
+// screen painter the editor installs.
 struct TestSession {
   explicit TestSession(const TempGameDir& dir);
   HeadlessConsole console;
