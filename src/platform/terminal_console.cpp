@@ -6,15 +6,18 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <array>
 #include <climits>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cwchar>
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/cp437.h"
 
@@ -38,7 +41,6 @@ constexpr std::array<short, 16> kAnsiForPc = {
 };
 
 constexpr int kPcBackgrounds = 8;
-constexpr int kLightGray = 7;
 constexpr std::uint8_t kBrightBit = 0x08;
 constexpr std::uint8_t kBlinkBit = 0x80;
 
@@ -60,8 +62,13 @@ constexpr std::array<int, 4> kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT}
 
 volatile std::sig_atomic_t pendingSignal = 0;
 std::array<struct sigaction, kEndingSignals.size()> previousActions{};
+// Set when the program goes on after being stopped: curses then draws its
+// own idea of the screen, which is not what the terminal showed.
+volatile std::sig_atomic_t resumed = 0;
+struct sigaction previousResume {};
 
 extern "C" void NoteSignal(int signal) { pendingSignal = signal; }
+extern "C" void NoteResume(int) { resumed = 1; }
 
 // SA_RESTART lets a file access that a signal arrives in finish as if
 // nothing had happened. A signal that the program was started ignoring (as
@@ -75,12 +82,15 @@ void CatchEndingSignals() {
     sigaction(kEndingSignals[i], nullptr, &previousActions[i]);
     if (previousActions[i].sa_handler != SIG_IGN) sigaction(kEndingSignals[i], &action, nullptr);
   }
+  action.sa_handler = NoteResume;
+  sigaction(SIGCONT, &action, &previousResume);
 }
 
 void ReleaseEndingSignals() {
   for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
     sigaction(kEndingSignals[i], &previousActions[i], nullptr);
   }
+  sigaction(SIGCONT, &previousResume, nullptr);
 }
 
 void ThrowIfSignalled() {
@@ -107,15 +117,6 @@ std::optional<Key> CharacterKeyFor(wint_t typed) {
   return Key::Char(*byte);
 }
 
-// Pair 0 cannot be changed and stands for the terminal's default colors,
-// which are made the PC's light gray on black. Light gray on black therefore
-// takes pair 0, and black on black the pair it would have had.
-short ColorPair(int fg, int bg, int foregrounds) {
-  int pair = bg * foregrounds + fg;
-  if (pair == kLightGray) return 0;
-  if (pair == 0) return kLightGray;
-  return static_cast<short>(pair);
-}
 
 struct StandIn {
   char32_t glyph;
@@ -144,9 +145,37 @@ bool Encodable(wchar_t c) {
   return std::wcrtomb(bytes.data(), c, &state) != static_cast<std::size_t>(-1);
 }
 
-bool CanPlaceCursor() {
-  const char* cup = tigetstr("cup");
-  return cup != nullptr && cup != reinterpret_cast<const char*>(-1);
+// A capability of the terminal, or nothing when it has none.
+const char* Capability(const char* name) {
+  const char* value = tigetstr(name);
+  return value == reinterpret_cast<const char*>(-1) ? nullptr : value;
+}
+
+std::string collected;
+extern "C" int Collect(int c) {
+  collected.push_back(static_cast<char>(c));
+  return c;
+}
+
+// A control string as the terminal takes it, with any padding worked out.
+std::string Sequence(const char* value) {
+  collected.clear();
+  if (value != nullptr) tputs(value, 1, Collect);
+  return collected;
+}
+
+std::string Sequence(const char* value, int p1) {
+  return value == nullptr ? std::string() : Sequence(tiparm(value, p1));
+}
+
+// "ESC [ 97 m" and "ESC [ 44 m" go out as "ESC [ 97;44 m".
+std::string JoinSelectGraphics(const std::string& first, const std::string& second) {
+  auto plain = [](const std::string& s) {
+    return s.size() > 3 && s.compare(0, 2, "\x1b[") == 0 && s.back() == 'm' &&
+           s.find('\x1b', 1) == std::string::npos;
+  };
+  if (!plain(first) || !plain(second)) return first + second;
+  return first.substr(0, first.size() - 1) + ";" + second.substr(2);
 }
 
 }  // namespace
@@ -166,22 +195,21 @@ TerminalConsole::TerminalConsole() {
     throw std::runtime_error(refusal);
   }
   active_ = true;
-  if (!CanPlaceCursor()) {
+  // Keys are read from a pad: reading from a pad never makes curses draw,
+  // and all drawing goes out through the painter.
+  input_ = Capability("cup") != nullptr ? newpad(1, 1) : nullptr;
+  if (input_ == nullptr) {
     Restore();
     throw std::runtime_error(refusal + ": it cannot place the cursor");
   }
   cbreak();
   noecho();
   nonl();
-  keypad(stdscr, TRUE);
-  wtimeout(stdscr, kPollMilliseconds);
+  keypad(input_, TRUE);
+  wtimeout(input_, kPollMilliseconds);
   if (std::getenv("ESCDELAY") == nullptr) set_escdelay(kEscapeDelayMilliseconds);
   SetUpColors();
-  for (int b = 0; b < 256; ++b) {
-    auto glyph = static_cast<wchar_t>(Cp437Glyph(static_cast<std::uint8_t>(b)));
-    shown_[static_cast<std::size_t>(b)] =
-        Encodable(glyph) ? glyph : AsciiStandIn(static_cast<char32_t>(glyph));
-  }
+  painter_.emplace(Controls());
 }
 
 TerminalConsole::~TerminalConsole() { Restore(); }
@@ -189,27 +217,105 @@ TerminalConsole::~TerminalConsole() { Restore(); }
 void TerminalConsole::Restore() {
   if (!active_) return;
   active_ = false;
+  if (painter_) Send(painter_->Release());
   curs_set(1);
+  if (input_ != nullptr) delwin(input_);
   endwin();
   ReleaseEndingSignals();
 }
 
+// The terminal is asked for its colors as it is started; pairs are no
+// concern, since the painter sets foreground and background itself.
 void TerminalConsole::SetUpColors() {
   if (!has_colors() || start_color() == ERR) return;
-  assume_default_colors(COLOR_WHITE, COLOR_BLACK);
   if (COLORS >= 16 && COLOR_PAIRS >= 16 * kPcBackgrounds) {
     colors_ = ColorMode::Sixteen;
   } else if (COLORS >= 8 && COLOR_PAIRS >= 8 * kPcBackgrounds) {
     colors_ = ColorMode::Eight;
-  } else {
-    return;
   }
-  int foregrounds = colors_ == ColorMode::Sixteen ? 16 : 8;
-  for (int bg = 0; bg < kPcBackgrounds; ++bg) {
-    for (int fg = 0; fg < foregrounds; ++fg) {
-      short pair = ColorPair(fg, bg, foregrounds);
-      if (pair != 0) init_pair(pair, kAnsiForPc[fg], kAnsiForPc[bg]);
-    }
+}
+
+TerminalPainter::Controls TerminalConsole::Controls() const {
+  TerminalPainter::Controls controls;
+  const char* cup = Capability("cup");
+  controls.moveTo = [cup](int row, int column) {
+    collected.clear();
+    tputs(tiparm(cup, row, column), 1, Collect);
+    return collected;
+  };
+  // Terminals of the older kind number their colors the PC way.
+  const char* setaf = Capability("setaf");
+  const char* setab = Capability("setab");
+  bool pcOrder = setaf == nullptr || setab == nullptr;
+  if (pcOrder) {
+    setaf = Capability("setf");
+    setab = Capability("setb");
+  }
+  controls.setColors = [setaf, setab, pcOrder](int fg, int bg) {
+    auto number = [pcOrder](int color) { return pcOrder ? kAnsiForPc[color % 8] + color / 8 * 8 : color; };
+    std::string first = fg >= 0 ? Sequence(setaf, number(fg)) : std::string();
+    std::string second = bg >= 0 ? Sequence(setab, number(bg)) : std::string();
+    return JoinSelectGraphics(first, second);
+  };
+  if (const char* hpa = Capability("hpa")) {
+    controls.moveToColumn = [hpa](int column) { return Sequence(hpa, column); };
+  }
+  controls.left = Sequence(Capability("cub1"));
+  controls.clearToLineEnd = Sequence(Capability("el"));
+  controls.clearScreen = Sequence(Capability("clear"));
+  if (controls.clearScreen.empty()) controls.clearScreen = controls.moveTo(0, 0) + Sequence(Capability("ed"));
+  controls.resetAttributes = Sequence(Capability("sgr0"));
+  controls.bold = Sequence(Capability("bold"));
+  controls.blink = Sequence(Capability("blink"));
+  controls.reverse = Sequence(Capability("rev"));
+  controls.showCursor = Sequence(Capability("cnorm"));
+  controls.hideCursor = Sequence(Capability("civis"));
+  controls.blank = StyleOf(0x07);
+  // With no colors in use an empty cell is in the terminal's own colors,
+  // which is what any clear leaves.
+  controls.clearKeepsBackground = tigetflag("bce") > 0 || colors_ == ColorMode::Mono;
+  controls.lastCellScrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+  for (int b = 0; b < 256; ++b) {
+    auto glyph = static_cast<wchar_t>(Cp437Glyph(static_cast<std::uint8_t>(b)));
+    wchar_t shown = Encodable(glyph) ? glyph : AsciiStandIn(static_cast<char32_t>(glyph));
+    std::mbstate_t state{};
+    std::array<char, MB_LEN_MAX> bytes{};
+    std::size_t length = std::wcrtomb(bytes.data(), shown, &state);
+    controls.glyphs[static_cast<std::size_t>(b)] = std::string(bytes.data(), length);
+  }
+  return controls;
+}
+
+TerminalPainter::Style TerminalConsole::StyleOf(std::uint8_t attr) const {
+  int fg = attr & 0x0F;
+  int bg = (attr >> 4) & 0x07;
+  TerminalPainter::Style style;
+  style.blink = (attr & kBlinkBit) != 0;
+  if (colors_ == ColorMode::Sixteen) {
+    style.fg = kAnsiForPc[static_cast<std::size_t>(fg)];
+  } else {
+    // Without bright colors of its own, a terminal shows them bold.
+    style.bold = (fg & kBrightBit) != 0;
+    if (colors_ == ColorMode::Eight) style.fg = kAnsiForPc[static_cast<std::size_t>(fg & 0x07)];
+  }
+  if (colors_ == ColorMode::Mono) {
+    style.reverse = bg != 0;
+  } else {
+    style.bg = kAnsiForPc[static_cast<std::size_t>(bg)];
+  }
+  return style;
+}
+
+// All of a key's output leaves in one write, so that it travels as one
+// packet over a remote line.
+void TerminalConsole::Send(const std::string& bytes) {
+  std::size_t sent = 0;
+  while (sent < bytes.size()) {
+    ssize_t n = write(STDOUT_FILENO, bytes.data() + sent, bytes.size() - sent);
+    if (n < 0 && errno == EINTR) continue;
+    // A terminal that takes nothing more has gone; the key wait finds out.
+    if (n <= 0) return;
+    sent += static_cast<std::size_t>(n);
   }
 }
 
@@ -217,35 +323,18 @@ bool TerminalConsole::TooSmall() const {
   return COLS < VirtualScreen::kColumns || LINES < VirtualScreen::kRows;
 }
 
-// Every cell is written into the curses screen each time; curses sends the
-// terminal only the cells that differ from what it already shows.
 void TerminalConsole::Present() {
-  werase(stdscr);
-  std::array<cchar_t, VirtualScreen::kColumns> line{};
+  TerminalPainter::Frame frame;
   for (int row = 1; row <= VirtualScreen::kRows; ++row) {
     for (int column = 1; column <= VirtualScreen::kColumns; ++column) {
       const VirtualScreen::Cell& cell = screen_.At(column, row);
-      std::uint8_t fg = cell.attr & 0x0F;
-      std::uint8_t bg = (cell.attr >> 4) & 0x07;
-      attr_t attrs = (cell.attr & kBlinkBit) ? A_BLINK : A_NORMAL;
-      short pair = 0;
-      if (colors_ == ColorMode::Sixteen) {
-        pair = ColorPair(fg, bg, 16);
-      } else {
-        // Without bright colors of its own, a terminal shows them bold.
-        if (fg & kBrightBit) attrs |= A_BOLD;
-        if (colors_ == ColorMode::Eight) pair = ColorPair(fg & 0x07, bg, 8);
-        if (colors_ == ColorMode::Mono && bg != 0) attrs |= A_REVERSE;
-      }
-      const wchar_t glyph[2] = {shown_[cell.ch], L'\0'};
-      setcchar(&line[static_cast<std::size_t>(column - 1)], glyph, attrs, pair, nullptr);
+      frame[static_cast<std::size_t>((row - 1) * VirtualScreen::kColumns + column - 1)] = {
+          cell.ch, StyleOf(cell.attr)};
     }
-    mvwadd_wchnstr(stdscr, row - 1, 0, line.data(), VirtualScreen::kColumns);
   }
-  int show = screen_.CursorVisible() ? 1 : 0;
-  if (show != cursorShown_ && curs_set(show) != ERR) cursorShown_ = show;
-  wmove(stdscr, screen_.CursorRow() - 1, screen_.CursorColumn() - 1);
-  wrefresh(stdscr);
+  TerminalPainter::Cursor cursor{screen_.CursorRow() - 1, screen_.CursorColumn() - 1,
+                                 screen_.CursorVisible()};
+  Send(painter_->Paint(frame, cursor, LINES, COLS));
 }
 
 void TerminalConsole::ShowTooSmall() {
@@ -254,15 +343,16 @@ void TerminalConsole::ShowTooSmall() {
       "This one is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ".",
       "Please make it larger.",
   };
-  werase(stdscr);
+  std::vector<TerminalPainter::Text> texts;
   int top = LINES > static_cast<int>(notice.size()) ? (LINES - static_cast<int>(notice.size())) / 2 : 0;
   for (std::size_t i = 0; i < notice.size() && top + static_cast<int>(i) < LINES; ++i) {
     int width = static_cast<int>(notice[i].size());
     int left = COLS > width ? (COLS - width) / 2 : 0;
-    mvwaddnstr(stdscr, top + static_cast<int>(i), left, notice[i].c_str(), COLS - left);
+    // Never into the last column, where a terminal may wrap or scroll.
+    int room = std::max(0, COLS - left - 1);
+    texts.push_back({top + static_cast<int>(i), left, notice[i].substr(0, static_cast<std::size_t>(room))});
   }
-  if (cursorShown_ != 0 && curs_set(0) != ERR) cursorShown_ = 0;
-  wrefresh(stdscr);
+  Send(painter_->PaintTexts(texts));
 }
 
 // A key wait that times out with input still reported waiting, or with the
@@ -281,9 +371,9 @@ bool TerminalConsole::InputGone() {
 // knows. Those bytes are already waiting: they are taken here as one key of
 // no meaning, so that they never arrive as letters and commands.
 Key TerminalConsole::ReadSequenceAfterEscape() {
-  wtimeout(stdscr, 0);
+  wtimeout(input_, 0);
   wint_t next = 0;
-  int got = wget_wch(stdscr, &next);
+  int got = wget_wch(input_, &next);
   Key key = Key::Special(KeyKind::Other);
   if (got == ERR) {
     key = Key::Char(kEscape);
@@ -292,11 +382,11 @@ Key TerminalConsole::ReadSequenceAfterEscape() {
     key = Key::Char(kEscape);
   } else if (got == OK && next == L'[') {
     // Parameters and intermediates run up to the final byte, @ to ~.
-    while (wget_wch(stdscr, &next) == OK && (next < L'@' || next > L'~')) continue;
+    while (wget_wch(input_, &next) == OK && (next < L'@' || next > L'~')) continue;
   } else if (got == OK && next == L'O') {
-    wget_wch(stdscr, &next);
+    wget_wch(input_, &next);
   }
-  wtimeout(stdscr, kPollMilliseconds);
+  wtimeout(input_, kPollMilliseconds);
   return key;
 }
 
@@ -304,6 +394,11 @@ Key TerminalConsole::ReadKey() {
   bool redraw = true;
   for (;;) {
     ThrowIfSignalled();
+    if (resumed) {
+      resumed = 0;
+      painter_->Forget();
+      redraw = true;
+    }
     if (redraw) {
       if (TooSmall()) {
         ShowTooSmall();
@@ -313,14 +408,14 @@ Key TerminalConsole::ReadKey() {
       redraw = false;
     }
     wint_t typed = 0;
-    int got = wget_wch(stdscr, &typed);
+    int got = wget_wch(input_, &typed);
     if (got == ERR) {
       if (InputGone()) throw TerminationRequested{SIGHUP};
       continue;
     }
     silentReads_ = 0;
     if (got == KEY_CODE_YES && typed == KEY_RESIZE) {
-      clearok(curscr, TRUE);
+      painter_->Forget();
       redraw = true;
       continue;
     }

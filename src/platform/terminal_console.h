@@ -1,8 +1,14 @@
 #pragma once
 
-#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
 
 #include "platform/console.h"
+#include "platform/terminal_painter.h"
+
+// The curses window type, kept out of this header.
+struct _win_st;
 
 namespace korvax {
 
@@ -36,17 +42,20 @@ class TerminalConsole : public Console {
   enum class ColorMode { Sixteen, Eight, Mono };
 
   void SetUpColors();
+  TerminalPainter::Controls Controls() const;
+  TerminalPainter::Style StyleOf(std::uint8_t attr) const;
+  void Send(const std::string& bytes);
   void Present();
   void ShowTooSmall();
   bool TooSmall() const;
   bool InputGone();
   Key ReadSequenceAfterEscape();
 
-  // What the terminal shows for each byte, as far as its locale can say it.
-  std::array<wchar_t, 256> shown_{};
   bool active_ = false;
+  // Where keys are read; it is never drawn.
+  _win_st* input_ = nullptr;
   ColorMode colors_ = ColorMode::Mono;
-  int cursorShown_ = -1;
+  std::optional<TerminalPainter> painter_;
   int silentReads_ = 0;
 };
 
