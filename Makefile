@@ -1,10 +1,12 @@
-# Thin front door over CMake: `make`, `make demo`, `make test`, `make test-asan`.
+# Thin front door over CMake: `make`, `make demo`, `make test`, `make test-asan`,
+# `make install`, `make package`.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO_DIR ?= demo
+PREFIX ?= /usr/local
 
-.PHONY: all configure demo test test-asan clean
+.PHONY: all configure demo test test-asan install package clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -27,6 +29,14 @@ test-asan:
 	  cmake -S . -B $(ASAN_BUILD) -DKORVAX_SANITIZE=ON -DKORVAX_WERROR=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# DESTDIR, when given, is put before every installed path, for staging.
+install: all
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# A Debian package of the editor and its manual, written into $(BUILD).
+package: all
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(DEMO_DIR)

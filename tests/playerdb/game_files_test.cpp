@@ -138,7 +138,9 @@ TEST_F(LockedDoor, AFailedAccessIsReportedAndLeavesNoLock) {
     EXPECT_THROW(a.run(Dos("NOTE.TXT")), DosError);
     EXPECT_EQ(lockedAtOpen, std::vector<bool>{true});
     EXPECT_FALSE(dir.Exists("NOTE.TXX"));
-    if (dir.Exists("NOTE.TXT")) EXPECT_EQ(dir.ReadFile("NOTE.TXT"), "old\r\n");
+    if (dir.Exists("NOTE.TXT")) {
+      EXPECT_EQ(dir.ReadFile("NOTE.TXT"), "old\r\n");
+    }
   }
 }
 
