@@ -171,6 +171,47 @@ TEST(ChangeMarriageEdges, ASpouseNumberNamingNoRecordDoesNotCostTheCharacterMarr
   before.Check();
 }
 
+TEST(ChangeMarriageEdges, APlayerMarriedToBothCharactersLeavesBothForAPlayer) {
+  struct Case {
+    const char* what;
+    int current, currentSpouse, both, request, requestedSpouse;
+    const char* keys;  // up to the request; every later question answered Yes
+    const char* name;  // in the advisory
+    const char* character;
+  } cases[] = {
+      {"20: the requested player", 0, -1, 1, 1, -1, "\r\r\x15" "1\r", "Bea", "Violet"},
+      {"22: the requested player, for a married player", 0, 3, 1, 1, -1, "\r\r\x15" "1\r", "Bea", "Violet"},
+      // The both-characters question comes first, left at no change.
+      {"11: the current player", 0, -1, 0, 1, -1, "\r\r\r\r\x15" "1\r", "Al", "Seth Able"},
+      {"13: the current player, for a married player", 0, -1, 0, 1, 5, "\r\r\r\r\x15" "1\r", "Al",
+       "Seth Able"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MarriageWorld w(kSexes);
+    if (c.currentSpouse >= 0) w.Marry(c.current, c.currentSpouse);
+    if (c.requestedSpouse >= 0) w.Marry(c.request, c.requestedSpouse);
+    w.VioletFile(c.both);
+    w.BardFile(c.both);
+    w.Start(c.current);
+    w.t.console.Type(c.keys);
+    for (int i = 0; i < 40; ++i) w.t.console.Push(Key::Char(kEnter));
+    ChangeMarriage(w.s);
+    EXPECT_EQ(w.MarriedTo(c.current), c.request);
+    EXPECT_EQ(w.MarriedTo(c.request), c.current);
+    if (c.currentSpouse >= 0) EXPECT_EQ(w.MarriedTo(c.currentSpouse), -1);
+    if (c.requestedSpouse >= 0) EXPECT_EQ(w.MarriedTo(c.requestedSpouse), -1);
+    EXPECT_EQ(w.VioletNames(), -1);
+    EXPECT_EQ(w.BardNames(), -1);
+    // One divorce from a character, with its notices; the other marriage
+    // is deleted as invalid.
+    EXPECT_EQ(w.Charm(c.both), 5);
+    EXPECT_EQ(w.MailCount(c.both, "[Divorce Notice]"), 1);
+    EXPECT_TRUE(w.Showed(" Korvax Advisory:", " " + std::string(c.name) + " was married to " + c.character +
+                                                  " as well; that marriage is deleted."));
+  }
+}
+
 TEST(ChangeMarriageEdges, SameSexQuestionCanComeTwice) {
   struct Case {
     const char* keys;  // after the prompt: the update box, then the questions
