@@ -6,6 +6,7 @@
 #include "console/dialogs.h"
 #include "console/input.h"
 #include "marriage/confirmations.h"
+#include "marriage/missing_spouse.h"
 #include "marriage/npc_files.h"
 #include "marriage/operations.h"
 
@@ -255,6 +256,7 @@ void TakeMarriedNpc(Session& s, const Request& q, ChangeCode code, const Charact
 }  // namespace
 
 void CarryOutChange(Session& s, const MarriageRequest& q, ChangeCode code) {
+  if (RefuseMissingSpouse(s, q, code)) return;
   const Character& v = Violet();
   const Character& b = SethAble();
   switch (code) {
