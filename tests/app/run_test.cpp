@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "platform/cp437.h"
 #include "platform/dos_error.h"
+#include "platform/headless_console.h"
 #include "session/text.h"
 #include "support/game_dir.h"
 
@@ -124,6 +126,21 @@ TEST_F(RunFixture, AMissingGameDirectoryIsReportedAsSuchBeforeAnyRecordIsRead) {
     EXPECT_EQ(work.Entries(), std::vector<std::string>{"Korvax.CFG"});
     EXPECT_EQ(game.Entries(), std::vector<std::string>{"PLAYER.DAT"});
   }
+}
+
+TEST_F(RunFixture, TheCreditsShowControlBytesOfTheGamePathAsGlyphs) {
+  const std::string name = "G\x1b[2J";
+  std::filesystem::create_directory(game.Path() / name);
+  game.WriteFile(name + "/PLAYER.DAT", game.ReadFile("PLAYER.DAT"));
+  work.WriteFile("Korvax.CFG", game.GamePath() + name + "/\r\n");
+  t.console.Type("q");
+  // The credits box stays on the screen, waiting for its key.
+  EXPECT_THROW(RunKorvax(s, ""), KeyScriptExhausted);
+  std::string row;
+  for (int r = 1; r <= 25 && row.find("LORD Path: ") == std::string::npos; ++r) row = s.Screen().RowText(r);
+  EXPECT_NE(row.find("LORD Path: "), std::string::npos);
+  EXPECT_NE(row.find("G\x1b[2J/"), std::string::npos) << "one cell for the byte";
+  EXPECT_EQ(Cp437Glyph(0x1B), U'\u2190') << "which the terminal draws as an arrow";
 }
 
 TEST_F(RunFixture, OnlyAnExactDebugSwitchCounts) {
