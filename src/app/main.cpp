@@ -4,6 +4,7 @@
 
 #include "app/run.h"
 #include "session/session.h"
+#include "session/text.h"
 #include "platform/dos_error.h"
 #include "platform/terminal_console.h"
 
@@ -33,7 +34,8 @@ constexpr std::string_view kUsage =
 
 // Each handler runs after the console's destructor has given the terminal
 // back and the lock guards have removed this run's lock files, so what it
-// prints lands on a sane screen.
+// prints lands on a sane screen. A report may carry text from a file (a path
+// from Korvax.CFG), so its control bytes are shown as escapes.
 int main(int argc, char** argv) {
   std::string_view parameter1 = argc > 1 ? argv[1] : "";
   if (parameter1 == "--help") {
@@ -52,10 +54,10 @@ int main(int argc, char** argv) {
     std::cerr << "korvax: stopped by signal " << stop.signal << " (" << strsignal(stop.signal) << ")\n";
     return 128 + stop.signal;
   } catch (const korvax::DosError& error) {
-    std::cerr << "korvax: " << error.what() << '\n';
+    std::cerr << "korvax: " << korvax::VisibleText(error.what()) << '\n';
     return error.Code();
   } catch (const std::exception& error) {
-    std::cerr << "korvax: " << error.what() << '\n';
+    std::cerr << "korvax: " << korvax::VisibleText(error.what()) << '\n';
     return 1;
   }
 }

@@ -6,6 +6,7 @@
 #include "console/input.h"
 #include "editor/main_screen.h"
 #include "marriage/npc_files.h"
+#include "platform/dos_error.h"
 #include "playerdb/record_access.h"
 
 namespace korvax {
@@ -27,6 +28,19 @@ void WarnAboutUnreachableRecords(Session& s) {
   ShowMessage(s, " Korvax Notice: ",
               "PLAYER.DAT holds " + GroupedNumber(count) + " records.|Only the first 255 can be edited; " +
                   "paging stays within them.");
+}
+
+// A game directory that is not there would first show as a failure to
+// create PLAYER.DAT's lock file; say instead what is missing and where the
+// path came from. A path without a separator names the current directory
+// or a drive, and is left to the first record load.
+void CheckGameDirectory(const Session& s) {
+  const std::size_t end = s.GamePath.find_last_of("\\/");
+  if (end == std::string::npos) return;
+  const std::string directory = s.GamePath.substr(0, end + 1);
+  if (FileExists(directory)) return;
+  throw DosError(dos::kPathNotFound, "the game directory " + directory + ", read from " + std::string(kConfigFile) +
+                     ", does not exist");
 }
 
 }  // namespace
@@ -60,6 +74,7 @@ int RunKorvax(Session& s, std::string_view parameter1) {
   s.VioletPath = GameFilePath(s, "MARRAGE.DAT");
   s.PlayerPath = GameFilePath(s, "PLAYER.DAT");
   s.NewsPath = GameFilePath(s, "LOGNOW.TXT");
+  CheckGameDirectory(s);
   LoadCurrentPlayer(s);
   WarnAboutUnreachableRecords(s);
   CheckVioletFile(s);

@@ -162,4 +162,6 @@ void BlankLines(Session& s, std::uint8_t n) {
   for (int i = 0; i < n; ++i) s.Screen().LineEnd();
 }
 
+void WriteLiteral(Session& s, std::string_view bytes) { s.Screen().Write(bytes); }
+
 }  // namespace korvax

@@ -33,5 +33,8 @@ void WriteCodesLine(Session& s, std::string_view text);
 void WriteCodesCentered(Session& s, std::string_view text);
 void WriteCodesAt(Session& s, int column, int row, std::string_view text);
 void BlankLines(Session& s, std::uint8_t n);
+// Writes the bytes as they stand, back-quotes and tildes included, each as
+// its glyph: text found in a file is shown, not carried out.
+void WriteLiteral(Session& s, std::string_view bytes);
 
 }  // namespace korvax

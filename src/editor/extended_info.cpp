@@ -72,12 +72,13 @@ void EditNumber(Session& s, const NumberItem& item) {
 }
 
 // The first two characters of the first line of TIME.DAT, read under its
-// lock and afresh for every drawing, since the game rewrites it.
+// lock and afresh for every drawing, since the game rewrites it. A Ctrl-Z
+// ends the text of a DOS file, as a line end ends the line.
 std::string LastResurrectionText(Session& s) {
   std::string path = GameFilePath(s, "TIME.DAT");
   if (!FileExists(path)) return "`! Unknown!";
   std::string head = ReadFileHead(path, 2);
-  head = head.substr(0, head.find_first_of("\r\n"));
+  head = head.substr(0, head.find_first_of("\r\n\x1A"));
   return std::string(kValuePrefix) + head;
 }
 

@@ -6,6 +6,7 @@
 #include "console/dialogs.h"
 #include "console/input.h"
 #include "marriage/confirmations.h"
+#include "marriage/missing_spouse.h"
 #include "marriage/npc_files.h"
 #include "marriage/operations.h"
 
@@ -61,6 +62,22 @@ void Cleanup(Session& s, const Character& npc) {
 void Close(Session& s, const Request& q, std::string_view title, Slot slot) {
   if (s.CurrentPlayer.Get(field::MarriedTo) != q.requested) return;
   ShowMessage(s, title, CurrentNick(s) + " is now married to " + SlotNick(s, slot) + "!");
+}
+
+const Character& OtherThan(const Character& npc) { return npc.kind == NpcKind::Violet ? SethAble() : Violet(); }
+
+// A player named by both characters' files is married to both, which the
+// game never makes. A change that divorces such a player from one character
+// and marries it to a player would leave the other file naming a married
+// player; that marriage gives way, as the file of a player married to a
+// player does when the command starts.
+void DropOtherNpcMarriage(Session& s, const Request& q, RecordNumber player, const std::string& name,
+                          const Character& other) {
+  if (s.CurrentPlayer.Get(field::MarriedTo) != q.requested || other.check(s) != player) return;
+  DeleteFileIfPresent(s.*other.path);
+  s.*other.spouse = std::nullopt;
+  ShowMessage(s, " Korvax Advisory:", " " + name + " was married to " + std::string(other.name) +
+                                          " as well; that marriage is deleted.");
 }
 
 // False when the operator kept the present marriage.
@@ -138,6 +155,7 @@ void LeaveNpcForUnmarried(Session& s, const Request& q, ChangeCode code, const C
   if (!Confirm(s, code)) return;
   DivorceCurrentFromNpc(s, npc);
   MarryPlayers(s, q.current, Rec(q.requested), code);
+  DropOtherNpcMarriage(s, q, q.current, CurrentNick(s), OtherThan(npc));
   Close(s, q, " Marriage Info: ", Slot::Requested);
 }
 
@@ -156,6 +174,7 @@ void LeaveNpcForMarried(Session& s, const Request& q, ChangeCode code, const Cha
   ShowMessage(s, " Player Divorce Info: ",
               SlotNick(s, Slot::Requested) + " has been divorced from " + SlotNick(s, Slot::RequestedSpouse) + "!");
   MarryPlayers(s, q.current, Rec(q.requested), code);
+  DropOtherNpcMarriage(s, q, q.current, CurrentNick(s), OtherThan(npc));
   Close(s, q, " Player Marriage Info: ", Slot::Requested);
 }
 
@@ -201,6 +220,7 @@ void MarryNpcSpouse(Session& s, const Request& q, ChangeCode code, const Charact
   ShowMessage(s, "NPC Divorce Status: ",
               SlotNick(s, npc.slot) + " has been Divorced from " + std::string(npc.name) + "!");
   MarryPlayers(s, q.current, Rec(q.requested), code);
+  DropOtherNpcMarriage(s, q, Rec(q.requested), SlotNick(s, npc.slot), OtherThan(npc));
   Close(s, q, " Player Marriage Info: ", npc.slot);
 }
 
@@ -216,6 +236,7 @@ void LeaveSpouseForNpcSpouse(Session& s, const Request& q, ChangeCode code, cons
   ShowMessage(s, " Player Divorce Info: ",
               SlotNick(s, Slot::Requested) + " has been divorced from " + std::string(npc.name) + "!");
   MarryPlayers(s, q.current, Rec(q.requested), code);
+  DropOtherNpcMarriage(s, q, Rec(q.requested), SlotNick(s, Slot::Requested), OtherThan(npc));
   Close(s, q, " Player Marriage Info: ", Slot::Requested);
 }
 
@@ -235,6 +256,7 @@ void TakeMarriedNpc(Session& s, const Request& q, ChangeCode code, const Charact
 }  // namespace
 
 void CarryOutChange(Session& s, const MarriageRequest& q, ChangeCode code) {
+  if (RefuseMissingSpouse(s, q, code)) return;
   const Character& v = Violet();
   const Character& b = SethAble();
   switch (code) {

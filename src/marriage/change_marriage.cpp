@@ -8,6 +8,7 @@
 #include "console/input.h"
 #include "marriage/change_codes.h"
 #include "marriage/married_to.h"
+#include "marriage/missing_spouse.h"
 #include "marriage/npc_files.h"
 #include "marriage/operations.h"
 #include "playerdb/record_access.h"
@@ -16,8 +17,6 @@ namespace korvax {
 namespace {
 
 std::string CurrentNick(Session& s) { return s.CurrentPlayer.Text(field::Nickname); }
-
-bool NamesNoRecord(Session& s, std::int32_t n) { return n < -1 || n >= RecordsInFile(s); }
 
 // A player married to a player and to a character at once: the character's
 // file gives way, as the record names the spouse. A spouse number that names
@@ -30,12 +29,6 @@ void RepairDoubleMarriage(Session& s, SpouseNumber spouse, const Character& npc)
   ShowMessage(s, " Korvax Advisory:", " Invalid marriage to " + name + " deleted.");
 }
 
-std::string MissingSpouseText(Session& s, std::string_view name, std::int32_t spouse) {
-  const std::string where =
-      NamesNoRecord(s, spouse) ? ", has no record in PLAYER.DAT." : ", lies beyond the 255 records Korvax edits.";
-  return StripCodes(s, " Player #" + NumberText(spouse) + ", the spouse of " + std::string(name) + where);
-}
-
 // A spouse number past the end of PLAYER.DAT (or below -1) names a record
 // that cannot be read. A divorce from it only clears the number: there is no
 // one else to change or to tell.
@@ -46,24 +39,6 @@ void ClearMissingSpouse(Session& s, const MarriageRequest& q) {
   RedrawMainScreen(s);
   ShowMessage(s, " Divorce Status Info: ",
               MissingSpouseText(s, name, q.spouse) + "|" + StripCodes(s, " " + name + " is now married to nobody."));
-}
-
-// Every other change would read that record (or one the command cannot
-// reach) as a party of the change, so it is refused before anything is
-// asked or changed.
-bool RefuseMissingSpouse(Session& s, const MarriageRequest& q) {
-  const std::int32_t count = EditableRecords(s);
-  std::string name = CurrentNick(s);
-  std::int32_t spouse = q.spouse;
-  if (spouse < count && q.requested >= 0) {
-    PlayerRecord requested;
-    ReadPlayerRecord(s, q.requested, requested);
-    name = requested.Text(field::Nickname);
-    spouse = requested.Get(field::MarriedTo);
-  }
-  if (spouse < count) return false;
-  ShowMessage(s, "Advisory:", MissingSpouseText(s, name, spouse) + "| No changes made.");
-  return true;
 }
 
 }  // namespace
@@ -97,23 +72,23 @@ void RunMarriageChange(Session& s) {
     return CarryOutChange(s, q, ChangeCode::DivorceViolet);
   }
   if (CheckVioletFile(s) == q.current && q.requested >= 0) {
-    if (!RefuseMissingSpouse(s, q)) ChangeFromNpcToPlayer(s, q, true);
-    return;
+    return ChangeFromNpcToPlayer(s, q, true);
   }
   if (CheckBardFile(s) == q.current && q.requested == kDivorceRequest) {
     return CarryOutChange(s, q, ChangeCode::DivorceSethAble);
   }
   if (CheckBardFile(s) == q.current && q.requested >= 0) {
-    if (!RefuseMissingSpouse(s, q)) ChangeFromNpcToPlayer(s, q, false);
-    return;
+    return ChangeFromNpcToPlayer(s, q, false);
   }
   if (q.requested == q.spouse) return NoChangeNotice(s);
+  if (q.requested == kDivorceRequest && NamesNoRecord(s, q.spouse)) return ClearMissingSpouse(s, q);
+  // A divorce, and every change of a player married to a player, reads
+  // that spouse's record first. A player married to a character reads its
+  // spouse's record in no change, and came by above.
+  if (RefuseMissingSpouse(s, q, true, false)) return;
   if (q.requested == kDivorceRequest) {
-    if (NamesNoRecord(s, q.spouse)) return ClearMissingSpouse(s, q);
-    if (RefuseMissingSpouse(s, q)) return;
     return ConfirmPlayerDivorce(s, q.current, static_cast<RecordNumber>(q.spouse));
   }
-  if (RefuseMissingSpouse(s, q)) return;
   ShowMessage(s, " Marriage Update Info ", "Marrying or Changing Players!");
   const ChangeCode code = ClassifyMarriageChange(s, q.requested);
   if (s.DebugMode) ShowMessage(s, "Korvax Info:", " WTF Marriage Code is " + NumberText(CodeNumber(code)));

@@ -62,10 +62,15 @@ void ReportInvalidNpcFile(Session& s, std::string_view fileName, const std::stri
   std::string shown = found.substr(0, 20);
   BlankLines(s, 1);
   WriteCodesLine(s, "  `!ERROR:  There are `$" + n + " `!records in your player.dat LORD file.");
-  WriteCodesLine(s, "  `!The value inside the " + std::string(fileName) + " file is:  `$" + shown);
+  // The text found is shown as it stands: a file may hold anything.
+  WriteCodes(s, "  `!The value inside the " + std::string(fileName) + " file is:  `$");
+  WriteLiteral(s, shown);
+  WriteCodesLine(s, "");
   BlankLines(s, 1);
   WriteCodesLine(s, "  `!LORD starts player numbers with 0 for Record #1, and there is ");
-  WriteCodesLine(s, "  `!no record in your PLAYER.DAT file that uses `$" + shown + ".");
+  WriteCodes(s, "  `!no record in your PLAYER.DAT file that uses `$");
+  WriteLiteral(s, shown);
+  WriteCodesLine(s, ".");
   DeleteFileIfPresent(path);
   BlankLines(s, 1);
   WriteCodesLine(s, "  `!The invalid " + std::string(fileName) + " file has been deleted by KORVAX.");

@@ -11,6 +11,10 @@ DosError::DosError(int code, std::string operation, std::string hostPath)
       operation_(std::move(operation)),
       hostPath_(std::move(hostPath)) {}
 
+DosError::DosError(int code, const std::string& explanation)
+    : std::runtime_error("I/O error " + std::to_string(code) + " (" + DosErrorText(code) + "): " + explanation),
+      code_(code) {}
+
 std::string DosErrorText(int code) {
   switch (code) {
     case dos::kFileNotFound: return "file not found";

@@ -21,6 +21,9 @@ inline constexpr int kWriteError = 101;
 class DosError : public std::runtime_error {
  public:
   DosError(int code, std::string operation, std::string hostPath);
+  // A failure found before any file operation, told in the caller's words;
+  // the report still starts with the number. No operation, no host path.
+  DosError(int code, const std::string& explanation);
 
   int Code() const { return code_; }
   const std::string& Operation() const { return operation_; }

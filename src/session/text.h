@@ -13,4 +13,10 @@ char UpperCaseChar(char c);
 // The path with "\" added unless it is empty or ends in "\", "/" or ":".
 std::string AddBackslash(std::string_view path);
 
+// Text for a terminal's standard error, whatever bytes it came with: control
+// bytes (C0, DEL and the C1 range) and bytes that are not UTF-8 become
+// \x1b style escapes, so no text read from a file can steer the terminal.
+// Printable ASCII and valid UTF-8 characters stay as they are.
+std::string VisibleText(std::string_view bytes);
+
 }  // namespace korvax

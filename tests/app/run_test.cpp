@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "platform/cp437.h"
+#include "platform/dos_error.h"
+#include "platform/headless_console.h"
+#include "session/text.h"
 #include "support/game_dir.h"
 
 namespace korvax {
@@ -91,6 +95,52 @@ TEST_F(RunFixture, AGamePathWithoutBackslashHasTheFileNamesAppendedDirectly) {
   EXPECT_EQ(s.CurrentPlayer.Text(field::Nickname), "Prefixed");
   EXPECT_EQ(s.NewsPath, s.GamePath + "LOGNOW.TXT");
   EXPECT_TRUE(s.GamePath.ends_with("/OLD")) << s.GamePath;
+}
+
+TEST_F(RunFixture, AMissingGameDirectoryIsReportedAsSuchBeforeAnyRecordIsRead) {
+  struct Case {
+    std::string line;     // of Korvax.CFG, behind the game directory
+    std::string missing;  // the directory named, behind the game directory
+  } cases[] = {
+      {"nowhere/", "NOWHERE/"},
+      {"nowhere\\deeper\\", "NOWHERE\\DEEPER\\"},
+      {"nowhere/old", "NOWHERE/"},  // a prefix of the file names
+      {"PLAYER.DAT/", "PLAYER.DAT/"},
+      {"no\x1b[2Jwhere/", "NO\x1b[2JWHERE/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    work.WriteFile("Korvax.CFG", game.GamePath() + c.line + "\r\n");
+    std::string upperGame = game.GamePath();
+    for (char& ch : upperGame) ch = UpperCaseChar(ch);
+    try {
+      RunKorvax(s, "");
+      ADD_FAILURE() << "no error";
+    } catch (const DosError& e) {
+      EXPECT_EQ(e.Code(), dos::kPathNotFound);
+      EXPECT_EQ(std::string(e.what()), "I/O error 3 (path not found): the game directory " + upperGame +
+                                           c.missing + ", read from Korvax.CFG, does not exist");
+      EXPECT_EQ(VisibleText(e.what()).find('\x1b'), std::string::npos);
+    }
+    EXPECT_TRUE(t.dialogs.empty());
+    EXPECT_EQ(work.Entries(), std::vector<std::string>{"Korvax.CFG"});
+    EXPECT_EQ(game.Entries(), std::vector<std::string>{"PLAYER.DAT"});
+  }
+}
+
+TEST_F(RunFixture, TheCreditsShowControlBytesOfTheGamePathAsGlyphs) {
+  const std::string name = "G\x1b[2J";
+  std::filesystem::create_directory(game.Path() / name);
+  game.WriteFile(name + "/PLAYER.DAT", game.ReadFile("PLAYER.DAT"));
+  work.WriteFile("Korvax.CFG", game.GamePath() + name + "/\r\n");
+  t.console.Type("q");
+  // The credits box stays on the screen, waiting for its key.
+  EXPECT_THROW(RunKorvax(s, ""), KeyScriptExhausted);
+  std::string row;
+  for (int r = 1; r <= 25 && row.find("LORD Path: ") == std::string::npos; ++r) row = s.Screen().RowText(r);
+  EXPECT_NE(row.find("LORD Path: "), std::string::npos);
+  EXPECT_NE(row.find("G\x1b[2J/"), std::string::npos) << "one cell for the byte";
+  EXPECT_EQ(Cp437Glyph(0x1B), U'\u2190') << "which the terminal draws as an arrow";
 }
 
 TEST_F(RunFixture, OnlyAnExactDebugSwitchCounts) {

@@ -98,6 +98,20 @@ TEST_F(ExtendedInfoFixture, DebugModeAddsTheDayAndTimeBlock) {
   EXPECT_EQ(RowText(17), Row({{6, "  Is player \"Magically Delicious\" today?  : Nope!"}}));
 }
 
+TEST_F(ExtendedInfoFixture, TimeDatEndsAtTheFirstLineEndOrCtrlZ) {
+  const struct {
+    std::string file, shown;
+  } cases[] = {
+      {"1\r\n", "1"}, {"\n12", ""}, {"7\x1A" "9\r\n", "7"}, {"\x1A" "12\r\n", ""}, {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.file));
+    dir.WriteFile("TIME.DAT", c.file);
+    DrawOnly();
+    EXPECT_EQ(RowText(7), Row({{6, "    Last Time On       : 65535"}, {40, "    Last Resurrection: " + c.shown}}));
+  }
+}
+
 // Each open of TIME.DAT, and whether its lock was there every time.
 int timeOpens = 0;
 bool timeAlwaysLocked = true;

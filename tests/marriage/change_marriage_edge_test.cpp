@@ -163,12 +163,56 @@ TEST(ChangeMarriageEdges, ASpouseNumberNamingNoRecordDoesNotCostTheCharacterMarr
   Unchanged before(w);
   w.t.console.Type("\r\r");
   w.Request(3);
-  for (int i = 0; i < 3; ++i) w.t.console.Push(Key::Char(kEnter));
+  // The change from Violet to Di never reads record 9, so it is offered;
+  // the operator declines it.
+  w.t.console.Type("n");
   ChangeMarriage(w.s);
   ASSERT_FALSE(w.t.dialogs.empty());
   EXPECT_EQ(w.t.dialogs[0].title, " Important Info ");
-  EXPECT_EQ(w.t.dialogs.back().title, "Advisory:");
+  EXPECT_EQ(w.t.dialogs.back().title, " Warning! ");
+  EXPECT_EQ(w.t.console.PendingKeys(), 0u);
   before.Check();
+}
+
+TEST(ChangeMarriageEdges, APlayerMarriedToBothCharactersLeavesBothForAPlayer) {
+  struct Case {
+    const char* what;
+    int current, currentSpouse, both, request, requestedSpouse;
+    const char* keys;  // up to the request; every later question answered Yes
+    const char* name;  // in the advisory
+    const char* character;
+  } cases[] = {
+      {"20: the requested player", 0, -1, 1, 1, -1, "\r\r\x15" "1\r", "Bea", "Violet"},
+      {"22: the requested player, for a married player", 0, 3, 1, 1, -1, "\r\r\x15" "1\r", "Bea", "Violet"},
+      // The both-characters question comes first, left at no change.
+      {"11: the current player", 0, -1, 0, 1, -1, "\r\r\r\r\x15" "1\r", "Al", "Seth Able"},
+      {"13: the current player, for a married player", 0, -1, 0, 1, 5, "\r\r\r\r\x15" "1\r", "Al",
+       "Seth Able"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MarriageWorld w(kSexes);
+    if (c.currentSpouse >= 0) w.Marry(c.current, c.currentSpouse);
+    if (c.requestedSpouse >= 0) w.Marry(c.request, c.requestedSpouse);
+    w.VioletFile(c.both);
+    w.BardFile(c.both);
+    w.Start(c.current);
+    w.t.console.Type(c.keys);
+    for (int i = 0; i < 40; ++i) w.t.console.Push(Key::Char(kEnter));
+    ChangeMarriage(w.s);
+    EXPECT_EQ(w.MarriedTo(c.current), c.request);
+    EXPECT_EQ(w.MarriedTo(c.request), c.current);
+    if (c.currentSpouse >= 0) EXPECT_EQ(w.MarriedTo(c.currentSpouse), -1);
+    if (c.requestedSpouse >= 0) EXPECT_EQ(w.MarriedTo(c.requestedSpouse), -1);
+    EXPECT_EQ(w.VioletNames(), -1);
+    EXPECT_EQ(w.BardNames(), -1);
+    // One divorce from a character, with its notices; the other marriage
+    // is deleted as invalid.
+    EXPECT_EQ(w.Charm(c.both), 5);
+    EXPECT_EQ(w.MailCount(c.both, "[Divorce Notice]"), 1);
+    EXPECT_TRUE(w.Showed(" Korvax Advisory:", " " + std::string(c.name) + " was married to " + c.character +
+                                                  " as well; that marriage is deleted."));
+  }
 }
 
 TEST(ChangeMarriageEdges, SameSexQuestionCanComeTwice) {
@@ -274,6 +318,45 @@ TEST(ChangeMarriageEdges, SpouseNumbersPastTheEndOfTheFileAreNeverRead) {
     expected.Set(field::MarriedTo, -1);
     EXPECT_EQ(w.Player(c.current), expected);
     EXPECT_EQ(w.dir.Entries(), before.entries);
+  }
+}
+
+TEST(ChangeMarriageEdges, ChangesThatNeverReadAMissingSpouseGoThrough) {
+  struct Case {
+    const char* what;
+    int current, currentSpouse;  // a spouse of 9 or 40 has no record
+    int request, requestedSpouse;
+    int violet, bard;
+  } cases[] = {
+      {"11: from Violet, own spouse missing", 0, 9, 3, -1, 0, -1},
+      {"17: from Violet, own spouse missing", 0, 9, 1, -1, 0, 1},
+      {"18: from Seth Able, own spouse missing", 1, 9, 0, -1, 0, 1},
+      {"19: requested spouse missing", 3, -1, 0, 40, 0, -1},
+      {"20: requested spouse missing", 2, -1, 1, 40, -1, 1},
+      {"21: requested spouse missing", 3, 2, 0, 40, 0, -1},
+      {"22: requested spouse missing", 2, 3, 1, 40, -1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MarriageWorld w(kSexes);
+    if (c.currentSpouse >= 6) {
+      w.SetField(c.current, field::MarriedTo, c.currentSpouse);
+    } else if (c.currentSpouse >= 0) {
+      w.Marry(c.current, c.currentSpouse);
+    }
+    w.SetField(c.request, field::MarriedTo, c.requestedSpouse);
+    if (c.violet >= 0) w.VioletFile(c.violet);
+    if (c.bard >= 0) w.BardFile(c.bard);
+    w.Start(c.current);
+    w.Request(c.request);
+    for (int i = 0; i < 40; ++i) w.t.console.Push(Key::Char(kEnter));
+    ChangeMarriage(w.s);
+    for (const DialogEvent& d : w.t.dialogs) EXPECT_EQ(d.text.find("No changes made"), std::string::npos);
+    EXPECT_EQ(w.MarriedTo(c.current), c.request);
+    EXPECT_EQ(w.MarriedTo(c.request), c.current);
+    if (c.currentSpouse >= 0 && c.currentSpouse < 6) EXPECT_EQ(w.MarriedTo(c.currentSpouse), -1);
+    EXPECT_EQ(w.VioletNames(), -1);
+    EXPECT_EQ(w.BardNames(), -1);
   }
 }
 

@@ -14,8 +14,9 @@ namespace {
 
 using testing::MarriageWorld;
 
-// A consistent marriage state: couples name each other, each character's
-// file names a player married to nobody, and nobody is married twice.
+// A marriage state: couples name each other, each character's file names a
+// player married to nobody, and nobody is married twice, except that both
+// files may name one player who is no party of the request.
 struct State {
   std::vector<int> sexes, charms, spouse;
   int violet = -1, bard = -1;
@@ -48,6 +49,17 @@ State RandomState(std::mt19937& rng) {
   }
   if (!free.empty() && rng() % 2) st.bard = free.back();
   return st;
+}
+
+// Both files name one unmarried player other than p, as a file edited by
+// hand or left by a crash may have it.
+void MarryToBothCharacters(State& st, int p, std::mt19937& rng) {
+  std::vector<int> free;
+  for (int i = 0; i < static_cast<int>(st.spouse.size()); ++i) {
+    if (i != p && st.spouse[static_cast<std::size_t>(i)] == -1) free.push_back(i);
+  }
+  if (free.empty()) return;
+  st.violet = st.bard = free[rng() % free.size()];
 }
 
 // What the state should be after the request, every question answered Yes,
@@ -90,13 +102,17 @@ Outcome Expected(const State& st, int p, int r) {
     at(a.spouse, r) = p;
     return o;
   }
+  // The character's husband or wife keeps a marriage to the other one.
   int& npc = st.sexes[static_cast<std::size_t>(p)] == kMale ? a.violet : a.bard;
-  divorce(npc);
+  if (npc >= 0) o.divorced.insert(npc);
   npc = p;
   return o;
 }
 
-void ExpectConsistent(const MarriageWorld& w, int n) {
+// The game's rules: a couple names each other, and a character's file names
+// a player whose MarriedTo is -1. Nobody is married to both characters
+// unless the state began so for that player.
+void ExpectConsistent(const MarriageWorld& w, const State& before, int n) {
   int violet = w.VioletNames();
   int bard = w.BardNames();
   for (int i = 0; i < n; ++i) {
@@ -111,17 +127,21 @@ void ExpectConsistent(const MarriageWorld& w, int n) {
       EXPECT_EQ(w.MarriedTo(npc), -1) << npc << " married to a player and a character";
     }
   }
-  if (violet >= 0) {
-    EXPECT_NE(violet, bard) << "married to both characters";
+  if (violet >= 0 && violet == bard) {
+    EXPECT_EQ(before.violet, violet) << "married to both characters";
+    EXPECT_EQ(before.bard, bard) << "married to both characters";
   }
 }
 
 TEST(MarriageProperty, EveryConfirmedChangeLeavesAConsistentState) {
   std::mt19937 rng(20240611);
+  // Its own generator, so the consistent states stay those of the other.
+  std::mt19937 flaws(7);
   for (int run = 0; run < 400; ++run) {
     State st = RandomState(rng);
     const int n = static_cast<int>(st.sexes.size());
     const int p = std::uniform_int_distribution<int>(0, n - 1)(rng);
+    if (flaws() % 4 == 0) MarryToBothCharacters(st, p, flaws);
     // Character requests are the richest in kinds of change, so they come often.
     const int pick = std::uniform_int_distribution<int>(0, 7)(rng);
     const int r = pick < 2 ? -2 : pick < 3 ? -1 : std::uniform_int_distribution<int>(0, n - 1)(rng);
@@ -140,7 +160,7 @@ TEST(MarriageProperty, EveryConfirmedChangeLeavesAConsistentState) {
     for (int i = 0; i < 80; ++i) w.t.console.Push(Key::Char(kEnter));
     ASSERT_NO_THROW(ChangeMarriage(w.s));
 
-    ExpectConsistent(w, n);
+    ExpectConsistent(w, st, n);
     const Outcome o = Expected(st, p, r);
     for (int i = 0; i < n; ++i) {
       const int charm = st.charms[static_cast<std::size_t>(i)];

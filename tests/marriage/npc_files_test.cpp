@@ -99,6 +99,8 @@ TEST_F(NpcFilesFixture, FileNamingNoRecordIsReportedAndDeleted) {
       {"MARBARD.DAT", "-1\r\n", "255"},
       {"MARRAGE.DAT", "300\r\n", "44"},
       {"MARBARD.DAT", "Bob\r\n", "Bob"},
+      // Shown as found, not carried out as color or screen codes.
+      {"MARRAGE.DAT", "`@~W~x01x\xae\r\n", "`@~W~x01x\xae"},
   };
   for (const auto& c : cases) {
     s.Screen().ClearScreen();
