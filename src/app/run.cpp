@@ -2,10 +2,12 @@
 
 #include "session/text.h"
 #include "playerdb/game_files.h"
+#include "console/codes.h"
 #include "console/dialogs.h"
 #include "console/input.h"
 #include "editor/main_screen.h"
 #include "marriage/npc_files.h"
+#include "playerdb/change_journal.h"
 #include "playerdb/record_access.h"
 
 namespace korvax {
@@ -27,6 +29,19 @@ void WarnAboutUnreachableRecords(Session& s) {
   ShowMessage(s, " Korvax Notice: ",
               "PLAYER.DAT holds " + GroupedNumber(count) + " records.|Only the first 255 can be edited; " +
                   "paging stays within them.");
+}
+
+// A change the last run did not finish (an error, a kill, a power loss) left
+// its journal. Its writes are undone or kept as the operator says, before
+// any record is read.
+void SettleUnfinishedChange(Session& s) {
+  const auto change = UnfinishedChange();
+  if (!change) return;
+  const std::string text = "Korvax stopped before this change was finished:|" +
+                           StripCodes(s, change->description) +
+                           "||Roll it back? (No keeps what was written so far.)";
+  if (AskYesNo(s, " Unfinished Change: ", text) == 1) RollBackChange(*change);
+  DiscardJournal();
 }
 
 }  // namespace
@@ -60,6 +75,7 @@ int RunKorvax(Session& s, std::string_view parameter1) {
   s.VioletPath = GameFilePath(s, "MARRAGE.DAT");
   s.PlayerPath = GameFilePath(s, "PLAYER.DAT");
   s.NewsPath = GameFilePath(s, "LOGNOW.TXT");
+  SettleUnfinishedChange(s);
   LoadCurrentPlayer(s);
   WarnAboutUnreachableRecords(s);
   CheckVioletFile(s);
