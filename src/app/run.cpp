@@ -31,19 +31,6 @@ void WarnAboutUnreachableRecords(Session& s) {
                   "paging stays within them.");
 }
 
-// A change the last run did not finish (an error, a kill, a power loss) left
-// its journal. Its writes are undone or kept as the operator says, before
-// any record is read.
-void SettleUnfinishedChange(Session& s) {
-  const auto change = UnfinishedChange();
-  if (!change) return;
-  const std::string text = "Korvax stopped before this change was finished:|" +
-                           StripCodes(s, change->description) +
-                           "||Roll it back? (No keeps what was written so far.)";
-  if (AskYesNo(s, " Unfinished Change: ", text) == 1) RollBackChange(*change);
-  DiscardJournal();
-}
-
 }  // namespace
 
 void InstallPrompt(Session& s) {
@@ -56,6 +43,16 @@ void LoadConfiguration(Session& s) {
   // Enough for the 80 characters that count, and for a line end behind them.
   std::string head = ReadFileHead(kConfigFile, 4096);
   s.GamePath = UpperCase(FirstLine(head).substr(0, kMaxGamePath));
+}
+
+void SettleUnfinishedChange(Session& s) {
+  const auto change = UnfinishedChange();
+  if (!change) return;
+  const std::string text = "Korvax stopped before this change was finished:|" +
+                           StripCodes(s, change->description) +
+                           "||Roll it back? (No keeps what was written so far.)";
+  if (AskYesNo(s, " Unfinished Change: ", text) == 1) RollBackChange(*change);
+  DiscardJournal();
 }
 
 void ShowCredits(Session& s) {

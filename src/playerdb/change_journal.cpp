@@ -107,7 +107,9 @@ void RollBackAppend(const JournalEntry& e) {
   LockGuard lock(e.path);
   const std::uint64_t before = e.length.value_or(0);
   const std::string content = DosReadFile(e.path);
-  if (content.size() == before + e.bytes.size() && content.ends_with(e.bytes)) {
+  // A file the append created may have stayed empty when the write failed.
+  const bool createdEmpty = !e.length && content.empty();
+  if (createdEmpty || (content.size() == before + e.bytes.size() && content.ends_with(e.bytes))) {
     if (e.length) {
       DosTruncate(e.path, before);
     } else {
@@ -117,8 +119,11 @@ void RollBackAppend(const JournalEntry& e) {
   lock.Release();
 }
 
+// Empty, the file is one whose write failed after it was created.
 void RollBackCreate(const JournalEntry& e) {
-  if (DosFileExists(e.path) && DosReadFile(e.path) == e.bytes) HostDelete(HostPath(e.path));
+  if (!DosFileExists(e.path)) return;
+  const std::string content = DosReadFile(e.path);
+  if (content.empty() || content == e.bytes) HostDelete(HostPath(e.path));
 }
 
 void RollBackDelete(const JournalEntry& e) {
