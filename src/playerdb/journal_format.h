@@ -32,6 +32,8 @@ struct JournalEntry {
   std::optional<std::uint64_t> length;   // Append: the file's length before; none when it was missing
   std::optional<std::string> before;     // Record: the bytes it replaced; none past the end
   std::string bytes;                     // the record written, the bytes appended, the file created or deleted
+
+  bool operator==(const JournalEntry&) const = default;
 };
 
 struct JournalChange {
