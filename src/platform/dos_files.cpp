@@ -248,7 +248,9 @@ std::string DosReadFile(std::string_view dosPath) {
   OpenedFile file(dosPath, O_RDONLY, false);
   std::string all;
   char chunk[4096];
-  while (ssize_t n = ReadSome(file.Fd(), chunk, sizeof chunk, file.HostName())) all.append(chunk, static_cast<std::size_t>(n));
+  while (ssize_t n = ReadSome(file.Fd(), chunk, sizeof chunk, file.HostName())) {
+    all.append(chunk, static_cast<std::size_t>(n));
+  }
   file.Close();
   return all;
 }

@@ -90,10 +90,12 @@ void RollBackRecord(const JournalEntry& e) {
     PlayerRecord::Bytes disk;
     file.Read(e.record, disk);
     PlayerRecord::Bytes restored = disk;
+    const std::string_view ours = e.bytes;
     for (const Span& f : RecordSpans()) {
-      auto at = [&](auto& bytes) { return std::string_view(reinterpret_cast<const char*>(&bytes[f.offset]), f.size); };
-      if (at(disk) == std::string_view(e.bytes).substr(f.offset, f.size)) {
-        std::copy_n(e.before->begin() + static_cast<std::ptrdiff_t>(f.offset), f.size, restored.begin() + static_cast<std::ptrdiff_t>(f.offset));
+      const auto at = static_cast<std::ptrdiff_t>(f.offset);
+      if (std::equal(disk.begin() + at, disk.begin() + at + static_cast<std::ptrdiff_t>(f.size),
+                     ours.begin() + at, [](std::uint8_t d, char o) { return d == static_cast<std::uint8_t>(o); })) {
+        std::copy_n(e.before->begin() + at, f.size, restored.begin() + at);
       }
     }
     if (restored != disk) file.Write(e.record, restored);

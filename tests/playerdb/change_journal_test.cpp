@@ -21,7 +21,8 @@ using Kind = JournalEntry::Kind;
 TEST(JournalFormat, EveryEntryReadsBackAndATornTailEndsTheReading) {
   const std::string awkward = std::string("a b%c\r\n\x1A\x7F\xE9", 11) + std::string(1, '\0');
   const JournalChange change{"1718000000000-7", "married `4Bob (#1) to Al%ice\r\n (#2)",
-                             {{Kind::Record, "C:\\LORD GAME\\PLAYER.DAT", 254, std::nullopt, std::string(236, '\xFF'), awkward},
+                             {{Kind::Record, "C:\\LORD GAME\\PLAYER.DAT", 254, std::nullopt, std::string(236, '\xFF'),
+                               awkward},
                               {Kind::Record, "PLAYER.DAT", 3, std::nullopt, std::nullopt, std::string(236, 'x')},
                               {Kind::Append, "mail1.dat", 0, 12345678901ull, std::nullopt, awkward},
                               {Kind::Append, "LOGNOW.TXT", 0, std::nullopt, std::nullopt, ""},
