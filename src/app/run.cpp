@@ -2,11 +2,13 @@
 
 #include "session/text.h"
 #include "playerdb/game_files.h"
+#include "console/codes.h"
 #include "console/dialogs.h"
 #include "console/input.h"
 #include "editor/main_screen.h"
 #include "marriage/npc_files.h"
 #include "platform/dos_error.h"
+#include "playerdb/change_journal.h"
 #include "playerdb/record_access.h"
 
 namespace korvax {
@@ -57,6 +59,16 @@ void LoadConfiguration(Session& s) {
   s.GamePath = UpperCase(FirstLine(head).substr(0, kMaxGamePath));
 }
 
+void SettleUnfinishedChange(Session& s) {
+  const auto change = UnfinishedChange();
+  if (!change) return;
+  const std::string text = "Korvax stopped before this change was finished:|" +
+                           StripCodes(s, change->description) +
+                           "||Roll it back? (No keeps what was written so far.)";
+  if (AskYesNo(s, " Unfinished Change: ", text) == 1) RollBackChange(*change);
+  DiscardJournal();
+}
+
 void ShowCredits(Session& s) {
   ShowMessage(s, " Quillmar LORD Tharnel Credits: ",
               std::string("  ") + "Korvax, the LORD player editor, by the Korvax developers." +
@@ -75,6 +87,7 @@ int RunKorvax(Session& s, std::string_view parameter1) {
   s.PlayerPath = GameFilePath(s, "PLAYER.DAT");
   s.NewsPath = GameFilePath(s, "LOGNOW.TXT");
   CheckGameDirectory(s);
+  SettleUnfinishedChange(s);
   LoadCurrentPlayer(s);
   WarnAboutUnreachableRecords(s);
   CheckVioletFile(s);

@@ -14,6 +14,10 @@ int RunKorvax(Session& s, std::string_view parameter1);
 void LoadConfiguration(Session& s);
 void InstallPrompt(Session& s);
 void ShowCredits(Session& s);
+// A change the last run did not finish (an error, a kill, a power loss) left
+// its journal: named in a box, its writes are rolled back on Yes and kept on
+// No, and the journal goes. Runs before any record is read.
+void SettleUnfinishedChange(Session& s);
 
 inline constexpr std::string_view kConfigFile = "Korvax.CFG";
 

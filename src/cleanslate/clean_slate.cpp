@@ -3,9 +3,12 @@
 #include <cstdint>
 #include <string>
 
+#include "console/change_preflight.h"
 #include "console/codes.h"
 #include "console/dialogs.h"
+#include "console/input.h"
 #include "notices/notices.h"
+#include "playerdb/change_journal.h"
 #include "playerdb/record_access.h"
 #include "session/stat_resets.h"
 
@@ -26,16 +29,22 @@ Redraw CleanSlateReset(Session& s) {
   }
   const std::int32_t resetType = PromptNumber(
       s, " Enter Selection ", "Choose Reset Type (1=Entry-Level, 2=Post-Dragon): ", 0, 1, 2);
-  if (resetType == 1) {
-    EntryLevelReset(s);
-  } else if (resetType == 2) {
-    PostDragonReset(s);
-  } else {
+  if (resetType != 1 && resetType != 2) {
     ShowMessage(s, " Clean Slate Warning: ", "Invalid response entered. Terminating process.");
     return Redraw::Nothing;
   }
+  // Checked before the stats change on the screen, so a refusal leaves the
+  // player as shown and as stored.
+  if (!FilesAllowChange(s, {{GameFilePath(s, "MAIL" + NumberText(number) + ".DAT"), PlannedFile::Use::Write},
+                            {GameFilePath(s, "LOGNOW.TXT"), PlannedFile::Use::Write},
+                            {PlayerFilePath(s), PlannedFile::Use::Write}})) {
+    return Redraw::Nothing;
+  }
+  resetType == 1 ? EntryLevelReset(s) : PostDragonReset(s);
+  ChangeScope change("Clean Slate reset " + NumberText(resetType) + " of " + name + " (#" + NumberText(number) + ")");
   CleanSlateNotices(s, number, name, static_cast<std::uint8_t>(resetType));
   SaveCurrentPlayer(s);
+  change.Commit();
   // The closing words are read over the reset stats.
   RedrawMainScreen(s);
   ShowMessage(s, " Clean State Info: ", name + " has been punished!  Stats Reset Finished!");

@@ -4,9 +4,11 @@
 #include <cstdint>
 
 #include "playerdb/game_files.h"
+#include "console/change_preflight.h"
 #include "console/dialogs.h"
 #include "console/input.h"
 #include "editor/field_editors.h"
+#include "playerdb/change_journal.h"
 #include "playerdb/record_access.h"
 #include "validate/validate_stats.h"
 
@@ -80,15 +82,26 @@ void AdviseOnNow(Session& s) {
 
 // The game keeps a player's pending per-day state in these two files; a
 // missing file, or one that will not go, is left without a word.
+std::string InfoFile(Session& s) { return GameFilePath(s, "Info." + NumberText(s.CurrentIndex)); }
+std::string BatchFile(Session& s) { return GameFilePath(s, "DO" + NumberText(s.CurrentIndex) + ".BAT"); }
+
 void DeletePlayerDayFiles(Session& s) {
-  std::string number = NumberText(s.CurrentIndex);
-  DeleteFileIfPresent(GameFilePath(s, "Info." + number));
-  DeleteFileIfPresent(GameFilePath(s, "DO" + number + ".BAT"));
+  DeleteFileIfPresent(InfoFile(s));
+  DeleteFileIfPresent(BatchFile(s));
 }
 
 }  // namespace
 
 Redraw NewDayForPlayer(Session& s) {
+  // The record is written several times on the way and the day files go
+  // near the end: all of it is one change, checked before the first step.
+  if (!FilesAllowChange(s, {{PlayerFilePath(s), PlannedFile::Use::Write},
+                            {InfoFile(s), PlannedFile::Use::Remove},
+                            {BatchFile(s), PlannedFile::Use::Remove}})) {
+    return Redraw::Nothing;
+  }
+  ChangeScope change("new day for " + s.CurrentPlayer.Text(field::Nickname) + " (#" + NumberText(s.CurrentIndex) +
+                     ")");
   RestoreHitPoints(s.CurrentPlayer);
   ResetNegativeGems(s);
   CapMoneyAndExperience(s.CurrentPlayer);
@@ -100,6 +113,7 @@ Redraw NewDayForPlayer(Session& s) {
   AdviseOnNow(s);
   DeletePlayerDayFiles(s);
   SaveCurrentPlayer(s);
+  change.Commit();
   return Redraw::Screen;
 }
 

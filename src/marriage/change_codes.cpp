@@ -9,6 +9,7 @@
 #include "marriage/missing_spouse.h"
 #include "marriage/npc_files.h"
 #include "marriage/operations.h"
+#include "playerdb/change_journal.h"
 
 namespace korvax {
 namespace {
@@ -93,6 +94,7 @@ void DivorceCurrentFromNpc(Session& s, const Character& npc) {
 
 // Between players only.
 void MarryUnmarriedPlayer(Session& s, const Request& q) {
+  if (!MarriageFilesAllow(s, {q.current, Rec(q.requested)}, {})) return;
   MarryPlayers(s, q.current, Rec(q.requested), MarryUnmarried);
   Close(s, q, " Marriage Info: ", Slot::Spouse);
 }
@@ -102,7 +104,7 @@ void MarryMarriedPlayer(Session& s, const Request& q) {
   if (SameSexRefused(s, MarryMarried)) return;
   const SpouseNumber z = SlotSpouse(s, Slot::SecondParty);
   ReadSlot(s, z, Slot::Requested);
-  if (!Confirm(s, MarryMarried)) return;
+  if (!Confirm(s, MarryMarried) || !MarriageFilesAllow(s, {q.current, Rec(q.requested), Rec(z)}, {})) return;
   ApplyDivorce(s, Rec(q.requested), Rec(z), DivorceCase::RequestedFromSpouse, NpcKind::None);
   MarryPlayers(s, q.current, Rec(q.requested), MarryMarried);
   Close(s, q, " Marriage Info: ", Slot::SecondParty);
@@ -111,6 +113,7 @@ void MarryMarriedPlayer(Session& s, const Request& q) {
 void LeaveSpouseForUnmarriedPlayer(Session& s, const Request& q) {
   ReadSlot(s, q.requested, Slot::Requested);
   if (SameSexRefused(s, LeaveSpouseForUnmarried) || !Confirm(s, LeaveSpouseForUnmarried)) return;
+  if (!MarriageFilesAllow(s, {q.current, Rec(q.spouse), Rec(q.requested)}, {})) return;
   ApplyDivorce(s, q.current, Rec(q.spouse), DivorceCase::CurrentFromSpouse, NpcKind::None);
   MarryPlayers(s, q.current, Rec(q.requested), LeaveSpouseForUnmarried);
   Close(s, q, " Marriage Info: ", Slot::Requested);
@@ -122,6 +125,7 @@ void LeaveSpouseForMarriedPlayer(Session& s, const Request& q) {
   const SpouseNumber z = SlotSpouse(s, Slot::Requested);
   ReadSlot(s, z, Slot::RequestedSpouse);
   if (!Confirm(s, LeaveSpouseForMarried)) return;
+  if (!MarriageFilesAllow(s, {q.current, Rec(q.spouse), Rec(q.requested), Rec(z)}, {})) return;
   ApplyDivorce(s, Rec(q.requested), Rec(z), DivorceCase::BothFromSpouses, NpcKind::None);
   ApplyDivorce(s, q.current, Rec(q.spouse), DivorceCase::BothFromSpouses, NpcKind::None);
   MarryPlayers(s, q.current, Rec(q.requested), LeaveSpouseForMarried);
@@ -131,14 +135,14 @@ void LeaveSpouseForMarriedPlayer(Session& s, const Request& q) {
 // Divorces from Violet or Seth Able.
 void DivorceNpc(Session& s, ChangeCode code, const Character& npc) {
   Debug(s, "", "WTF Divorce Code is ", code);
-  if (!Confirm(s, code)) return;
+  if (!Confirm(s, code) || !MarriageFilesAllow(s, {s.CurrentIndex}, {&npc})) return;
   DivorceCurrentFromNpc(s, npc);
 }
 
 // A married player takes a free character.
 void LeaveSpouseForFreeNpc(Session& s, const Request& q, ChangeCode code, const Character& npc) {
   ReadSlot(s, q.spouse, Slot::Spouse);
-  if (!Confirm(s, code)) return;
+  if (!Confirm(s, code) || !MarriageFilesAllow(s, {q.current, Rec(q.spouse)}, {&npc})) return;
   ApplyDivorce(s, q.current, Rec(q.spouse), DivorceCase::CurrentFromSpouse, npc.kind);
   MarryNpc(s, q.current);
 }
@@ -146,13 +150,13 @@ void LeaveSpouseForFreeNpc(Session& s, const Request& q, ChangeCode code, const 
 // An unmarried player takes a free character: the summary only.
 void MarryFreeNpc(Session& s, const Request& q, ChangeCode code, const Character& npc) {
   ShowMessage(s, "", " Creating marriage to " + std::string(npc.name));
-  if (SummarizeMarriageChange(s, code) == 1) MarryNpc(s, q.current);
+  if (SummarizeMarriageChange(s, code) == 1 && MarriageFilesAllow(s, {q.current}, {&npc})) MarryNpc(s, q.current);
 }
 
 // The current player leaves its character for an unmarried player.
 void LeaveNpcForUnmarried(Session& s, const Request& q, ChangeCode code, const Character& npc) {
   Debug(s, "", "WTF Marriage Code is ", code);
-  if (!Confirm(s, code)) return;
+  if (!Confirm(s, code) || !MarriageFilesAllow(s, {q.current, Rec(q.requested)}, {&npc, &OtherThan(npc)})) return;
   DivorceCurrentFromNpc(s, npc);
   MarryPlayers(s, q.current, Rec(q.requested), code);
   DropOtherNpcMarriage(s, q, q.current, CurrentNick(s), OtherThan(npc));
@@ -165,7 +169,7 @@ void LeaveNpcForMarried(Session& s, const Request& q, ChangeCode code, const Cha
   ReadSlot(s, q.requested, Slot::Requested);
   const SpouseNumber z = SlotSpouse(s, Slot::Requested);
   ReadSlot(s, z, Slot::RequestedSpouse);
-  if (!Confirm(s, code)) return;
+  if (!Confirm(s, code) || !MarriageFilesAllow(s, {q.current, Rec(q.requested), Rec(z)}, {&npc, &OtherThan(npc)})) return;
   DivorceCurrentFromNpc(s, npc);
   ShowMessage(s, " NPC Divorce Info: ",
               CurrentNick(s) + (code == LeaveVioletForMarried ? " has been divorced from Violet."
@@ -180,7 +184,8 @@ void LeaveNpcForMarried(Session& s, const Request& q, ChangeCode code, const Cha
 
 // A married player takes a married character.
 void LeaveSpouseForMarriedNpc(Session& s, const Request& q, ChangeCode code, const Character& npc) {
-  if (!Confirm(s, code) || !DivorceFirst(s, q)) return;
+  if (!Confirm(s, code) || !MarriageFilesAllow(s, {q.current, Rec(q.spouse), Rec(s.*npc.spouse)}, {&npc})) return;
+  if (!DivorceFirst(s, q)) return;
   ShowMessage(s, "Divorce Info: ", CurrentNick(s) + " has been divorced from " + SlotNick(s, Slot::Spouse) + "!");
   DivorceFromNpc(s, Rec(s.*npc.spouse), Divorcee::Other, npc.kind);
   s.*npc.spouse = std::nullopt;
@@ -193,7 +198,7 @@ void SwapNpcSpouses(Session& s, const Request& q, ChangeCode code, const Charact
   const bool violet = code == LeaveVioletForSethAblesWife;
   Debug(s, "", "WTF Marriage Code is ", code);
   ReadSlot(s, q.requested, Slot::SecondParty);
-  if (!Confirm(s, code)) return;
+  if (!Confirm(s, code) || !MarriageFilesAllow(s, {q.current, Rec(q.requested)}, {&own, &other})) return;
   DivorceCurrentFromNpc(s, own);
   ShowMessage(s, "NPC Divorce Status: ",
               CurrentNick(s) + (violet ? " has been divorced from Violet!" : " has been Divorced from Seth Able!"));
@@ -213,7 +218,7 @@ void SwapNpcSpouses(Session& s, const Request& q, ChangeCode code, const Charact
 // character.
 void MarryNpcSpouse(Session& s, const Request& q, ChangeCode code, const Character& npc) {
   ReadSlot(s, q.requested, npc.slot);
-  if (!Confirm(s, code)) return;
+  if (!Confirm(s, code) || !MarriageFilesAllow(s, {q.current, Rec(q.requested)}, {&npc, &OtherThan(npc)})) return;
   DivorceFromNpc(s, Rec(q.requested), Divorcee::Other, npc.kind);
   s.*npc.spouse = std::nullopt;
   Cleanup(s, npc);
@@ -228,7 +233,8 @@ void MarryNpcSpouse(Session& s, const Request& q, ChangeCode code, const Charact
 void LeaveSpouseForNpcSpouse(Session& s, const Request& q, ChangeCode code, const Character& npc) {
   ReadSlot(s, q.spouse, Slot::SecondParty);
   ReadSlot(s, q.requested, Slot::Requested);
-  if (!Confirm(s, code) || !DivorceFirst(s, q)) return;
+  if (!Confirm(s, code) || !MarriageFilesAllow(s, {q.current, Rec(q.spouse), Rec(q.requested)}, {&npc, &OtherThan(npc)})) return;
+  if (!DivorceFirst(s, q)) return;
   ShowMessage(s, "Divorce Info: ",
               CurrentNick(s) + " has been divorced from " + SlotNick(s, Slot::SecondParty) + "!");
   DivorceFromNpc(s, Rec(s.*npc.spouse), Divorcee::Other, npc.kind);
@@ -243,7 +249,7 @@ void LeaveSpouseForNpcSpouse(Session& s, const Request& q, ChangeCode code, cons
 // An unmarried current player takes a married character.
 void TakeMarriedNpc(Session& s, const Request& q, ChangeCode code, const Character& npc) {
   ReadSlot(s, AsSpouseNumber(s.*npc.spouse), npc.slot);
-  if (!Confirm(s, code)) return;
+  if (!Confirm(s, code) || !MarriageFilesAllow(s, {q.current, Rec(s.*npc.spouse)}, {&npc})) return;
   DivorceFromNpc(s, Rec(s.*npc.spouse), Divorcee::Other, npc.kind);
   ShowMessage(s, code == MarryMarriedViolet ? " NPC Divorce Info:" : " NPC Divorce Info (24):",
               SlotNick(s, npc.slot) + " has been Divorced from " + std::string(npc.name) + "!");
@@ -253,10 +259,16 @@ void TakeMarriedNpc(Session& s, const Request& q, ChangeCode code, const Charact
   if (code == MarryMarriedSethAble) Debug(s, " ", "WTF Marriage Code is ", code);
 }
 
-}  // namespace
+// What the journal calls the change.
+std::string Description(Session& s, const Request& q, ChangeCode code) {
+  const std::string wanted = q.requested >= 0 ? "player #" + NumberText(q.requested)
+                             : q.requested == kDivorceRequest ? "a divorce"
+                                                              : "Violet or Seth Able";
+  return "marriage change " + NumberText(CodeNumber(code)) + " for " + CurrentNick(s) + " (#" +
+         NumberText(q.current) + "), " + wanted + " requested";
+}
 
-void CarryOutChange(Session& s, const MarriageRequest& q, ChangeCode code) {
-  if (RefuseMissingSpouse(s, q, code)) return;
+void CarryOut(Session& s, const MarriageRequest& q, ChangeCode code) {
   const Character& v = Violet();
   const Character& b = SethAble();
   switch (code) {
@@ -286,6 +298,15 @@ void CarryOutChange(Session& s, const MarriageRequest& q, ChangeCode code) {
     case MarryMarriedSethAble: return TakeMarriedNpc(s, q, code, b);
     default: ShowMessage(s, "Advisory:", " This situation is not handled by Korvax.");
   }
+}
+
+}  // namespace
+
+void CarryOutChange(Session& s, const MarriageRequest& q, ChangeCode code) {
+  if (RefuseMissingSpouse(s, q, code)) return;
+  ChangeScope change(Description(s, q, code));
+  CarryOut(s, q, code);
+  change.Commit();
 }
 
 void ChangeFromNpcToPlayer(Session& s, const MarriageRequest& q, bool violet) {

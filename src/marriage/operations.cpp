@@ -1,11 +1,13 @@
 #include "marriage/operations.h"
 
 #include "playerdb/game_files.h"
+#include "console/change_preflight.h"
 #include "console/codes.h"
 #include "console/dialogs.h"
 #include "console/input.h"
 #include "marriage/npc_files.h"
 #include "notices/notices.h"
+#include "playerdb/change_journal.h"
 #include "playerdb/record_access.h"
 #include "session/redraw.h"
 
@@ -109,7 +111,11 @@ void ConfirmPlayerDivorce(Session& s, RecordNumber a, RecordNumber b) {
     ShowMessage(s, " Divorce Update Info: ", "Changes aborted");
     return;
   }
+  if (!MarriageFilesAllow(s, {a, b}, {})) return;
+  ChangeScope change("divorced " + Nick(s.CurrentPlayer) + " (#" + NumberText(a) + ") from " +
+                     Nick(s.InSlot(Slot::Spouse)) + " (#" + NumberText(b) + ")");
   ApplyDivorce(s, a, b, DivorceCase::CurrentFromPlayer, NpcKind::None);
+  change.Commit();
   ShowMessage(s, " Divorce Status Info: ", "Arvel has left the building!  Divorce Finalized!");
   ShowMessage(s, " Player/Spouse Charm Change: ", "Charm points dropped by 50% for Player and former Spouse.");
   RedrawMainScreen(s);
@@ -162,6 +168,20 @@ void MarryNpc(Session& s, RecordNumber a) {
   RedrawMainScreen(s);
   ShowMessage(s, " Marriage Info: ", name + " is now married to " + std::string(npc.name) + "!");
   s.*npc.spouse = s.CurrentIndex;
+}
+
+bool MarriageFilesAllow(Session& s, std::initializer_list<RecordNumber> players,
+                        std::initializer_list<const Character*> characters) {
+  std::vector<PlannedFile> files{{PlayerFilePath(s), PlannedFile::Use::Write},
+                                 {GameFilePath(s, "LOGNOW.TXT"), PlannedFile::Use::Write}};
+  for (RecordNumber n : players) {
+    files.push_back({GameFilePath(s, "mail" + NumberText(n) + ".dat"), PlannedFile::Use::Write});
+  }
+  for (const Character* c : characters) {
+    files.push_back({GameFilePath(s, c->fileName), PlannedFile::Use::Remove});
+    files.push_back({GameFilePath(s, c->fileName), PlannedFile::Use::Write});
+  }
+  return FilesAllowChange(s, files);
 }
 
 bool SameSexWarning(Session& s, ChangeCode code) {

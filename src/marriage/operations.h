@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -60,6 +61,12 @@ void MarryPlayers(Session& s, RecordNumber a, RecordNumber b, ChangeCode code);
 // character is married already. A player of neither sex has no character:
 // the request is refused with the "not handled" advisory.
 void MarryNpc(Session& s, RecordNumber a);
+// Before the first write of a change of these players and characters: can
+// PLAYER.DAT, the daily news, each player's mail file and each character's
+// file (which the change may delete and create) all be written? False, after
+// a box naming the file that cannot, refuses the change.
+bool MarriageFilesAllow(Session& s, std::initializer_list<RecordNumber> players,
+                        std::initializer_list<const Character*> characters);
 // The question before a same-sex marriage; true only for Yes. The code
 // chooses the slot whose name the question shows.
 bool SameSexWarning(Session& s, ChangeCode code);

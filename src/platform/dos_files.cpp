@@ -158,7 +158,7 @@ void WriteFile(std::string_view dosPath, int flags, std::string_view bytes) {
 }  // namespace
 
 HostCalls& Host() {
-  static HostCalls calls{RealOpen, ::read, ::write, ::close, ::unlink};
+  static HostCalls calls{RealOpen, ::read, ::write, ::close, ::unlink, ::access};
   return calls;
 }
 
@@ -235,6 +235,58 @@ std::string DosReadHead(std::string_view dosPath, std::size_t maxBytes) {
   head.resize(got);
   file.Close();
   return head;
+}
+
+std::uint64_t DosFileSize(std::string_view dosPath) {
+  const std::string host = HostPath(dosPath);
+  struct stat st;
+  if (::stat(host.c_str(), &st) != 0) Fail("read", host, false, errno);
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::string DosReadFile(std::string_view dosPath) {
+  OpenedFile file(dosPath, O_RDONLY, false);
+  std::string all;
+  char chunk[4096];
+  while (ssize_t n = ReadSome(file.Fd(), chunk, sizeof chunk, file.HostName())) {
+    all.append(chunk, static_cast<std::size_t>(n));
+  }
+  file.Close();
+  return all;
+}
+
+void DosTruncate(std::string_view dosPath, std::uint64_t length) {
+  OpenedFile file(dosPath, O_WRONLY, true);
+  if (::ftruncate(file.Fd(), static_cast<off_t>(length)) != 0) Fail("write", file.HostName(), true, errno);
+  file.Close();
+}
+
+void DosSync(std::string_view dosPath) {
+  const std::string host = HostPath(dosPath);
+  for (const std::string& name : {host, ParentOf(host)}) {
+    int fd = OpenHost(name.empty() ? "." : name, O_RDONLY, "write", true);
+    int synced = ::fsync(fd);
+    int err = errno;
+    Host().close(fd);
+    if (synced != 0) Fail("write", host, true, err);
+  }
+}
+
+int DosWriteProblem(std::string_view dosPath) {
+  const std::string host = HostPath(dosPath);
+  if (IsDirectory(host)) return dos::kAccessDenied;
+  if (EntryExists(host)) return Host().access(host.c_str(), W_OK) == 0 ? 0 : DosCodeForErrno(errno, true);
+  const std::string dir = ParentOf(host);
+  if (!IsDirectory(dir)) return dos::kPathNotFound;
+  return Host().access(dir.empty() ? "." : dir.c_str(), W_OK | X_OK) == 0 ? 0 : DosCodeForErrno(errno, true);
+}
+
+int DosRemoveProblem(std::string_view dosPath) {
+  const std::string host = HostPath(dosPath);
+  if (!EntryExists(host)) return 0;
+  if (int problem = DosWriteProblem(dosPath)) return problem;
+  const std::string dir = ParentOf(host);
+  return Host().access(dir.empty() ? "." : dir.c_str(), W_OK | X_OK) == 0 ? 0 : DosCodeForErrno(errno, true);
 }
 
 std::vector<std::string> HostCaseVariants(std::string_view dosPath) {

@@ -47,6 +47,22 @@ void DosAppend(std::string_view dosPath, std::string_view bytes);
 // The first bytes of a file (at most maxBytes).
 std::string DosReadHead(std::string_view dosPath, std::size_t maxBytes);
 
+// Whole files, for the change journal: the size of an existing file, all
+// its bytes, cutting it back to a length, and forcing what was written to
+// the disk (the file and the directory entry that names it).
+std::uint64_t DosFileSize(std::string_view dosPath);
+std::string DosReadFile(std::string_view dosPath);
+void DosTruncate(std::string_view dosPath, std::uint64_t length);
+void DosSync(std::string_view dosPath);
+
+// Whether a change could write or delete the file, asked before it starts:
+// 0 when the host would let it, else the DOS error the attempt would meet.
+// Writing an existing file needs the file writable; creating a missing one
+// needs its directory writable. Deleting needs both, as DOS never deletes a
+// read-only file; a missing file needs nothing.
+int DosWriteProblem(std::string_view dosPath);
+int DosRemoveProblem(std::string_view dosPath);
+
 // Host paths of the files (not directories) beside the named one whose names
 // equal its name without regard to case, the exact spelling included.
 std::vector<std::string> HostCaseVariants(std::string_view dosPath);
@@ -86,6 +102,7 @@ struct HostCalls {
   ssize_t (*write)(int fd, const void* buf, std::size_t count);
   int (*close)(int fd);
   int (*unlink)(const char* path);
+  int (*access)(const char* path, int mode);
 };
 HostCalls& Host();
 

@@ -1,6 +1,8 @@
 #include "playerdb/game_files.h"
 
+#include "platform/dos_error.h"
 #include "platform/dos_files.h"
+#include "playerdb/change_journal.h"
 #include "playerdb/lock_file.h"
 
 namespace korvax {
@@ -17,6 +19,7 @@ std::string ReadFileHead(std::string_view path, std::size_t maxBytes) {
 bool CreateNewFile(std::string_view path, std::string_view content) {
   if (FileExists(path)) return false;
   LockGuard lock(path);
+  JournalCreate(path, content);
   DosWriteNewFile(path, content);
   lock.Release();
   return true;
@@ -26,6 +29,7 @@ void AppendLines(std::string_view path, const std::vector<std::string>& lines) {
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
   LockGuard lock(path);
+  JournalAppend(path, bytes);
   if (!FileExists(path)) DosCreateEmpty(path);
   DosAppend(path, bytes);
   lock.Release();
@@ -39,7 +43,21 @@ void AppendTextLine(std::string_view line, std::string_view path, bool truncateF
 
 std::uint8_t DeleteFileIfPresent(std::string_view path) {
   if (!FileExists(path)) return 255;
+  JournalDelete(path);
   return DosTryDelete(path) ? 0 : 1;
 }
+
+namespace {
+
+std::optional<std::string> Reason(int problem) {
+  if (problem == 0) return std::nullopt;
+  return DosErrorText(problem);
+}
+
+}  // namespace
+
+std::optional<std::string> CheckWritable(std::string_view path) { return Reason(DosWriteProblem(path)); }
+
+std::optional<std::string> CheckRemovable(std::string_view path) { return Reason(DosRemoveProblem(path)); }
 
 }  // namespace korvax

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,5 +46,11 @@ void AppendTextLine(std::string_view line, std::string_view path, bool truncateF
 // missing (nothing done), 0 when deleted, 1 when the deletion failed. A
 // failure is not fatal.
 std::uint8_t DeleteFileIfPresent(std::string_view path);
+
+// Whether a change could write (create or append to) the file, or delete
+// it, asked before the change starts: none when it could, else the reason
+// ("access denied", ...). Takes no lock and changes nothing.
+std::optional<std::string> CheckWritable(std::string_view path);
+std::optional<std::string> CheckRemovable(std::string_view path);
 
 }  // namespace korvax

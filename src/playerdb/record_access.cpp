@@ -4,6 +4,7 @@
 
 #include "playerdb/game_files.h"
 #include "platform/dos_files.h"
+#include "playerdb/change_journal.h"
 #include "playerdb/lock_file.h"
 
 namespace korvax {
@@ -27,6 +28,15 @@ PlayerRecord::Bytes ReadRecordAt(const std::string& path, std::uint32_t n, std::
   lock.Release();
   file.Close();
   return bytes;
+}
+
+// Within a change, the record as it is on disk and the bytes about to
+// replace it go to the journal first, read under the same lock as the write.
+void JournalRecord(RecordFile& file, const std::string& path, std::uint32_t n, const PlayerRecord::Bytes& after) {
+  if (!ChangeActive()) return;
+  std::optional<PlayerRecord::Bytes> before;
+  if (n < file.RecordCount()) file.Read(n, before.emplace());
+  JournalRecordWrite(path, n, before ? std::optional<std::span<const std::uint8_t>>(*before) : std::nullopt, after);
 }
 
 }  // namespace
@@ -77,6 +87,7 @@ void ReadPlayerRecord(Session& s, std::int32_t n, PlayerRecord& into) {
 void WritePlayerRecord(Session& s, RecordNumber n, const PlayerRecord& from) {
   LockGuard lock(s.PlayerPath);
   RecordFile file(s.PlayerPath, kPlayerRecordSize);
+  JournalRecord(file, s.PlayerPath, n, from.Raw());
   file.Write(n, from.Raw());
   lock.Release();
   file.Close();

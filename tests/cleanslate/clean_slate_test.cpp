@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/dos_error.h"
+#include "platform/dos_files.h"
 #include "platform/key.h"
 #include "playerdb/record_access.h"
 #include "support/game_dir.h"
@@ -149,14 +150,27 @@ TEST(CleanSlate, TheScreenIsDrawnWithTheSavedStatsBeforeTheClosingWords) {
                 "message/ Clean Slate Note: /Player has been notified by mail, Daily News messages."}));
 }
 
-TEST(CleanSlate, ANoticeThatCannotBeWrittenStopsTheResetBeforeTheSave) {
-  Game g(1);
-  std::filesystem::create_directory(g.dir.File("LOGNOW.TXT"));
-  const std::string file = g.dir.ReadFile("PLAYER.DAT");
-  EXPECT_THROW(g.RunType(1), DosError);
-  EXPECT_EQ(g.dir.ReadFile("PLAYER.DAT"), file);
-  EXPECT_EQ(g.dir.ReadFile("MAIL1.DAT").substr(0, 20), "  `%Attention: `$`4B");
-  EXPECT_EQ(g.dir.Entries(), (std::vector<std::string>{"LOGNOW.TXT", "MAIL1.DAT", "PLAYER.DAT"}));
+TEST(CleanSlate, ANoticeThatCannotBeWrittenRefusesTheWholeReset) {
+  for (bool directory : {true, false}) {
+    SCOPED_TRACE(directory ? "LOGNOW.TXT is a directory" : "LOGNOW.TXT is read-only");
+    Game g(1);
+    if (directory) {
+      std::filesystem::create_directory(g.dir.File("LOGNOW.TXT"));
+    } else {
+      g.dir.WriteFile("LOGNOW.TXT", "news\r\n");
+    }
+    const std::string file = g.dir.ReadFile("PLAYER.DAT");
+    const PlayerRecord shown = g.s.CurrentPlayer;
+    ScopedHostCalls restore;
+    if (!directory) testing::RefuseAccessTo("LOGNOW.TXT");
+    g.RunType(1);
+    EXPECT_EQ(g.dir.ReadFile("PLAYER.DAT"), file);
+    EXPECT_EQ(g.s.CurrentPlayer, shown);
+    EXPECT_EQ(g.dir.Entries(), (std::vector<std::string>{"LOGNOW.TXT", "PLAYER.DAT"}));
+    EXPECT_EQ(Dialogs(g.t.dialogs).back(), "message/ Change Refused: /" + g.dir.GamePath() +
+                                               "LOGNOW.TXT|cannot be written: access denied.|No changes made.");
+    EXPECT_TRUE(g.t.startDir.Entries().empty());
+  }
 }
 
 TEST(CleanSlate, AMissingNewsFileIsCreatedAndTheResetStillSaved) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/main_screen.h"
+#include "platform/dos_files.h"
 #include "playerdb/record_access.h"
 #include "support/game_dir.h"
 
@@ -114,6 +115,26 @@ TEST_F(NewDayFixture, GemsAdvisoryComesFirstAndOnNowAdvisoryLast) {
   EXPECT_EQ(stored.Get(field::Gems), 10);
   EXPECT_EQ(stored.Get(field::MysticUses), 100);
   EXPECT_EQ(stored.Get(field::OnNow), 1);
+}
+
+// A day file that cannot go would leave the day half new: nothing starts.
+TEST_F(NewDayFixture, ADayFileThatCannotBeDeletedRefusesTheNewDay) {
+  p.Set(field::HitPoints, 1);
+  SaveCurrentPlayer(s);
+  dir.WriteFile("DO12.BAT", "pending");
+  const std::string before = dir.ReadFile("PLAYER.DAT");
+  {
+    ScopedHostCalls restore;
+    testing::RefuseAccessTo("DO12.BAT");
+    t.console.Push(Key::Char(kEnter));
+    RunCommand(s, '*');
+  }
+  EXPECT_EQ(dir.ReadFile("PLAYER.DAT"), before);
+  EXPECT_EQ(p.Get(field::HitPoints), 1);
+  EXPECT_EQ(dir.ReadFile("DO12.BAT"), "pending");
+  EXPECT_EQ(Titles(), std::vector<std::string>{" Change Refused: "});
+  EXPECT_EQ(t.dialogs[0].text, dir.GamePath() + "DO12.BAT|cannot be deleted: access denied.|No changes made.");
+  EXPECT_TRUE(t.startDir.Entries().empty());
 }
 
 }  // namespace

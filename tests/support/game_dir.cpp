@@ -1,12 +1,17 @@
 #include "support/game_dir.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
+#include <unistd.h>
+
 #include "editor/main_screen.h"
+#include "platform/dos_files.h"
+#include "playerdb/change_journal.h"
 
 namespace korvax::testing {
 
@@ -87,6 +92,18 @@ PlayerRecord MakePlayer(const std::string& nickname, const std::string& realName
   return r;
 }
 
+void RefuseAccessTo(const std::string& suffix) {
+  static std::string refused;
+  refused = suffix;
+  Host().access = [](const char* path, int mode) {
+    if (std::string_view(path).ends_with(refused)) {
+      errno = EACCES;
+      return -1;
+    }
+    return ::access(path, mode);
+  };
+}
+
 TestSession::TestSession(const TempGameDir& dir) : session(console) {
   session.TranslationOn = true;
   session.DialogLog = &dialogs;
@@ -96,6 +113,7 @@ TestSession::TestSession(const TempGameDir& dir) : session(console) {
   session.BardPath = session.GamePath + "MARBARD.DAT";
   session.NewsPath = session.GamePath + "LOGNOW.TXT";
   session.MainScreenPainter = DrawEditorScreen;
+  JournalFile() = startDir.File("Korvax.JNL").string();
 }
 
 }  // namespace korvax::testing

@@ -37,6 +37,10 @@ class TempGameDir {
   std::filesystem::path path_;
 };
 
+// Makes the host answer that files whose host path ends in suffix may not be
+// written or deleted, as for a read-only file; ScopedHostCalls undoes it.
+void RefuseAccessTo(const std::string& suffix);
+
 // A living male player with ordinary in-range stats.
 PlayerRecord MakePlayer(const std::string& nickname, const std::string& realName = "Real Name",
                         int sex = kMale);
@@ -44,8 +48,11 @@ PlayerRecord MakePlayer(const std::string& nickname, const std::string& realName
 // A session on a headless console whose paths point into the directory, as
 // start-up would have set them, with translation on, and with the main
 // screen painter the editor installs.
+// The change journal goes to a start directory of its own, beside the game
+// directory as the configuration file is.
 struct TestSession {
   explicit TestSession(const TempGameDir& dir);
+  TempGameDir startDir;
   HeadlessConsole console;
   Session session;
   std::vector<DialogEvent> dialogs;

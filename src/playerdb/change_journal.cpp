@@ -1,0 +1,208 @@
+#include "playerdb/change_journal.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <exception>
+
+#include "platform/dos_files.h"
+#include "playerdb/lock_file.h"
+#include "session/player_record.h"
+
+namespace korvax {
+namespace {
+
+struct ActiveChange {
+  JournalChange header;
+  bool journalWritten = false;
+};
+
+std::optional<ActiveChange>& Active() {
+  static std::optional<ActiveChange> active;
+  return active;
+}
+
+// Milliseconds since 1970 and a count, unique within one directory.
+std::string NewChangeId() {
+  static unsigned count = 0;
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::system_clock::now().time_since_epoch());
+  return std::to_string(ms.count()) + "-" + std::to_string(++count);
+}
+
+// Entry before write: the first entry creates the journal with its header.
+void Journal(const JournalEntry& entry) {
+  auto& active = Active();
+  if (!active) return;
+  const std::string line = FormatJournalEntry(entry);
+  if (active->journalWritten) {
+    DosAppend(JournalFile(), line);
+  } else {
+    DosWriteNewFile(JournalFile(), FormatChangeHeader(active->header) + line);
+    active->journalWritten = true;
+  }
+  DosSync(JournalFile());
+}
+
+std::string AsText(std::span<const std::uint8_t> bytes) {
+  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// The record's fields, each restored whole or not at all; the bytes between
+// them count one by one.
+struct Span {
+  std::size_t offset, size;
+};
+constexpr Span Of(NumberField f) { return {f.offset, f.size}; }
+constexpr Span Of(TextField f) { return {f.offset, f.maxLength + 1u}; }
+constexpr std::array kFields = {
+    Of(field::Nickname), Of(field::RealName), Of(field::HitPoints), Of(field::BadStatValue), Of(field::DaysGone),
+    Of(field::HitMax), Of(field::WeaponNum), Of(field::WeaponName), Of(field::SeenMaster), Of(field::ForestFights),
+    Of(field::PlayerFights), Of(field::GoldInHand), Of(field::GoldInBank), Of(field::Defense), Of(field::Strength),
+    Of(field::Charm), Of(field::SeenDragon), Of(field::SeenVioletOrBard), Of(field::Level), Of(field::LastTimeOn),
+    Of(field::ArmourName), Of(field::ArmourNum), Of(field::IsPlayerDead), Of(field::AsleepAtInn), Of(field::Gems),
+    Of(field::Experience), Of(field::SexOfPlayer), Of(field::HeardBardSing), Of(field::DayLastReincarnated),
+    Of(field::TimesLaid), Of(field::MagicallyDelicious), Of(field::OnNow), Of(field::DayOnNowLastUsed),
+    Of(field::TimeCameInGame), Of(field::SkillClass), Of(field::HasHorse), Of(field::Kids), Of(field::GamesWon),
+    Of(field::WarriorSkills), Of(field::MysticSkills), Of(field::ThiefSkills), Of(field::WarriorUses),
+    Of(field::MysticUses), Of(field::ThiefUses), Of(field::MarriedTo), Of(field::WarriorKills),
+    Of(field::WeirdForestEvent), Of(field::HighSpirits), Of(field::FlirtedPlayer),
+};
+
+std::vector<Span> RecordSpans() {
+  std::vector<Span> spans;
+  std::size_t at = 0;
+  for (const Span& f : kFields) {
+    for (; at < f.offset; ++at) spans.push_back({at, 1});
+    spans.push_back(f);
+    at = f.offset + f.size;
+  }
+  for (; at < kPlayerRecordSize; ++at) spans.push_back({at, 1});
+  return spans;
+}
+
+void RollBackRecord(const JournalEntry& e) {
+  if (!e.before || e.before->size() != kPlayerRecordSize || e.bytes.size() != kPlayerRecordSize) return;
+  if (!DosFileExists(e.path)) return;
+  LockGuard lock(e.path);
+  RecordFile file(e.path, kPlayerRecordSize);
+  if (e.record < file.RecordCount()) {
+    PlayerRecord::Bytes disk;
+    file.Read(e.record, disk);
+    PlayerRecord::Bytes restored = disk;
+    const std::string_view ours = e.bytes;
+    for (const Span& f : RecordSpans()) {
+      const auto at = static_cast<std::ptrdiff_t>(f.offset);
+      if (std::equal(disk.begin() + at, disk.begin() + at + static_cast<std::ptrdiff_t>(f.size),
+                     ours.begin() + at, [](std::uint8_t d, char o) { return d == static_cast<std::uint8_t>(o); })) {
+        std::copy_n(e.before->begin() + at, f.size, restored.begin() + at);
+      }
+    }
+    if (restored != disk) file.Write(e.record, restored);
+  }
+  lock.Release();
+  file.Close();
+}
+
+void RollBackAppend(const JournalEntry& e) {
+  if (!DosFileExists(e.path)) return;
+  LockGuard lock(e.path);
+  const std::uint64_t before = e.length.value_or(0);
+  const std::string content = DosReadFile(e.path);
+  // A file the append created may have stayed empty when the write failed.
+  const bool createdEmpty = !e.length && content.empty();
+  if (createdEmpty || (content.size() == before + e.bytes.size() && content.ends_with(e.bytes))) {
+    if (e.length) {
+      DosTruncate(e.path, before);
+    } else {
+      HostDelete(HostPath(e.path));
+    }
+  }
+  lock.Release();
+}
+
+// Empty, the file is one whose write failed after it was created.
+void RollBackCreate(const JournalEntry& e) {
+  if (!DosFileExists(e.path)) return;
+  const std::string content = DosReadFile(e.path);
+  if (content.empty() || content == e.bytes) HostDelete(HostPath(e.path));
+}
+
+void RollBackDelete(const JournalEntry& e) {
+  if (DosFileExists(e.path)) return;
+  LockGuard lock(e.path);
+  DosWriteNewFile(e.path, e.bytes);
+  lock.Release();
+}
+
+}  // namespace
+
+std::string& JournalFile() {
+  static std::string path = "Korvax.JNL";
+  return path;
+}
+
+ChangeScope::ChangeScope(std::string description) : outer_(!Active()) {
+  if (outer_) Active() = ActiveChange{{NewChangeId(), std::move(description), {}}};
+}
+
+ChangeScope::~ChangeScope() {
+  if (outer_) Active().reset();
+}
+
+void ChangeScope::Commit() {
+  if (!outer_ || !Active()) return;
+  const bool written = Active()->journalWritten;
+  Active().reset();
+  if (written) HostDelete(HostPath(JournalFile()));
+}
+
+bool ChangeActive() { return Active().has_value(); }
+
+void JournalRecordWrite(std::string_view path, std::uint32_t record,
+                        std::optional<std::span<const std::uint8_t>> before, std::span<const std::uint8_t> after) {
+  JournalEntry e{JournalEntry::Kind::Record, std::string(path), record, std::nullopt, std::nullopt, AsText(after)};
+  if (before) e.before = AsText(*before);
+  Journal(e);
+}
+
+void JournalAppend(std::string_view path, std::string_view bytes) {
+  if (!ChangeActive()) return;
+  JournalEntry e{JournalEntry::Kind::Append, std::string(path), 0, std::nullopt, std::nullopt, std::string(bytes)};
+  if (DosFileExists(path)) e.length = DosFileSize(path);
+  Journal(e);
+}
+
+void JournalCreate(std::string_view path, std::string_view content) {
+  Journal({JournalEntry::Kind::Create, std::string(path), 0, std::nullopt, std::nullopt, std::string(content)});
+}
+
+void JournalDelete(std::string_view path) {
+  if (!ChangeActive()) return;
+  Journal({JournalEntry::Kind::Delete, std::string(path), 0, std::nullopt, std::nullopt, DosReadFile(path)});
+}
+
+std::optional<JournalChange> UnfinishedChange() {
+  if (!DosFileExists(JournalFile())) return std::nullopt;
+  auto changes = ParseJournal(DosReadFile(JournalFile()));
+  if (changes.empty() || changes.front().entries.empty()) {
+    DiscardJournal();
+    return std::nullopt;
+  }
+  return changes.front();
+}
+
+void RollBackChange(const JournalChange& change) {
+  for (auto e = change.entries.rbegin(); e != change.entries.rend(); ++e) {
+    switch (e->kind) {
+      case JournalEntry::Kind::Record: RollBackRecord(*e); break;
+      case JournalEntry::Kind::Append: RollBackAppend(*e); break;
+      case JournalEntry::Kind::Create: RollBackCreate(*e); break;
+      case JournalEntry::Kind::Delete: RollBackDelete(*e); break;
+    }
+  }
+}
+
+void DiscardJournal() { HostDelete(HostPath(JournalFile())); }
+
+}  // namespace korvax
