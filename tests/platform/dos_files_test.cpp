@@ -66,13 +66,17 @@ TEST_F(DosFiles, RelativePathsMapBelowTheCurrentDirectory) {
 
 TEST_F(DosFiles, NewFilesKeepTheProgramsSpelling) {
   MakeDir("lord");
-  DosWriteNewFile(Root() + "\\LORD\\MAIL3.DAT", "hello");
-  DosCreateEmpty(Root() + "\\LORD\\LOGNOW.TXT");
+  EXPECT_TRUE(DosPutWholeFile(Root() + "\\LORD\\MAIL3.DAT", "hello", false));
+  DosAppend(Root() + "\\LORD\\LOGNOW.TXT", "");
   DosAppend(Root() + "\\LORD\\logNOW.txt", "news\r\n");
   EXPECT_EQ(dir.ReadFile("lord/MAIL3.DAT"), "hello");
   EXPECT_EQ(dir.ReadFile("lord/LOGNOW.TXT"), "news\r\n");
-  EXPECT_EQ(DosReadHead(Root() + "\\LORD\\MAIL3.DAT", 3), "hel");
-  EXPECT_EQ(DosReadHead(Root() + "\\LORD\\MAIL3.DAT", 100), "hello");
+  EXPECT_EQ(InputFile(Root() + "\\LORD\\MAIL3.DAT").Read(3), "hel");
+  EXPECT_EQ(InputFile(Root() + "\\LORD\\MAIL3.DAT").Read(100), "hello");
+  std::vector<std::string> entries;
+  for (const auto& e : std::filesystem::directory_iterator(dir.File("lord"))) entries.push_back(e.path().filename());
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"LOGNOW.TXT", "MAIL3.DAT"}));
 }
 
 TEST_F(DosFiles, MissingFileIs2AndMissingDirectoryIs3) {
@@ -81,8 +85,7 @@ TEST_F(DosFiles, MissingFileIs2AndMissingDirectoryIs3) {
     std::function<void(const std::string&)> operation;
   };
   const std::vector<Case> cases = {
-      {"read", [](const std::string& p) { DosReadHead(p, 10); }},
-      {"append", [](const std::string& p) { DosAppend(p, "x"); }},
+      {"read", [](const std::string& p) { InputFile file(p); }},
       {"records", [](const std::string& p) { RecordFile file(p, kPlayerRecordSize); }},
   };
   struct Missing {
@@ -106,7 +109,17 @@ TEST_F(DosFiles, MissingFileIs2AndMissingDirectoryIs3) {
       }
     }
   }
-  EXPECT_THROW(DosCreateEmpty(Root() + "\\NODIR\\NEW.DAT"), DosError);
+  // Appending creates a missing file, but not a missing directory.
+  for (const auto& write : std::vector<std::function<void(const std::string&)>>{
+           [](const std::string& p) { DosAppend(p, "x"); },
+           [](const std::string& p) { DosPutWholeFile(p, "x", true); }}) {
+    try {
+      write(Root() + "\\NODIR\\NEW.DAT");
+      ADD_FAILURE() << "written into a missing directory";
+    } catch (const DosError& e) {
+      EXPECT_EQ(e.Code(), dos::kPathNotFound);
+    }
+  }
   EXPECT_TRUE(dir.Entries().empty());
 }
 

@@ -78,7 +78,8 @@ struct LockedDoor : FileHelpers {
     lockedAtOpen.clear();
     failOpen = false;
     Host().open = [](const char* path, int flags, mode_t mode) {
-      if (std::string_view(path).ends_with("NOTE.TXT")) {
+      // The file itself or the new file that takes its name.
+      if (std::string_view(path).find("NOTE.TXT") != std::string_view::npos) {
         lockedAtOpen.push_back(std::filesystem::exists(noteLock));
         if (failOpen) {
           errno = EACCES;
@@ -100,12 +101,11 @@ TEST_F(LockedDoor, EachLockingAccessOpensTheFileOnlyUnderItsLockAndDropsIt) {
   const LockedAccess& read = LockedAccesses()[0];
   const LockedAccess& create = LockedAccesses()[1];
   const LockedAccess& append = LockedAccesses()[2];
-  // Appending to a missing file creates it and then appends, both under one
-  // lock.
+  // Appending to a missing file creates it in the same open.
   const std::vector<Case> cases = {
       {"head\r\n", read, 1, "head\r\n"},
       {nullptr, create, 1, "7\r\n"},
-      {nullptr, append, 2, "one\r\ntwo\r\n"},
+      {nullptr, append, 1, "one\r\ntwo\r\n"},
       {"old\r\n", append, 1, "old\r\none\r\ntwo\r\n"},
   };
   for (const Case& c : cases) {
@@ -138,7 +138,9 @@ TEST_F(LockedDoor, AFailedAccessIsReportedAndLeavesNoLock) {
     EXPECT_THROW(a.run(Dos("NOTE.TXT")), DosError);
     EXPECT_EQ(lockedAtOpen, std::vector<bool>{true});
     EXPECT_FALSE(dir.Exists("NOTE.TXX"));
-    if (dir.Exists("NOTE.TXT")) EXPECT_EQ(dir.ReadFile("NOTE.TXT"), "old\r\n");
+    if (dir.Exists("NOTE.TXT")) {
+      EXPECT_EQ(dir.ReadFile("NOTE.TXT"), "old\r\n");
+    }
   }
 }
 

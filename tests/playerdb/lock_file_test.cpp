@@ -186,13 +186,13 @@ TEST_F(Locks, ImpossibleLocksAreErrorsNotEndlessWaits) {
 TEST_F(Locks, TwoProcessesContendingLoseNoUpdate) {
   constexpr int kRounds = 150;
   const std::string counter = Dos("COUNTER.TXT");
-  DosWriteNewFile(counter, "0");
+  DosPutWholeFile(counter, "0", true);
   auto child = [&] {
     try {
       for (int i = 0; i < kRounds; ++i) {
         LockFile(counter);
-        int value = std::stoi(DosReadHead(counter, 32));
-        DosWriteNewFile(counter, std::to_string(value + 1));
+        int value = std::stoi(InputFile(counter).Read(32));
+        DosPutWholeFile(counter, std::to_string(value + 1), true);
         UnlockFile(counter);
       }
       _exit(0);
@@ -209,7 +209,7 @@ TEST_F(Locks, TwoProcessesContendingLoseNoUpdate) {
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
-  EXPECT_EQ(DosReadHead(counter, 32), std::to_string(2 * kRounds));
+  EXPECT_EQ(InputFile(counter).Read(32), std::to_string(2 * kRounds));
   EXPECT_FALSE(dir.Exists("COUNTER.TXX"));
 }
 
