@@ -243,7 +243,9 @@ std::string HostPath(std::string_view dosPath) {
       if (IsUtf8BeyondAscii(given) && EntryExists(JoinHostPath(host, std::string(given)))) {
         name = given;
       } else if (!EntryExists(JoinHostPath(host, name))) {
-        std::vector<std::string> found = CaseMatches(ListHostDirectory(host), name);
+        std::vector<std::string> listing = ListHostDirectory(host);
+        std::vector<std::string> found = CaseMatches(listing, name);
+        if (found.empty() && IsUtf8BeyondAscii(given)) found = CaseMatches(listing, given);
         if (found.empty()) {
           missing = true;
         } else {

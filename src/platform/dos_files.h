@@ -20,8 +20,9 @@ namespace korvax {
 // matches nothing keeps the spelling the program gave, which is how new files
 // are named. Bytes above 127 are code page 437 letters and are written in
 // their UTF-8 form on the host, except in a component that is UTF-8 already
-// and exists on the host exactly so: that is the host's own name (a game
-// directory configured in the host's spelling) and is kept byte for byte.
+// and exists on the host so (exactly, or else without regard to case): that
+// is the host's own name, a game directory configured in the host's
+// spelling, and its bytes are kept.
 //
 // This is the only module that makes host file system calls, all of them
 // through Host(). Every failure raises DosError with the DOS error number and
