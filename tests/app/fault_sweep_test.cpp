@@ -18,10 +18,11 @@ using testing::TempGameDir;
 using testing::TestSession;
 
 // One whole session is run again and again, the Nth host call of run N
-// failing, until a run passes without meeting its fault. Whatever the fault
-// hits, the run must end normally or with one DosError, and leave the game
-// directory as the untouched run had it at some moment: no lock or half-made
-// file behind, no record torn, no notice shortened, no stray change.
+// failing (the Nth of those that can fail that way), until a run passes
+// without meeting its fault. Whatever the fault hits, the run must end
+// normally or with one DosError, and leave the game directory as the
+// untouched run had it at some moment: no lock or half-made file behind, no
+// record torn, no notice shortened, no stray change.
 
 // A short write is one the host takes only half of; a disk that fills up
 // takes half and then refuses the rest.
@@ -58,8 +59,8 @@ Snapshot Take(const TempGameDir& dir) {
 
 // The host calls of one run, counted; call failAt fails (for short writes,
 // the write of that number writes half, and with a full disk the next one
-// fails). In the untouched run every change
-// to the game directory is recorded as a moment instead.
+// fails). The untouched run records every change to the game directory as
+// a moment instead.
 struct Injector {
   Fault fault = Fault::Eio;
   long failAt = 0;
@@ -75,9 +76,20 @@ HostCalls real;
 
 int ErrnoOf(Fault f) { return f == Fault::NoSpace ? ENOSPC : f == Fault::Denied ? EACCES : EIO; }
 
+// What a call can fail with: any call with EIO, one that names a path with
+// EACCES, one that may need room on the disk with ENOSPC.
+constexpr unsigned kNamesPath = 1;
+constexpr unsigned kNeedsRoom = 2;
+
+bool CanFailWith(Fault f, unsigned call) {
+  if (f == Fault::NoSpace) return (call & kNeedsRoom) != 0;
+  if (f == Fault::Denied) return (call & kNamesPath) != 0;
+  return f == Fault::Eio;
+}
+
 // True when this call is the one to fail with an errno.
-bool Strikes() {
-  if (CountsWritesOnly(active->fault) || ++active->counted != active->failAt) return false;
+bool Strikes(unsigned call) {
+  if (!CanFailWith(active->fault, call) || ++active->counted != active->failAt) return false;
   active->struck = true;
   errno = ErrnoOf(active->fault);
   return true;
@@ -97,8 +109,10 @@ R After(R result) {
 
 HostCalls Faulty() {
   HostCalls h = real;
-  h.open = [](const char* p, int f, mode_t m) { return Strikes() ? -1 : After(real.open(p, f, m)); };
-  h.read = [](int fd, void* b, std::size_t n) -> ssize_t { return Strikes() ? -1 : real.read(fd, b, n); };
+  h.open = [](const char* p, int f, mode_t m) {
+    return Strikes(kNamesPath | ((f & O_CREAT) != 0 ? kNeedsRoom : 0)) ? -1 : After(real.open(p, f, m));
+  };
+  h.read = [](int fd, void* b, std::size_t n) -> ssize_t { return Strikes(0) ? -1 : real.read(fd, b, n); };
   h.write = [](int fd, const void* b, std::size_t n) -> ssize_t {
     if (CountsWritesOnly(active->fault)) {
       long at = ++active->counted;
@@ -111,23 +125,27 @@ HostCalls Faulty() {
         return -1;
       }
     }
-    return Strikes() ? -1 : After(real.write(fd, b, n));
+    return Strikes(kNeedsRoom) ? -1 : After(real.write(fd, b, n));
   };
-  h.close = [](int fd) { return Strikes() ? real.close(fd), -1 : real.close(fd); };
+  h.close = [](int fd) { return Strikes(kNeedsRoom) ? real.close(fd), -1 : real.close(fd); };
   h.unlink = [](const char* p) {
-    if (!Strikes()) return After(real.unlink(p));
+    if (!Strikes(kNamesPath)) return After(real.unlink(p));
     active->failedUnlink = std::filesystem::weakly_canonical(std::filesystem::absolute(p)).string();
     return -1;
   };
-  h.stat = [](const char* p, struct stat* st) { return Strikes() ? -1 : real.stat(p, st); };
-  h.lstat = [](const char* p, struct stat* st) { return Strikes() ? -1 : real.lstat(p, st); };
-  h.fstat = [](int fd, struct stat* st) { return Strikes() ? -1 : real.fstat(fd, st); };
-  h.lseek = [](int fd, off_t o, int w) -> off_t { return Strikes() ? -1 : real.lseek(fd, o, w); };
-  h.listDirectory = [](const char* p, std::vector<std::string>& n) { return Strikes() ? -1 : real.listDirectory(p, n); };
-  h.rename = [](const char* a, const char* b) { return Strikes() ? -1 : After(real.rename(a, b)); };
-  h.link = [](const char* a, const char* b) { return Strikes() ? -1 : After(real.link(a, b)); };
-  h.fsync = [](int fd) { return Strikes() ? -1 : real.fsync(fd); };
-  h.ftruncate = [](int fd, off_t n) { return Strikes() ? -1 : After(real.ftruncate(fd, n)); };
+  h.stat = [](const char* p, struct stat* st) { return Strikes(kNamesPath) ? -1 : real.stat(p, st); };
+  h.lstat = [](const char* p, struct stat* st) { return Strikes(kNamesPath) ? -1 : real.lstat(p, st); };
+  h.fstat = [](int fd, struct stat* st) { return Strikes(0) ? -1 : real.fstat(fd, st); };
+  h.lseek = [](int fd, off_t o, int w) -> off_t { return Strikes(0) ? -1 : real.lseek(fd, o, w); };
+  h.listDirectory = [](const char* p, std::vector<std::string>& n) {
+    return Strikes(kNamesPath) ? -1 : real.listDirectory(p, n);
+  };
+  h.rename = [](const char* a, const char* b) {
+    return Strikes(kNamesPath | kNeedsRoom) ? -1 : After(real.rename(a, b));
+  };
+  h.link = [](const char* a, const char* b) { return Strikes(kNamesPath | kNeedsRoom) ? -1 : After(real.link(a, b)); };
+  h.fsync = [](int fd) { return Strikes(kNeedsRoom) ? -1 : real.fsync(fd); };
+  h.ftruncate = [](int fd, off_t n) { return Strikes(kNeedsRoom) ? -1 : After(real.ftruncate(fd, n)); };
   return h;
 }
 
