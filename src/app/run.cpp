@@ -56,7 +56,9 @@ void LoadConfiguration(Session& s) {
   if (!FileExists(kConfigFile)) InstallPrompt(s);
   // Enough for the 80 characters that count, and for a line end behind them.
   std::string head = ReadFileHead(kConfigFile, 4096);
-  s.GamePath = UpperCase(FirstLine(head).substr(0, kMaxGamePath));
+  std::string line = FirstLine(head).substr(0, kMaxGamePath);
+  // A directory named in the host's own UTF-8 spelling is used as it stands.
+  s.GamePath = IsHostSpelledDirectory(line) ? line : UpperCase(line);
 }
 
 void SettleUnfinishedChange(Session& s) {

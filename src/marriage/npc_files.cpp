@@ -12,8 +12,6 @@
 namespace korvax {
 namespace {
 
-// Enough of the file to hold its first word after any leading blank lines.
-constexpr std::size_t kNpcFileHead = 512;
 constexpr char kCtrlZ = 26;
 
 // The first word of an NPC marriage file: what it says, and its number when
@@ -51,7 +49,8 @@ NpcFileWord ParseFirstWord(const std::string& head) {
 }
 
 NpcFileWord ReadNpcFile(const std::string& path) {
-  return ParseFirstWord(ReadFileHead(path, kNpcFileHead));
+  // All of it: the first word may stand behind any number of blanks.
+  return ParseFirstWord(ReadWholeFile(path));
 }
 
 // The console report for a file that names no record of PLAYER.DAT; the

@@ -16,8 +16,8 @@ inline constexpr int kWriteError = 101;
 }  // namespace dos
 
 // A fatal failure of a file operation: the DOS error number, what was being
-// done (a verb: "open", "read", "write", "close", "create", "delete"), and
-// the host path of the file.
+// done (a verb: "open", "read", "write", "close", "create", "delete", "find",
+// "list"), and the host path of the file or directory.
 class DosError : public std::runtime_error {
  public:
   DosError(int code, std::string operation, std::string hostPath);

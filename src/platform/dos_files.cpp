@@ -5,7 +5,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/cp437.h"
@@ -15,6 +14,28 @@ namespace korvax {
 namespace {
 
 int RealOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+int RealStat(const char* path, struct stat* st) { return ::stat(path, st); }
+int RealLstat(const char* path, struct stat* st) { return ::lstat(path, st); }
+int RealFstat(int fd, struct stat* st) { return ::fstat(fd, st); }
+
+int RealListDirectory(const char* path, std::vector<std::string>& names) {
+  DIR* d = ::opendir(path);
+  if (d == nullptr) return -1;
+  for (;;) {
+    errno = 0;
+    const dirent* e = ::readdir(d);
+    if (e == nullptr) break;
+    std::string_view name = e->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  int err = errno;
+  ::closedir(d);
+  if (err != 0) {
+    errno = err;
+    return -1;
+  }
+  return 0;
+}
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -39,6 +60,34 @@ std::string ToHostBytes(std::string_view dos) {
   return host;
 }
 
+// Well-formed UTF-8 with at least one character beyond ASCII: text that
+// cannot be meant as code page letters, as no DOS name strings box-drawing
+// characters and accented letters together in that way.
+bool IsUtf8BeyondAscii(std::string_view bytes) {
+  bool beyond = false;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    auto lead = static_cast<std::uint8_t>(bytes[at]);
+    if (lead < 0x80) {
+      ++at;
+      continue;
+    }
+    std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    if (length == 0 || lead > 0xF4 || at + length > bytes.size()) return false;
+    char32_t u = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+      auto next = static_cast<std::uint8_t>(bytes[at + i]);
+      if ((next & 0xC0) != 0x80) return false;
+      u = (u << 6) | (next & 0x3F);
+    }
+    bool overlong = (length == 3 && u < 0x800) || (length == 4 && u < 0x10000);
+    if (overlong || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return false;
+    beyond = true;
+    at += length;
+  }
+  return beyond;
+}
+
 std::string FoldCase(std::string_view name) {
   std::string folded(name);
   for (char& c : folded) {
@@ -47,35 +96,7 @@ std::string FoldCase(std::string_view name) {
   return folded;
 }
 
-std::string JoinHost(const std::string& dir, const std::string& name) {
-  if (dir.empty()) return name;
-  return dir.back() == '/' ? dir + name : dir + "/" + name;
-}
-
-bool EntryExists(const std::string& host) {
-  struct stat st;
-  return ::lstat(host.c_str(), &st) == 0;
-}
-
-bool IsDirectory(const std::string& host) {
-  struct stat st;
-  return ::stat(host.empty() ? "." : host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// Names in the host directory that equal name without regard to case, in
-// byte order so that the choice among several is always the same.
-std::vector<std::string> MatchingEntries(const std::string& dir, std::string_view name) {
-  std::vector<std::string> found;
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) return found;
-  std::string wanted = FoldCase(name);
-  while (const dirent* e = ::readdir(d)) {
-    if (FoldCase(e->d_name) == wanted) found.emplace_back(e->d_name);
-  }
-  ::closedir(d);
-  std::sort(found.begin(), found.end());
-  return found;
-}
+bool IsMissing(int err) { return err == ENOENT || err == ENOTDIR; }
 
 std::string ParentOf(const std::string& host) {
   std::size_t slash = host.find_last_of('/');
@@ -83,88 +104,130 @@ std::string ParentOf(const std::string& host) {
   return slash == 0 ? "/" : host.substr(0, slash);
 }
 
+// Only picks the number of an error already raised, so a failing lookup
+// here counts as no directory.
+bool QuietlyIsDirectory(const std::string& host) {
+  struct stat st;
+  return Host().stat(host.empty() ? "." : host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 // DOS tells a missing file (2) from a missing directory on the way to it (3).
 [[noreturn]] void Fail(const char* operation, const std::string& host, bool writing, int err) {
   int code = DosCodeForErrno(err, writing);
-  if (err == ENOENT && !IsDirectory(ParentOf(host))) code = dos::kPathNotFound;
+  if (err == ENOENT && !QuietlyIsDirectory(ParentOf(host))) code = dos::kPathNotFound;
   throw DosError(code, operation, host);
 }
 
-int OpenHost(const std::string& host, int flags, const char* operation, bool writing) {
+bool EntryExists(const std::string& host) {
+  struct stat st;
+  if (Host().lstat(host.c_str(), &st) == 0) return true;
+  if (IsMissing(errno)) return false;
+  Fail("find", host, false, errno);
+}
+
+int OpenHost(const std::string& host, int flags, const char* operation, bool writing,
+             const std::string& reported) {
   for (;;) {
     int fd = Host().open(host.c_str(), flags | O_CLOEXEC, 0666);
     if (fd >= 0) return fd;
-    if (errno != EINTR) Fail(operation, host, writing, errno);
+    if (errno != EINTR) Fail(operation, reported, writing, errno);
   }
+}
+int OpenHost(const std::string& host, int flags, const char* operation, bool writing) {
+  return OpenHost(host, flags, operation, writing, host);
+}
+
+// Linux closes the descriptor even when close is interrupted.
+bool CloseQuietly(int fd, int& err) {
+  if (Host().close(fd) == 0 || errno == EINTR) return true;
+  err = errno;
+  return false;
 }
 
 void CloseHost(int fd, const std::string& host, bool writing) {
-  // Linux closes the descriptor even when close is interrupted.
-  if (Host().close(fd) != 0 && errno != EINTR) Fail("close", host, writing, errno);
+  int err = 0;
+  if (!CloseQuietly(fd, err)) Fail("close", host, writing, err);
 }
 
-// One write of all the bytes; fewer written is a disk write error.
-void WriteOnce(int fd, std::string_view bytes, const std::string& host) {
-  for (;;) {
-    ssize_t n = Host().write(fd, bytes.data(), bytes.size());
+// A write that makes no progress and gives no reason.
+constexpr int kStalled = -1;
+
+// All the bytes, however many calls the host takes for them: 0, or the
+// errno (kStalled) of the call that failed.
+int WriteAll(int fd, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = Host().write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) Fail("write", host, true, errno);
-    if (static_cast<std::size_t>(n) != bytes.size()) throw DosError(dos::kWriteError, "write", host);
-    return;
+    if (n < 0) return errno != 0 ? errno : EIO;
+    if (n == 0) return kStalled;
+    done += static_cast<std::size_t>(n);
   }
+  return 0;
 }
 
-ssize_t ReadSome(int fd, void* into, std::size_t count, const std::string& host) {
-  for (;;) {
-    ssize_t n = Host().read(fd, into, count);
-    if (n >= 0) return n;
-    if (errno != EINTR) Fail("read", host, false, errno);
-  }
+[[noreturn]] void FailWrite(int err, const std::string& host) {
+  if (err == kStalled) throw DosError(dos::kWriteError, "write", host);
+  Fail("write", host, true, err);
 }
 
-// A descriptor for one whole-file operation, closed quietly if an error
-// leaves the operation early.
-class OpenedFile {
- public:
-  OpenedFile(std::string_view dosPath, int flags, bool writing)
-      : host_(HostPath(dosPath)), writing_(writing), fd_(OpenHost(host_, flags, "open", writing)) {}
-  ~OpenedFile() {
-    if (fd_ >= 0) Host().close(fd_);
+// As many of count bytes as the file still holds.
+std::size_t ReadFully(int fd, void* into, std::size_t count, const std::string& host) {
+  std::size_t got = 0;
+  while (got < count) {
+    ssize_t n = Host().read(fd, static_cast<char*>(into) + got, count - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) Fail("read", host, false, errno);
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
   }
-  OpenedFile(const OpenedFile&) = delete;
-  OpenedFile& operator=(const OpenedFile&) = delete;
+  return got;
+}
 
-  int Fd() const { return fd_; }
-  const std::string& HostName() const { return host_; }
-  void Close() {
-    if (fd_ < 0) return;
-    int fd = fd_;
-    fd_ = -1;
-    CloseHost(fd, host_, writing_);
-  }
+off_t FileSize(int fd, const std::string& host, bool writing) {
+  struct stat st;
+  if (Host().fstat(fd, &st) != 0) Fail(writing ? "write" : "read", host, writing, errno);
+  return st.st_size;
+}
 
- private:
-  std::string host_;
-  bool writing_;
-  int fd_;
-};
-
-void WriteFile(std::string_view dosPath, int flags, std::string_view bytes) {
-  OpenedFile file(dosPath, flags, true);
-  if (!bytes.empty()) WriteOnce(file.Fd(), bytes, file.HostName());
-  file.Close();
+std::int64_t Nanoseconds(const timespec& t) {
+  return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
 }  // namespace
 
 HostCalls& Host() {
-  static HostCalls calls{RealOpen, ::read, ::write, ::close, ::unlink, ::access};
+  static HostCalls calls{RealOpen,  ::read,  ::write,           ::close,   ::unlink, RealStat,
+                         RealLstat, RealFstat, ::lseek, RealListDirectory, ::rename, ::link,
+                         ::fsync,   ::ftruncate, ::access};
   return calls;
 }
 
-std::string HostPath(std::string_view dosName) {
-  const std::string bytes = ToHostBytes(dosName);
-  std::string_view dosPath = bytes;
+std::string JoinHostPath(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+std::vector<std::string> ListHostDirectory(const std::string& dir) {
+  std::vector<std::string> names;
+  if (Host().listDirectory(dir.empty() ? "." : dir.c_str(), names) != 0) {
+    if (IsMissing(errno)) return {};
+    Fail("list", dir.empty() ? "." : dir, false, errno);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> CaseMatches(const std::vector<std::string>& listing, std::string_view name) {
+  std::vector<std::string> found;
+  std::string wanted = FoldCase(name);
+  for (const std::string& entry : listing) {
+    if (FoldCase(entry) == wanted) found.push_back(entry);
+  }
+  return found;
+}
+
+std::string HostPath(std::string_view dosPath) {
   std::string host(!dosPath.empty() && IsSeparator(dosPath.front()) ? 1 : 0, '/');
   // Once one component is missing, nothing below it can exist either.
   bool missing = false;
@@ -172,18 +235,25 @@ std::string HostPath(std::string_view dosName) {
   while (at < dosPath.size()) {
     std::size_t end = at;
     while (end < dosPath.size() && !IsSeparator(dosPath[end])) ++end;
-    std::string name(dosPath.substr(at, end - at));
+    std::string_view given = dosPath.substr(at, end - at);
     at = end + 1;
-    if (name.empty()) continue;
-    if (!missing && name != "." && name != ".." && !EntryExists(JoinHost(host, name))) {
-      std::vector<std::string> found = MatchingEntries(host, name);
-      if (found.empty()) {
-        missing = true;
-      } else {
-        name = found.front();
+    if (given.empty()) continue;
+    std::string name = ToHostBytes(given);
+    if (!missing && given != "." && given != "..") {
+      if (IsUtf8BeyondAscii(given) && EntryExists(JoinHostPath(host, std::string(given)))) {
+        name = given;
+      } else if (!EntryExists(JoinHostPath(host, name))) {
+        std::vector<std::string> listing = ListHostDirectory(host);
+        std::vector<std::string> found = CaseMatches(listing, name);
+        if (found.empty() && IsUtf8BeyondAscii(given)) found = CaseMatches(listing, given);
+        if (found.empty()) {
+          missing = true;
+        } else {
+          name = found.front();
+        }
       }
     }
-    host = JoinHost(host, name);
+    host = JoinHostPath(host, name);
   }
   if (dosPath.size() > 1 && IsSeparator(dosPath.back())) host += '/';
   return host;
@@ -191,13 +261,21 @@ std::string HostPath(std::string_view dosName) {
 
 bool DosFileExists(std::string_view dosPath) { return EntryExists(HostPath(dosPath)); }
 
+bool NamesHostDirectoryVerbatim(std::string_view path) {
+  if (!IsUtf8BeyondAscii(path)) return false;
+  std::string host(path);
+  std::replace(host.begin(), host.end(), '\\', '/');
+  struct stat st;
+  if (Host().stat(host.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  if (IsMissing(errno)) return false;
+  Fail("find", host, false, errno);
+}
+
 bool DosTryDelete(std::string_view dosPath) { return Host().unlink(HostPath(dosPath).c_str()) == 0; }
 
 void HostDelete(const std::string& hostPath) {
   if (Host().unlink(hostPath.c_str()) != 0 && errno != ENOENT) Fail("delete", hostPath, true, errno);
 }
-
-void DosCreateEmpty(std::string_view dosPath) { WriteFile(dosPath, O_WRONLY | O_CREAT | O_TRUNC, ""); }
 
 bool HostCreateExclusive(const std::string& hostPath) {
   int fd = -1;
@@ -207,97 +285,203 @@ bool HostCreateExclusive(const std::string& hostPath) {
   }
   if (fd < 0 && errno == EEXIST) {
     // A directory never goes away by waiting for it.
-    if (IsDirectory(hostPath)) throw DosError(dos::kAccessDenied, "create", hostPath);
+    std::optional<FileIdentity> there = HostIdentity(hostPath);
+    if (there && there->directory) throw DosError(dos::kAccessDenied, "create", hostPath);
     return false;
   }
   if (fd < 0) Fail("create", hostPath, true, errno);
-  CloseHost(fd, hostPath, true);
+  int err = 0;
+  if (!CloseQuietly(fd, err)) {
+    // Nobody may be left waiting on a file that its maker could not finish.
+    Host().unlink(hostPath.c_str());
+    Fail("close", hostPath, true, err);
+  }
   return true;
 }
 
-void DosWriteNewFile(std::string_view dosPath, std::string_view content) {
-  WriteFile(dosPath, O_WRONLY | O_CREAT | O_TRUNC, content);
+bool DosPutWholeFile(std::string_view dosPath, std::string_view content, bool replace) {
+  const std::string target = HostPath(dosPath);
+  const std::string temp = target + std::string(kNewFileSuffix);
+  // The new file is ours alone: one left by a run that died is overwritten.
+  int fd = OpenHost(temp, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, "create", true, target);
+  auto discard = [&] { Host().unlink(temp.c_str()); };
+  int err = WriteAll(fd, content);
+  // A file system without fsync (EINVAL) keeps the data all the same.
+  if (err == 0 && Host().fsync(fd) != 0 && errno != EINVAL && errno != EINTR) err = errno;
+  if (err != 0) {
+    Host().close(fd);
+    discard();
+    FailWrite(err, target);
+  }
+  if (!CloseQuietly(fd, err)) {
+    discard();
+    Fail("close", target, true, err);
+  }
+  if (!replace) {
+    // A link, unlike a rename, never overwrites a file of that name that
+    // appeared since the caller looked.
+    if (Host().link(temp.c_str(), target.c_str()) == 0) {
+      HostDelete(temp);
+      return true;
+    }
+    err = errno;
+    bool noHardLinks = err == EPERM || err == EOPNOTSUPP || err == ENOSYS;
+    if (err == EEXIST || (noHardLinks && EntryExists(target))) {
+      discard();
+      return false;
+    }
+    if (!noHardLinks) {
+      discard();
+      Fail("create", target, true, err);
+    }
+  }
+  if (Host().rename(temp.c_str(), target.c_str()) != 0) {
+    err = errno;
+    discard();
+    Fail("create", target, true, err);
+  }
+  return true;
 }
 
 void DosAppend(std::string_view dosPath, std::string_view bytes) {
-  WriteFile(dosPath, O_WRONLY | O_APPEND, bytes);
+  const std::string host = HostPath(dosPath);
+  int fd = OpenHost(host, O_WRONLY | O_CREAT | O_APPEND, "open", true);
+  int err = 0;
+  if (!bytes.empty()) {
+    struct stat st;
+    if (Host().fstat(fd, &st) != 0) {
+      err = errno;
+      Host().close(fd);
+      Fail("write", host, true, err);
+    }
+    err = WriteAll(fd, bytes);
+    if (err != 0) {
+      Host().ftruncate(fd, st.st_size);
+      Host().close(fd);
+      FailWrite(err, host);
+    }
+  }
+  CloseHost(fd, host, true);
 }
 
-std::string DosReadHead(std::string_view dosPath, std::size_t maxBytes) {
-  OpenedFile file(dosPath, O_RDONLY, false);
-  std::string head(maxBytes, '\0');
-  std::size_t got = 0;
-  while (got < maxBytes) {
-    ssize_t n = ReadSome(file.Fd(), head.data() + got, maxBytes - got, file.HostName());
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
+InputFile::InputFile(std::string_view dosPath)
+    : host_(HostPath(dosPath)), fd_(OpenHost(host_, O_RDONLY, "open", false)) {}
+
+InputFile::~InputFile() {
+  if (fd_ >= 0) Host().close(fd_);
+}
+
+std::string InputFile::Read(std::optional<std::size_t> maxBytes) {
+  constexpr std::size_t kChunk = 4096;
+  std::string bytes;
+  for (;;) {
+    std::size_t want = maxBytes ? *maxBytes - bytes.size() : kChunk;
+    if (want == 0) break;
+    std::size_t had = bytes.size();
+    bytes.resize(had + want);
+    std::size_t got = ReadFully(fd_, bytes.data() + had, want, host_);
+    bytes.resize(had + got);
+    if (got < want) break;
   }
-  head.resize(got);
-  file.Close();
-  return head;
+  return bytes;
+}
+
+void InputFile::Close() {
+  if (fd_ < 0) return;
+  int fd = fd_;
+  fd_ = -1;
+  CloseHost(fd, host_, false);
+}
+
+HostPlace HostPlaceOf(std::string_view dosPath) {
+  std::size_t sep = dosPath.find_last_of("\\/");
+  if (sep == std::string_view::npos) return {"", ToHostBytes(dosPath)};
+  return {HostPath(dosPath.substr(0, sep + 1)), ToHostBytes(dosPath.substr(sep + 1))};
+}
+
+std::optional<FileIdentity> HostIdentity(const std::string& hostPath) {
+  struct stat st;
+  if (Host().lstat(hostPath.c_str(), &st) != 0) {
+    if (IsMissing(errno)) return std::nullopt;
+    Fail("find", hostPath, false, errno);
+  }
+  return FileIdentity{st.st_dev, st.st_ino, Nanoseconds(st.st_ctim), Nanoseconds(st.st_mtim), st.st_size,
+                      S_ISDIR(st.st_mode)};
 }
 
 std::uint64_t DosFileSize(std::string_view dosPath) {
   const std::string host = HostPath(dosPath);
   struct stat st;
-  if (::stat(host.c_str(), &st) != 0) Fail("read", host, false, errno);
+  if (Host().stat(host.c_str(), &st) != 0) Fail("read", host, false, errno);
   return static_cast<std::uint64_t>(st.st_size);
 }
 
 std::string DosReadFile(std::string_view dosPath) {
-  OpenedFile file(dosPath, O_RDONLY, false);
-  std::string all;
-  char chunk[4096];
-  while (ssize_t n = ReadSome(file.Fd(), chunk, sizeof chunk, file.HostName())) {
-    all.append(chunk, static_cast<std::size_t>(n));
-  }
+  InputFile file(dosPath);
+  std::string all = file.Read(std::nullopt);
   file.Close();
   return all;
 }
 
 void DosTruncate(std::string_view dosPath, std::uint64_t length) {
-  OpenedFile file(dosPath, O_WRONLY, true);
-  if (::ftruncate(file.Fd(), static_cast<off_t>(length)) != 0) Fail("write", file.HostName(), true, errno);
-  file.Close();
+  const std::string host = HostPath(dosPath);
+  int fd = OpenHost(host, O_WRONLY, "open", true);
+  if (Host().ftruncate(fd, static_cast<off_t>(length)) != 0) {
+    int err = errno;
+    Host().close(fd);
+    Fail("write", host, true, err);
+  }
+  CloseHost(fd, host, true);
 }
 
 void DosSync(std::string_view dosPath) {
   const std::string host = HostPath(dosPath);
   for (const std::string& name : {host, ParentOf(host)}) {
     int fd = OpenHost(name.empty() ? "." : name, O_RDONLY, "write", true);
-    int synced = ::fsync(fd);
+    int synced = Host().fsync(fd);
     int err = errno;
     Host().close(fd);
     if (synced != 0) Fail("write", host, true, err);
   }
 }
 
+namespace {
+
+bool IsDirectory(const std::string& host) {
+  std::optional<FileIdentity> there = HostIdentity(host.empty() ? "." : host);
+  return there && there->directory;
+}
+
+int AccessProblem(const std::string& host, int mode) {
+  return Host().access(host.empty() ? "." : host.c_str(), mode) == 0 ? 0 : DosCodeForErrno(errno, true);
+}
+
+}  // namespace
+
 int DosWriteProblem(std::string_view dosPath) {
   const std::string host = HostPath(dosPath);
   if (IsDirectory(host)) return dos::kAccessDenied;
-  if (EntryExists(host)) return Host().access(host.c_str(), W_OK) == 0 ? 0 : DosCodeForErrno(errno, true);
+  if (EntryExists(host)) return AccessProblem(host, W_OK);
   const std::string dir = ParentOf(host);
   if (!IsDirectory(dir)) return dos::kPathNotFound;
-  return Host().access(dir.empty() ? "." : dir.c_str(), W_OK | X_OK) == 0 ? 0 : DosCodeForErrno(errno, true);
+  return AccessProblem(dir, W_OK | X_OK);
 }
 
 int DosRemoveProblem(std::string_view dosPath) {
   const std::string host = HostPath(dosPath);
   if (!EntryExists(host)) return 0;
   if (int problem = DosWriteProblem(dosPath)) return problem;
-  const std::string dir = ParentOf(host);
-  return Host().access(dir.empty() ? "." : dir.c_str(), W_OK | X_OK) == 0 ? 0 : DosCodeForErrno(errno, true);
+  return AccessProblem(ParentOf(host), W_OK | X_OK);
 }
 
 std::vector<std::string> HostCaseVariants(std::string_view dosPath) {
-  std::size_t sep = dosPath.find_last_of("\\/");
-  std::string name = ToHostBytes(sep == std::string_view::npos ? dosPath : dosPath.substr(sep + 1));
+  HostPlace place = HostPlaceOf(dosPath);
   std::vector<std::string> variants;
-  if (name.empty()) return variants;
-  std::string dir = sep == std::string_view::npos ? "" : HostPath(dosPath.substr(0, sep + 1));
-  for (const std::string& entry : MatchingEntries(dir, name)) {
-    std::string host = JoinHost(dir, entry);
-    if (!IsDirectory(host)) variants.push_back(host);
+  if (place.name.empty()) return variants;
+  for (const std::string& entry : CaseMatches(ListHostDirectory(place.dir), place.name)) {
+    std::string host = JoinHostPath(place.dir, entry);
+    std::optional<FileIdentity> there = HostIdentity(host);
+    if (there && !there->directory) variants.push_back(host);
   }
   return variants;
 }
@@ -309,29 +493,49 @@ RecordFile::~RecordFile() {
   if (fd_ >= 0) Host().close(fd_);
 }
 
+off_t RecordFile::Size() { return FileSize(fd_, host_, false); }
+
 std::uint32_t RecordFile::RecordCount() {
-  struct stat st;
-  if (::fstat(fd_, &st) != 0) Fail("read", host_, false, errno);
-  auto records = static_cast<std::uint64_t>(st.st_size) / recordSize_;
+  auto records = static_cast<std::uint64_t>(Size()) / recordSize_;
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(records, std::numeric_limits<std::uint32_t>::max()));
 }
 
-void RecordFile::Seek(std::uint32_t record, const char* operation) {
-  auto offset = static_cast<off_t>(record) * static_cast<off_t>(recordSize_);
-  if (::lseek(fd_, offset, SEEK_SET) < 0) Fail(operation, host_, false, errno);
+void RecordFile::Seek(off_t offset, const char* operation) {
+  if (Host().lseek(fd_, offset, SEEK_SET) < 0) Fail(operation, host_, false, errno);
 }
 
 void RecordFile::Read(std::uint32_t record, std::span<std::uint8_t> into) {
   if (record >= RecordCount()) throw DosError(dos::kReadError, "read", host_);
-  Seek(record, "read");
-  ssize_t n = ReadSome(fd_, into.data(), into.size(), host_);
+  Seek(static_cast<off_t>(record) * static_cast<off_t>(recordSize_), "read");
+  // One read: a record the host hands over in part is a read error.
+  ssize_t n = -1;
+  do {
+    n = Host().read(fd_, into.data(), into.size());
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) Fail("read", host_, false, errno);
   if (static_cast<std::size_t>(n) != into.size()) throw DosError(dos::kReadError, "read", host_);
 }
 
 void RecordFile::Write(std::uint32_t record, std::span<const std::uint8_t> from) {
-  if (record > RecordCount()) throw DosError(dos::kReadError, "write", host_);
-  Seek(record, "write");
-  WriteOnce(fd_, std::string_view(reinterpret_cast<const char*>(from.data()), from.size()), host_);
+  off_t size = Size();
+  if (record > static_cast<std::uint64_t>(size) / recordSize_) throw DosError(dos::kReadError, "write", host_);
+  off_t offset = static_cast<off_t>(record) * static_cast<off_t>(recordSize_);
+  // What the write covers now: a whole record, or the part-record at the
+  // end of the file (or nothing) when the record is added.
+  std::string old(static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(recordSize_), size - offset)), '\0');
+  if (!old.empty()) {
+    Seek(offset, "read");
+    if (ReadFully(fd_, old.data(), old.size(), host_) != old.size()) throw DosError(dos::kReadError, "read", host_);
+  }
+  Seek(offset, "write");
+  int err = WriteAll(fd_, std::string_view(reinterpret_cast<const char*>(from.data()), from.size()));
+  if (err == 0) return;
+  // Put the old bytes back, as far as the host lets us: the error raised is
+  // the write's in any case.
+  if (Host().lseek(fd_, offset, SEEK_SET) == offset && WriteAll(fd_, old) == 0 && old.size() < recordSize_) {
+    Host().ftruncate(fd_, offset + static_cast<off_t>(old.size()));
+  }
+  FailWrite(err, host_);
 }
 
 void RecordFile::Close() {

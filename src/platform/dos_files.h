@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -17,17 +19,29 @@ namespace korvax {
 // /SRV/BBS/LORD\PLAYER.DAT finds /srv/bbs/lord/player.dat. A component that
 // matches nothing keeps the spelling the program gave, which is how new files
 // are named. Bytes above 127 are code page 437 letters and are written in
-// their UTF-8 form on the host.
+// their UTF-8 form on the host, except in a component that is UTF-8 already
+// and exists on the host so (exactly, or else without regard to case): that
+// is the host's own name, a game directory configured in the host's
+// spelling, and its bytes are kept.
 //
-// This is the only module that makes host file system calls. Every failure
-// raises DosError with the DOS error number and the host path. Files are
-// always changed in place, never replaced by a new file: the game may hold
-// them open.
+// This is the only module that makes host file system calls, all of them
+// through Host(). Every failure raises DosError with the DOS error number and
+// the host path. Only "no such entry" means that something is missing: any
+// other failure of a test, a listing or a lookup is an error, never taken for
+// absence. Files that are appended to or hold records are changed in place
+// (the game may hold them open); a file the game reads whole is written by a
+// new name and put in place in one step, so it is never seen half-written.
 
 std::string HostPath(std::string_view dosPath);
 
-// True when an entry of that name exists, directories included.
+// True when an entry of that name exists, directories included; false only
+// when there is none.
 bool DosFileExists(std::string_view dosPath);
+
+// True when the path is UTF-8 text with at least one character beyond ASCII
+// ("\" read as "/") and names an existing host directory exactly as it
+// stands: such a path is the host's own spelling and must not be changed.
+bool NamesHostDirectoryVerbatim(std::string_view path);
 
 // Deletes the file; false when the host refused.
 bool DosTryDelete(std::string_view dosPath);
@@ -35,17 +49,71 @@ bool DosTryDelete(std::string_view dosPath);
 // that is already gone is no failure.
 void HostDelete(const std::string& hostPath);
 
-// Creates the file empty (truncating what was there) and closes it.
-void DosCreateEmpty(std::string_view dosPath);
 // Creates an empty file at a host path only if no entry of that exact name
-// exists; false when a file does. A directory of that name is an error.
+// exists; false when a file does. A directory of that name is an error. A
+// file that was created but could not be closed is deleted again before the
+// error is raised.
 bool HostCreateExclusive(const std::string& hostPath);
-// Replaces the file's content (creating it when missing) and closes it.
-void DosWriteNewFile(std::string_view dosPath, std::string_view content);
-// Appends bytes at the end of an existing file, in one write, and closes it.
+
+// Writes content to a new file beside the named one, forces it to disk and
+// only then gives it the name. With replace, a file of that name is replaced;
+// without, none is ever overwritten: false, with nothing changed, when one
+// exists. On failure the new file is removed and the named one is as before.
+bool DosPutWholeFile(std::string_view dosPath, std::string_view content, bool replace);
+// The suffix of the new file while it is written.
+inline constexpr std::string_view kNewFileSuffix = ".korvax-new";
+
+// Appends bytes at the end of the file, creating it when missing (one open,
+// never truncating), and closes it. Bytes that could not all be written are
+// taken off again, so the file ends as it did before or with all of them.
 void DosAppend(std::string_view dosPath, std::string_view bytes);
-// The first bytes of a file (at most maxBytes).
-std::string DosReadHead(std::string_view dosPath, std::size_t maxBytes);
+
+// A file opened for reading only; it must exist. Close() reports a failed
+// close; the destructor closes quietly when an error left the file open.
+class InputFile {
+ public:
+  explicit InputFile(std::string_view dosPath);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  // The file from its start: at most maxBytes, or all of it.
+  std::string Read(std::optional<std::size_t> maxBytes);
+  void Close();
+
+ private:
+  std::string host_;
+  int fd_ = -1;
+};
+
+// Where a DOS path puts its file on the host: the directory, resolved as
+// HostPath resolves it ("" for the current one), and the name the program
+// gave, in host bytes and not yet matched against the directory.
+struct HostPlace {
+  std::string dir;
+  std::string name;
+};
+HostPlace HostPlaceOf(std::string_view dosPath);
+std::string JoinHostPath(const std::string& dir, const std::string& name);
+// The names in a host directory, sorted; none when the directory is missing.
+std::vector<std::string> ListHostDirectory(const std::string& dir);
+// The names of the listing equal to name without regard to case, in order.
+std::vector<std::string> CaseMatches(const std::vector<std::string>& listing, std::string_view name);
+
+// What tells one file from another that later took its name: the same entry
+// keeps its device, inode, times and size while nobody touches it.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::int64_t changedNs = 0;
+  std::int64_t modifiedNs = 0;
+  off_t size = 0;
+  bool directory = false;
+  bool operator==(const FileIdentity&) const = default;
+};
+// The identity of the entry itself (a link is not followed); none when it
+// does not exist.
+std::optional<FileIdentity> HostIdentity(const std::string& hostPath);
 
 // Whole files, for the change journal: the size of an existing file, all
 // its bytes, cutting it back to a length, and forcing what was written to
@@ -82,26 +150,40 @@ class RecordFile {
   // A record at or past the end is a read past the end (DOS error 100).
   void Read(std::uint32_t record, std::span<std::uint8_t> into);
   // Overwrites a record or adds the one just past the end; a record further
-  // out would leave a gap of garbage records and is refused (error 100).
+  // out would leave a gap of garbage records and is refused (error 100). A
+  // write that cannot be completed puts the bytes that were there back
+  // before the error is raised, so no record is ever left half-written.
   void Write(std::uint32_t record, std::span<const std::uint8_t> from);
   void Close();
   const std::string& HostName() const { return host_; }
 
  private:
-  void Seek(std::uint32_t record, const char* operation);
+  off_t Size();
+  void Seek(off_t offset, const char* operation);
 
   std::string host_;
   std::size_t recordSize_;
   int fd_ = -1;
 };
 
-// The host calls, replaceable so tests can make any of them fail.
+// The host calls, replaceable so tests can make any of them fail. A
+// directory is listed in one call: the names of its entries without "." and
+// "..", or -1 with errno set.
 struct HostCalls {
   int (*open)(const char* path, int flags, mode_t mode);
   ssize_t (*read)(int fd, void* buf, std::size_t count);
   ssize_t (*write)(int fd, const void* buf, std::size_t count);
   int (*close)(int fd);
   int (*unlink)(const char* path);
+  int (*stat)(const char* path, struct stat* st);
+  int (*lstat)(const char* path, struct stat* st);
+  int (*fstat)(int fd, struct stat* st);
+  off_t (*lseek)(int fd, off_t offset, int whence);
+  int (*listDirectory)(const char* path, std::vector<std::string>& names);
+  int (*rename)(const char* from, const char* to);
+  int (*link)(const char* existing, const char* newName);
+  int (*fsync)(int fd);
+  int (*ftruncate)(int fd, off_t length);
   int (*access)(const char* path, int mode);
 };
 HostCalls& Host();

@@ -38,7 +38,7 @@ void Journal(const JournalEntry& entry) {
   if (active->journalWritten) {
     DosAppend(JournalFile(), line);
   } else {
-    DosWriteNewFile(JournalFile(), FormatChangeHeader(active->header) + line);
+    DosPutWholeFile(JournalFile(), FormatChangeHeader(active->header) + line, true);
     active->journalWritten = true;
   }
   DosSync(JournalFile());
@@ -131,7 +131,7 @@ void RollBackCreate(const JournalEntry& e) {
 void RollBackDelete(const JournalEntry& e) {
   if (DosFileExists(e.path)) return;
   LockGuard lock(e.path);
-  DosWriteNewFile(e.path, e.bytes);
+  DosPutWholeFile(e.path, e.bytes, false);
   lock.Release();
 }
 

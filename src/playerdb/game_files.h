@@ -19,27 +19,34 @@ namespace korvax {
 // what each caller has always done.
 
 // True when a directory search for exactly this path finds an entry; a
-// directory of that name counts. Takes no lock.
+// directory of that name counts. False only when there is none: a search
+// that fails is a DosError. Takes no lock.
 bool FileExists(std::string_view path);
 
-// The first bytes of the file (at most maxBytes), read under its lock. The
-// file must exist; changes nothing.
+// True when the path is the host's own spelling (UTF-8 beyond ASCII) of an
+// existing directory, to be used exactly as it stands. Takes no lock.
+bool IsHostSpelledDirectory(std::string_view path);
+
+// The first bytes of the file (at most maxBytes), or all of it, read under
+// its lock; the lock is dropped before the file is closed. The file must
+// exist; changes nothing.
 std::string ReadFileHead(std::string_view path, std::size_t maxBytes);
+std::string ReadWholeFile(std::string_view path);
 
 // Changes the disk: creates the file holding content, under its lock, when
-// no file of that name exists. The existence test comes before the lock.
-// False, with nothing written, when the file was there.
+// no file of that name exists. The existence test comes before the lock. The
+// file appears whole or not at all, and never over one that appeared in the
+// meantime. False, with nothing written, when the file was there.
 bool CreateNewFile(std::string_view path, std::string_view content);
 
 // Changes the disk: appends the lines, each ended by CR LF, in one write under
-// the file's lock. A missing file is created first; the test is made under
-// the same lock, because creating truncates and the game may have written the
-// file's first lines since anyone last looked.
+// the file's lock, creating the file when missing. It is never truncated: the
+// game may have written the file's first lines since anyone last looked.
 void AppendLines(std::string_view path, const std::vector<std::string>& lines);
 
-// Changes the disk: writes one line with CR LF, creating the file first when
-// missing; with truncateFirst the file is replaced by that one line. No lock
-// is taken.
+// Changes the disk: appends one line with CR LF, creating the file when
+// missing; with truncateFirst the file is replaced by that one line, whole,
+// and a failure leaves it as it was. No lock is taken.
 void AppendTextLine(std::string_view line, std::string_view path, bool truncateFirst);
 
 // Changes the disk: deletes the file, taking no lock. 255 when the path is

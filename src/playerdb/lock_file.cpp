@@ -1,6 +1,9 @@
 #include "playerdb/lock_file.h"
 
+#include <algorithm>
 #include <map>
+#include <optional>
+#include <vector>
 
 #include "platform/dos_files.h"
 #include "platform/timer.h"
@@ -9,9 +12,12 @@ namespace korvax {
 
 // The game and every tool around it share a file by the presence of its
 // lock: whoever finds no lock creates one, uses the file and deletes the
-// lock. Waiting is bounded: once 55 ticks have passed since LockFile began,
-// any lock still found is taken for one left behind by a program that died
-// and is deleted at once.
+// lock. Waiting is bounded: a lock that has stood unchanged for 55 ticks is
+// taken for one left behind by a program that died and is deleted. Unchanged
+// means the same file all along (device, inode, times and size): a program
+// that releases its lock and takes it again between two of our looks has
+// made a new one, and the count starts afresh, so a busy file is waited for
+// and a live lock is never deleted.
 //
 // On the host the same lock may appear in any letter case: DOS emulators
 // name new files in upper or in lower case. A lock is therefore looked for
@@ -48,29 +54,90 @@ char LockLetter(std::string_view name) {
   return anyLower && !anyUpper ? 'x' : 'X';
 }
 
-std::string_view FileNameOf(std::string_view host) {
-  std::size_t slash = host.find_last_of('/');
-  return slash == std::string_view::npos ? host : host.substr(slash + 1);
-}
+// A lock file as one look found it.
+struct SeenLock {
+  std::string host;
+  FileIdentity identity;
+  bool operator==(const SeenLock&) const = default;
+};
 
-// Where our lock goes: beside the data file, spelled as the data file is.
-std::string OwnLockHostPath(std::string_view dataPath) {
-  if (!DosFileExists(dataPath)) return HostPath(LockName(dataPath));
-  std::string host = HostPath(dataPath);
-  if (FileNameOf(host).empty()) return HostPath(LockName(dataPath));
-  char letter = LockLetter(FileNameOf(host));
-  // The last character may be a code page letter, several bytes on the host.
-  std::size_t last = host.size() - 1;
-  while (last > 0 && (static_cast<unsigned char>(host[last]) & 0xC0) == 0x80) --last;
-  host.replace(last, std::string::npos, 1, letter);
-  return host;
-}
-
-bool AnotherCaseOf(std::string_view lockPath, const std::string& own) {
-  for (const std::string& variant : HostCaseVariants(lockPath)) {
-    if (FileNameOf(variant) != FileNameOf(own)) return true;
+// The directory of a data file, resolved once for all the looks of one
+// LockFile, and the names of the data file and its lock in it.
+class LockSite {
+ public:
+  explicit LockSite(std::string_view dataPath) {
+    HostPlace place = HostPlaceOf(dataPath);
+    dir_ = std::move(place.dir);
+    dataName_ = std::move(place.name);
+    std::string lock = LockName(dataPath);
+    lockName_ = HostPlaceOf(std::string_view(lock).substr(lock.find_last_of("\\/") + 1)).name;
   }
-  return false;
+
+  std::vector<std::string> List() const { return ListHostDirectory(dir_); }
+
+  // The lock files of the listing, in any letter case; a directory of that
+  // name is none.
+  std::vector<SeenLock> LocksIn(const std::vector<std::string>& listing) const {
+    std::vector<SeenLock> locks;
+    for (const std::string& name : CaseMatches(listing, lockName_)) {
+      std::string host = JoinHostPath(dir_, name);
+      std::optional<FileIdentity> identity = HostIdentity(host);
+      if (identity && !identity->directory) locks.push_back({host, *identity});
+    }
+    return locks;
+  }
+
+  // Where our lock goes: beside the data file, spelled as the data file is
+  // (the exact spelling when it exists, else the first match).
+  std::string OwnLockPath(const std::vector<std::string>& listing) const {
+    std::string data;
+    if (std::binary_search(listing.begin(), listing.end(), dataName_)) {
+      data = dataName_;
+    } else if (std::vector<std::string> found = CaseMatches(listing, dataName_); !found.empty()) {
+      data = found.front();
+    }
+    if (data.empty()) return JoinHostPath(dir_, lockName_);
+    char letter = LockLetter(data);
+    // The last character may be a code page letter, several bytes on the host.
+    std::size_t last = data.size() - 1;
+    while (last > 0 && (static_cast<unsigned char>(data[last]) & 0xC0) == 0x80) --last;
+    data.replace(last, std::string::npos, 1, letter);
+    return JoinHostPath(dir_, data);
+  }
+
+ private:
+  std::string dir_;
+  std::string dataName_;
+  std::string lockName_;
+};
+
+// Keeps the lock just created unless a lock in another letter case appeared
+// beside it at the same moment; false, with ours removed, when one did.
+bool KeepNewLock(std::string_view dataPath, const LockSite& site, const std::string& own) {
+  // Registered before anything else can fail, so that no error leaves it.
+  OwnLocks().insert_or_assign(std::string(dataPath), own);
+  bool another = false;
+  try {
+    for (const SeenLock& lock : site.LocksIn(site.List())) another = another || lock.host != own;
+  } catch (...) {
+    try {
+      UnlockFile(dataPath);
+    } catch (...) {
+      // The first error is the one to report; a lock left by this second
+      // one goes stale for the next program.
+    }
+    throw;
+  }
+  if (another) UnlockFile(dataPath);
+  return !another;
+}
+
+// Deletes the locks that stood unchanged for the whole wait; one that
+// changed after the last look is a live lock and stays.
+void RemoveStale(const std::vector<SeenLock>& stale) {
+  for (const SeenLock& lock : stale) {
+    if (HostIdentity(lock.host) == lock.identity) HostDelete(lock.host);
+  }
 }
 
 }  // namespace
@@ -88,33 +155,32 @@ void RemoveLock(std::string_view lockPath) {
 }
 
 void LockFile(std::string_view dataPath) {
-  std::string lock = LockName(dataPath);
-  std::uint32_t start = TimerTicks();
-  auto stale = [&] { return TimerTicks() - start >= LockStaleTicks; };
+  const LockSite site(dataPath);
+  // The locks of the last look, and since when they have stood as they are.
+  std::vector<SeenLock> standing;
+  std::uint32_t since = TimerTicks();
   for (;;) {
-    while (LockExists(lock)) {
-      if (stale()) {
-        RemoveLock(lock);
-      } else {
+    std::vector<std::string> listing = site.List();
+    std::vector<SeenLock> found = site.LocksIn(listing);
+    if (found.empty()) {
+      std::string own = site.OwnLockPath(listing);
+      if (HostCreateExclusive(own)) {
+        if (KeepNewLock(dataPath, site, own)) return;
         PauseBriefly();
+        continue;
       }
+      // Someone was quicker, or holds a lock in a spelling the listing did
+      // not match: that one is waited for, and goes stale, all the same.
+      if (std::optional<FileIdentity> identity = HostIdentity(own)) found.push_back({own, *identity});
     }
-    std::string own = OwnLockHostPath(dataPath);
-    if (!HostCreateExclusive(own)) {
-      // Someone was quicker, or holds a lock the directory search cannot
-      // see (a directory we may not list): it goes stale all the same.
-      if (stale()) {
-        HostDelete(own);
-      } else {
-        PauseBriefly();
-      }
+    if (found != standing) {
+      standing = std::move(found);
+      since = TimerTicks();
+    } else if (!standing.empty() && TimerTicks() - since >= LockStaleTicks) {
+      RemoveStale(standing);
+      standing.clear();
       continue;
     }
-    if (!AnotherCaseOf(lock, own)) {
-      OwnLocks().insert_or_assign(std::string(dataPath), own);
-      return;
-    }
-    HostDelete(own);
     PauseBriefly();
   }
 }

@@ -9,8 +9,9 @@ namespace korvax {
 // file's full path: the lock is an empty file beside it, named as the data
 // file with its last character replaced by X (PLAYER.DAT by PLAYER.DAX).
 
-// 55 ticks of the PC timer, about 3.02 seconds: a lock that has not gone by
-// then is taken for stale and deleted.
+// 55 ticks of the PC timer, about 3.02 seconds: a lock that has stood
+// unchanged (the same file, untouched) that long is taken for stale and
+// deleted.
 inline constexpr unsigned LockStaleTicks = 55;
 
 std::string LockName(std::string_view dataPath);

@@ -16,7 +16,8 @@ void LoadCurrentPlayer(Session& s);
 void LoadOtherPlayer(Session& s, std::int16_t n);
 // CurrentPlayer back to record CurrentIndex.
 void SaveCurrentPlayer(Session& s);
-// Number of records, or 1 when PLAYER.DAT does not exist.
+// Number of records, or 1 when PLAYER.DAT does not exist; a test for it
+// that fails otherwise is a DosError, never a file of one record.
 std::int16_t PlayerCount(Session& s);
 // PlayerCount read as the unsigned count it is.
 std::uint16_t RecordsInFile(Session& s);

@@ -72,6 +72,22 @@ TEST_F(RunFixture, ConfigurationKeepsTheFirst80CharactersOfTheFirstLine) {
   EXPECT_FALSE(work.Exists("Korvax.CFX"));
 }
 
+// A game directory named in the host's own UTF-8 spelling is used as it
+// stands; typed in DOS fashion it would be upper-cased and its bytes taken
+// for code page letters.
+TEST_F(RunFixture, AGameDirectoryInTheHostsUtf8SpellingIsUsedAsItStands) {
+  const std::string cafe = "Caf\xC3\xA9";
+  std::filesystem::create_directory(game.File(cafe));
+  PlayerRecord found = MakePlayer("Found");
+  game.WriteFile(cafe + "/PLAYER.DAT", std::string(found.Raw().begin(), found.Raw().end()));
+  const std::string path = game.GamePath() + cafe + "/";
+  work.WriteFile("Korvax.CFG", path + "\r\n");
+  t.console.Type("q\r");
+  EXPECT_EQ(RunKorvax(s, ""), 0);
+  EXPECT_EQ(s.GamePath, path);
+  EXPECT_EQ(s.CurrentPlayer.Text(field::Nickname), "Found");
+}
+
 TEST_F(RunFixture, AWholeRunShowsTheEditorAndEndsWithTheCredits) {
   work.WriteFile("Korvax.CFG", game.GamePath() + "\r\n");
   t.console.Type("]");

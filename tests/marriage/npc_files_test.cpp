@@ -62,6 +62,7 @@ TEST_F(NpcFilesFixture, FirstWordRules) {
     std::int16_t record;
   } cases[] = {
       {"", 0}, {"   \r\n", 0}, {" \t\r\n 7 rest\r\n", 7}, {"+2\r\n", 2}, {"5\x1A", 5}, {"\x1A" "9", 0},
+      {std::string(600, ' ') + "2\r\n", 2},
   };
   for (const auto& c : cases) {
     dir.WriteFile("MARRAGE.DAT", c.content);

@@ -4,7 +4,9 @@
 #include <fcntl.h>
 
 #include <cerrno>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "session/text.h"
 #include "platform/dos_error.h"
@@ -66,13 +68,17 @@ TEST_F(DosFiles, RelativePathsMapBelowTheCurrentDirectory) {
 
 TEST_F(DosFiles, NewFilesKeepTheProgramsSpelling) {
   MakeDir("lord");
-  DosWriteNewFile(Root() + "\\LORD\\MAIL3.DAT", "hello");
-  DosCreateEmpty(Root() + "\\LORD\\LOGNOW.TXT");
+  EXPECT_TRUE(DosPutWholeFile(Root() + "\\LORD\\MAIL3.DAT", "hello", false));
+  DosAppend(Root() + "\\LORD\\LOGNOW.TXT", "");
   DosAppend(Root() + "\\LORD\\logNOW.txt", "news\r\n");
   EXPECT_EQ(dir.ReadFile("lord/MAIL3.DAT"), "hello");
   EXPECT_EQ(dir.ReadFile("lord/LOGNOW.TXT"), "news\r\n");
-  EXPECT_EQ(DosReadHead(Root() + "\\LORD\\MAIL3.DAT", 3), "hel");
-  EXPECT_EQ(DosReadHead(Root() + "\\LORD\\MAIL3.DAT", 100), "hello");
+  EXPECT_EQ(InputFile(Root() + "\\LORD\\MAIL3.DAT").Read(3), "hel");
+  EXPECT_EQ(InputFile(Root() + "\\LORD\\MAIL3.DAT").Read(100), "hello");
+  std::vector<std::string> entries;
+  for (const auto& e : std::filesystem::directory_iterator(dir.File("lord"))) entries.push_back(e.path().filename());
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"LOGNOW.TXT", "MAIL3.DAT"}));
 }
 
 TEST_F(DosFiles, MissingFileIs2AndMissingDirectoryIs3) {
@@ -81,8 +87,7 @@ TEST_F(DosFiles, MissingFileIs2AndMissingDirectoryIs3) {
     std::function<void(const std::string&)> operation;
   };
   const std::vector<Case> cases = {
-      {"read", [](const std::string& p) { DosReadHead(p, 10); }},
-      {"append", [](const std::string& p) { DosAppend(p, "x"); }},
+      {"read", [](const std::string& p) { InputFile file(p); }},
       {"records", [](const std::string& p) { RecordFile file(p, kPlayerRecordSize); }},
   };
   struct Missing {
@@ -106,7 +111,17 @@ TEST_F(DosFiles, MissingFileIs2AndMissingDirectoryIs3) {
       }
     }
   }
-  EXPECT_THROW(DosCreateEmpty(Root() + "\\NODIR\\NEW.DAT"), DosError);
+  // Appending creates a missing file, but not a missing directory.
+  for (const auto& write : std::vector<std::function<void(const std::string&)>>{
+           [](const std::string& p) { DosAppend(p, "x"); },
+           [](const std::string& p) { DosPutWholeFile(p, "x", true); }}) {
+    try {
+      write(Root() + "\\NODIR\\NEW.DAT");
+      ADD_FAILURE() << "written into a missing directory";
+    } catch (const DosError& e) {
+      EXPECT_EQ(e.Code(), dos::kPathNotFound);
+    }
+  }
   EXPECT_TRUE(dir.Entries().empty());
 }
 
@@ -177,6 +192,277 @@ TEST_F(DosFiles, InjectedHostFailuresRaiseTheirDosErrorAndLeaveTheRecord) {
     }
     EXPECT_FALSE(d.Exists("PLAYER.DAX")) << c.what;
   }
+}
+
+}  // namespace
+}  // namespace korvax
+
+namespace korvax {
+namespace {
+
+using testing::TempGameDir;
+
+// Calls on one file fail with this errno (0: none fails).
+std::string faultyName;
+int faultErrno = 0;
+HostCalls realCalls;
+
+bool Hits(const char* path) { return faultErrno != 0 && std::string_view(path).ends_with(faultyName); }
+
+struct FailingHost : ::testing::Test {
+  TempGameDir dir;
+  ScopedHostCalls restore;
+  FailingHost() {
+    realCalls = Host();
+    faultErrno = 0;
+  }
+  std::string Root() const { return dir.Path().string(); }
+};
+
+int CodeOf(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const DosError& e) {
+    return e.Code();
+  }
+  return 0;
+}
+
+TEST_F(FailingHost, OnlyNoSuchEntryMeansMissing) {
+  dir.WriteFile("player.dat", "x");
+  struct Case {
+    int err;
+    int code;  // 0: reads as missing
+  };
+  const std::vector<Case> cases = {
+      {ENOENT, 0}, {ENOTDIR, 0}, {EIO, dos::kReadError}, {EACCES, dos::kAccessDenied}, {ELOOP, dos::kReadError}};
+  Host().lstat = [](const char* p, struct stat* st) {
+    if (Hits(p)) return errno = faultErrno, -1;
+    return realCalls.lstat(p, st);
+  };
+  Host().listDirectory = [](const char* p, std::vector<std::string>& names) {
+    if (Hits(p)) return errno = faultErrno, -1;
+    return realCalls.listDirectory(p, names);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    faultErrno = c.err;
+    // The test of the entry itself, and the listing that finds its spelling.
+    faultyName = "player.dat";
+    bool exists = true;
+    EXPECT_EQ(CodeOf([&] { exists = DosFileExists(Root() + "\\player.dat"); }), c.code);
+    if (c.code == 0) {
+      EXPECT_FALSE(exists);
+    }
+    faultyName = dir.Path().filename().string();
+    exists = true;
+    EXPECT_EQ(CodeOf([&] { exists = DosFileExists(Root() + "\\PLAYER.DAT"); }), c.code);
+    if (c.code == 0) {
+      EXPECT_FALSE(exists);
+    }
+    EXPECT_EQ(CodeOf([&] { HostCaseVariants(Root() + "\\PLAYER.DAX"); }), c.code);
+  }
+  faultErrno = 0;
+  EXPECT_TRUE(DosFileExists(Root() + "\\PLAYER.DAT"));
+}
+
+TEST_F(FailingHost, AppendingOpensOnceToCreateOrAppendAndTakesBackWhatItCouldNotFinish) {
+  static std::vector<int> flags;
+  static int writes = 0;
+  flags.clear();
+  Host().open = [](const char* p, int f, mode_t m) {
+    flags.push_back(f);
+    return realCalls.open(p, f, m);
+  };
+  DosAppend(Root() + "\\LOGNOW.TXT", "one\r\n");
+  DosAppend(Root() + "\\LOGNOW.TXT", "two\r\n");
+  EXPECT_EQ(dir.ReadFile("LOGNOW.TXT"), "one\r\ntwo\r\n");
+  EXPECT_EQ(flags, std::vector<int>(2, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC));
+
+  // Half the line goes out, then the disk is full.
+  writes = 0;
+  Host().write = [](int fd, const void* b, std::size_t n) -> ssize_t {
+    if (++writes == 1) return realCalls.write(fd, b, n / 2);
+    errno = ENOSPC;
+    return -1;
+  };
+  EXPECT_EQ(CodeOf([&] { DosAppend(Root() + "\\LOGNOW.TXT", "three\r\n"); }), dos::kWriteError);
+  EXPECT_EQ(dir.ReadFile("LOGNOW.TXT"), "one\r\ntwo\r\n");
+}
+
+// How each write call of PLAYER.DAT goes, in turn; past the script, writes
+// go through.
+enum class Step { Pass, Half, OneByte, Interrupted, NoSpace, Fails, Nothing };
+std::vector<Step> steps;
+std::size_t stepAt = 0;
+
+ssize_t ScriptedWrite(int fd, const void* b, std::size_t n) {
+  Step step = stepAt < steps.size() ? steps[stepAt++] : Step::Pass;
+  switch (step) {
+    case Step::Pass: return realCalls.write(fd, b, n);
+    case Step::Half: return realCalls.write(fd, b, n / 2);
+    case Step::OneByte: return realCalls.write(fd, b, 1);
+    case Step::Interrupted: errno = EINTR; return -1;
+    case Step::NoSpace: errno = ENOSPC; return -1;
+    case Step::Fails: errno = EIO; return -1;
+    case Step::Nothing: return 0;
+  }
+  return -1;
+}
+
+TEST_F(FailingHost, ARecordIsWrittenWholeOrPutBackAsItWas) {
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    bool whole;  // else the old bytes, and a disk write error
+  };
+  const std::vector<Case> cases = {
+      {"interrupted, then written", {Step::Interrupted}, true},
+      {"half, then the rest", {Step::Half}, true},
+      {"a byte at a time", std::vector<Step>(kPlayerRecordSize, Step::OneByte), true},
+      {"half, then the disk is full", {Step::Half, Step::NoSpace}, false},
+      {"half, then a disk error", {Step::Half, Step::Fails}, false},
+      {"half, then nothing", {Step::Half, Step::Nothing}, false},
+  };
+  const std::string a(kPlayerRecordSize, 'a');
+  const std::string b(kPlayerRecordSize, 'b');
+  const std::array<std::uint8_t, kPlayerRecordSize> n = [] {
+    std::array<std::uint8_t, kPlayerRecordSize> bytes;
+    bytes.fill('n');
+    return bytes;
+  }();
+  const std::string fresh(kPlayerRecordSize, 'n');
+  struct Target {
+    const char* what;
+    std::string before;
+    std::uint32_t record;
+    std::string whole;
+  };
+  // An overwritten record, one added, one added over a part-record at the end.
+  const std::vector<Target> targets = {
+      {"record 1 of 2", a + b, 1, a + fresh},
+      {"record 2 of 2", a + b, 2, a + b + fresh},
+      {"record 1 of 1 and a byte", a + "\xA5", 1, a + fresh},
+  };
+  Host().write = ScriptedWrite;
+  for (const Target& t : targets) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(t.what) + ": " + c.what);
+      dir.WriteFile("PLAYER.DAT", t.before);
+      steps = c.steps;
+      stepAt = 0;
+      RecordFile file(Root() + "\\PLAYER.DAT", kPlayerRecordSize);
+      EXPECT_EQ(CodeOf([&] { file.Write(t.record, n); }), c.whole ? 0 : dos::kWriteError);
+      EXPECT_EQ(dir.ReadFile("PLAYER.DAT"), c.whole ? t.whole : t.before);
+    }
+  }
+}
+
+TEST_F(FailingHost, AWholeFileAppearsWholeOrNotAtAll) {
+  static std::string target;
+  target = dir.File("MARRAGE.DAT").string();
+  // Whenever the file is written, it is still as before: nobody sees the
+  // new content in part.
+  static std::string seenWhileWriting;
+  Host().write = [](int fd, const void* b, std::size_t n) -> ssize_t {
+    std::ifstream in(target, std::ios::binary);
+    seenWhileWriting.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return realCalls.write(fd, b, n);
+  };
+  enum Use { Always, Creating, Replacing };
+  struct Case {
+    const char* what;
+    Use use;
+    void (*inject)(HostCalls&);
+  };
+  const std::vector<Case> cases = {
+      {"write", Always, [](HostCalls& h) { h.write = [](int, const void*, std::size_t) -> ssize_t { return errno = ENOSPC, -1; }; }},
+      {"fsync", Always, [](HostCalls& h) { h.fsync = [](int) { return errno = EIO, -1; }; }},
+      {"close", Always, [](HostCalls& h) { h.close = [](int fd) { return realCalls.close(fd), errno = EIO, -1; }; }},
+      {"link", Creating, [](HostCalls& h) { h.link = [](const char*, const char*) { return errno = EIO, -1; }; }},
+      {"rename", Replacing, [](HostCalls& h) { h.rename = [](const char*, const char*) { return errno = EIO, -1; }; }},
+  };
+  for (const char* before : {static_cast<const char*>(nullptr), "3\r\n"}) {
+    for (bool replace : {false, true}) {
+      SCOPED_TRACE(std::string(before ? "over a file" : "no file") + (replace ? ", replacing" : ""));
+      auto reset = [&] {
+        std::filesystem::remove(dir.File("MARRAGE.DAT"));
+        if (before) dir.WriteFile("MARRAGE.DAT", before);
+      };
+      const std::string old = before ? before : "";
+      const std::vector<std::string> oldEntries = before ? std::vector<std::string>{"MARRAGE.DAT"}
+                                                         : std::vector<std::string>{};
+      reset();
+      seenWhileWriting.clear();
+      bool put = DosPutWholeFile(Root() + "\\MARRAGE.DAT", "7\r\n", replace);
+      EXPECT_EQ(put, replace || !before);
+      EXPECT_EQ(seenWhileWriting, old);
+      EXPECT_EQ(dir.ReadFile("MARRAGE.DAT"), put ? "7\r\n" : old);
+      EXPECT_EQ(dir.Entries(), std::vector<std::string>{"MARRAGE.DAT"});
+      for (const Case& c : cases) {
+        if (c.use == (replace ? Creating : Replacing)) continue;
+        SCOPED_TRACE(c.what);
+        reset();
+        ScopedHostCalls undo;
+        c.inject(Host());
+        EXPECT_NE(CodeOf([&] { DosPutWholeFile(Root() + "\\MARRAGE.DAT", "7\r\n", replace); }), 0);
+        EXPECT_EQ(dir.Exists("MARRAGE.DAT") ? dir.ReadFile("MARRAGE.DAT") : "", old);
+        EXPECT_EQ(dir.Entries(), oldEntries) << "nothing new is left behind";
+      }
+    }
+  }
+}
+
+TEST_F(FailingHost, AFileThatAppearsMeanwhileIsNeverOverwrittenAndNoHardLinksStillWork) {
+  static TempGameDir* game = nullptr;
+  game = &dir;
+  Host().fsync = [](int fd) {
+    game->WriteFile("MARRAGE.DAT", "3\r\n");  // the game was quicker
+    return realCalls.fsync(fd);
+  };
+  EXPECT_FALSE(DosPutWholeFile(Root() + "\\MARRAGE.DAT", "7\r\n", false));
+  EXPECT_EQ(dir.ReadFile("MARRAGE.DAT"), "3\r\n");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"MARRAGE.DAT"});
+
+  // A file system without hard links: the file is renamed into place.
+  Host() = realCalls;
+  Host().link = [](const char*, const char*) { return errno = EPERM, -1; };
+  std::filesystem::remove(dir.File("MARRAGE.DAT"));
+  EXPECT_TRUE(DosPutWholeFile(Root() + "\\MARRAGE.DAT", "7\r\n", false));
+  EXPECT_FALSE(DosPutWholeFile(Root() + "\\MARRAGE.DAT", "8\r\n", false));
+  EXPECT_EQ(dir.ReadFile("MARRAGE.DAT"), "7\r\n");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"MARRAGE.DAT"});
+}
+
+TEST_F(FailingHost, AUtf8DirectoryOfTheHostKeepsItsBytes) {
+  const std::string cafe = "Caf\xC3\xA9";
+  std::filesystem::create_directories(dir.File(cafe));
+  dir.WriteFile(cafe + "/player.dat", "");
+  struct Case {
+    std::string dos;
+    std::string host;
+  };
+  const std::vector<Case> cases = {
+      {"/" + cafe + "/PLAYER.DAT", "/" + cafe + "/player.dat"},
+      {"\\CAF\xC3\xA9\\PLAYER.DAT", "/" + cafe + "/player.dat"},  // upper-cased in DOS fashion
+      {"\\" + cafe + "\\LOGNOW.TXT", "/" + cafe + "/LOGNOW.TXT"},
+      {"\\Caf\x82\\LOGNOW.TXT", "/" + cafe + "/LOGNOW.TXT"},  // the code page letter
+  };
+  for (const auto& c : cases) EXPECT_EQ(HostPath(Root() + c.dos), Root() + c.host) << c.dos;
+
+  EXPECT_TRUE(NamesHostDirectoryVerbatim(Root() + "/" + cafe + "/"));
+  EXPECT_TRUE(NamesHostDirectoryVerbatim(Root() + "\\" + cafe));
+  EXPECT_FALSE(NamesHostDirectoryVerbatim(Root() + "/")) << "ASCII is typed in DOS fashion";
+  EXPECT_FALSE(NamesHostDirectoryVerbatim(Root() + "/CAF\xC3\xA9/")) << "not as it stands";
+  EXPECT_FALSE(NamesHostDirectoryVerbatim(Root() + "/" + cafe + "/player.dat")) << "a file";
+  EXPECT_FALSE(NamesHostDirectoryVerbatim(Root() + "/Caf\x82/")) << "not UTF-8";
+  faultyName = cafe + "/";
+  faultErrno = EIO;
+  Host().stat = [](const char* p, struct stat* st) {
+    if (Hits(p)) return errno = faultErrno, -1;
+    return realCalls.stat(p, st);
+  };
+  EXPECT_EQ(CodeOf([&] { NamesHostDirectoryVerbatim(Root() + "/" + cafe + "/"); }), dos::kReadError);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <sys/stat.h>
 
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
@@ -52,6 +53,8 @@ TEST_F(FileHelpers, AppendTextLineCreatesAppendsAndTruncates) {
 // and, when failOpen is set, each of those opens is refused.
 std::filesystem::path noteLock;
 std::vector<bool> lockedAtOpen;
+std::vector<bool> lockedAtClose;
+int noteFd = -1;
 bool failOpen = false;
 
 // The locking operations, on NOTE.TXT of a directory.
@@ -73,19 +76,32 @@ struct LockedDoor : FileHelpers {
   ScopedHostCalls restore;
   LockedDoor() {
     static auto realOpen = Host().open;
+    static auto realClose = Host().close;
     realOpen = Host().open;
+    realClose = Host().close;
     noteLock = dir.File("NOTE.TXX");
     lockedAtOpen.clear();
+    lockedAtClose.clear();
     failOpen = false;
+    Host().close = [](int fd) {
+      if (fd == noteFd) {
+        lockedAtClose.push_back(std::filesystem::exists(noteLock));
+        noteFd = -1;
+      }
+      return realClose(fd);
+    };
     Host().open = [](const char* path, int flags, mode_t mode) {
-      if (std::string_view(path).ends_with("NOTE.TXT")) {
+      // The file itself or the new file that takes its name.
+      if (std::string_view(path).find("NOTE.TXT") != std::string_view::npos) {
         lockedAtOpen.push_back(std::filesystem::exists(noteLock));
         if (failOpen) {
           errno = EACCES;
           return -1;
         }
       }
-      return realOpen(path, flags, mode);
+      int fd = realOpen(path, flags, mode);
+      if (std::string_view(path).ends_with("NOTE.TXT")) noteFd = fd;
+      return fd;
     };
   }
 };
@@ -100,12 +116,11 @@ TEST_F(LockedDoor, EachLockingAccessOpensTheFileOnlyUnderItsLockAndDropsIt) {
   const LockedAccess& read = LockedAccesses()[0];
   const LockedAccess& create = LockedAccesses()[1];
   const LockedAccess& append = LockedAccesses()[2];
-  // Appending to a missing file creates it and then appends, both under one
-  // lock.
+  // Appending to a missing file creates it in the same open.
   const std::vector<Case> cases = {
       {"head\r\n", read, 1, "head\r\n"},
       {nullptr, create, 1, "7\r\n"},
-      {nullptr, append, 2, "one\r\ntwo\r\n"},
+      {nullptr, append, 1, "one\r\ntwo\r\n"},
       {"old\r\n", append, 1, "old\r\none\r\ntwo\r\n"},
   };
   for (const Case& c : cases) {
@@ -142,6 +157,81 @@ TEST_F(LockedDoor, AFailedAccessIsReportedAndLeavesNoLock) {
       EXPECT_EQ(dir.ReadFile("NOTE.TXT"), "old\r\n");
     }
   }
+}
+
+}  // namespace
+}  // namespace korvax
+
+namespace korvax {
+namespace {
+
+TEST_F(LockedDoor, AReadDropsTheLockBeforeItClosesTheFileAndMayReadAllOfIt) {
+  const std::string npc = std::string(600, ' ') + "2\r\n";
+  dir.WriteFile("NOTE.TXT", npc);
+  EXPECT_EQ(ReadFileHead(Dos("NOTE.TXT"), 512), npc.substr(0, 512));
+  EXPECT_EQ(ReadWholeFile(Dos("NOTE.TXT")), npc);
+  const std::string big(10000, 'x');
+  dir.WriteFile("NOTE.TXT", big);
+  EXPECT_EQ(ReadWholeFile(Dos("NOTE.TXT")), big);
+  EXPECT_EQ(lockedAtOpen, std::vector<bool>(3, true));
+  EXPECT_EQ(lockedAtClose, std::vector<bool>(3, false));
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"NOTE.TXT"});
+}
+
+// A test or listing that fails says nothing about the file: the notice is
+// not written and what the file held stays, where taking the failure for
+// "missing" once created it anew, empty.
+TEST_F(FileHelpers, ANoticeWhoseFileCannotBeLookedAtIsAnErrorAndLosesNothing) {
+  static std::string failingTest;
+  static std::string failingListing;
+  static HostCalls real;
+  ScopedHostCalls restore;
+  real = Host();
+  Host().lstat = [](const char* p, struct stat* st) {
+    if (std::string_view(p).ends_with(failingTest)) return errno = EIO, -1;
+    return real.lstat(p, st);
+  };
+  Host().listDirectory = [](const char* p, std::vector<std::string>& names) {
+    if (std::string_view(p).ends_with(failingListing)) return errno = EACCES, -1;
+    return real.listDirectory(p, names);
+  };
+  dir.WriteFile("mail3.dat", "old mail\r\n");
+  dir.WriteFile("LOGNOW.TXT", "old news\r\n");
+  struct Case {
+    std::string program;  // the name the program gives
+    std::string test;     // the test of this path fails
+    std::string listing;  // the listing of this directory fails
+    std::string onDisk;
+    int code;
+  };
+  const std::string none = "\x01";
+  const std::vector<Case> cases = {
+      {"LOGNOW.TXT", "LOGNOW.TXT", none, "LOGNOW.TXT", dos::kReadError},
+      {"MAIL3.DAT", none, dir.Path().filename().string(), "mail3.dat", dos::kAccessDenied},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    failingTest = c.test;
+    failingListing = c.listing;
+    try {
+      AppendLines(Dos(c.program), {"new"});
+      ADD_FAILURE() << "no error";
+    } catch (const DosError& e) {
+      EXPECT_EQ(e.Code(), c.code);
+    }
+    failingTest = failingListing = none;
+    EXPECT_EQ(dir.ReadFile(c.onDisk), c.onDisk == "LOGNOW.TXT" ? "old news\r\n" : "old mail\r\n");
+  }
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"LOGNOW.TXT", "mail3.dat"}));
+}
+
+TEST_F(FileHelpers, AConfigurationThatCannotBeReplacedStaysAsItWas) {
+  dir.WriteFile("Korvax.CFG", "c:\\lord\\\r\n");
+  ScopedHostCalls restore;
+  Host().write = [](int, const void*, std::size_t) -> ssize_t { return errno = ENOSPC, -1; };
+  EXPECT_THROW(AppendTextLine("d:\\lord\\", Dos("Korvax.CFG"), true), DosError);
+  EXPECT_EQ(dir.ReadFile("Korvax.CFG"), "c:\\lord\\\r\n");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"Korvax.CFG"});
 }
 
 }  // namespace

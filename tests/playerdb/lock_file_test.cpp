@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -181,18 +183,128 @@ TEST_F(Locks, ImpossibleLocksAreErrorsNotEndlessWaits) {
   }
 }
 
+// Another program that holds its lock 20 ms at a time and takes it again
+// the moment it lets go (a new lock put in place of the old in one step),
+// for longer than the stale wait, then with gaps of 2 ms: each of its locks
+// is a new one, so LockFile waits on, and gets the file in a gap, without
+// ever deleting a lock of the other's.
+TEST_F(Locks, ALockTakenAgainAndAgainIsWaitedForAndNeverDeleted) {
+  const std::string theirs = dir.File("PLAYER.DAX").string();
+  const std::string next = theirs + ".next";
+  std::atomic<bool> stop{false};
+  std::atomic<int> deleted{0};
+  auto start = Clock::now();
+  // The inode of the other's lock of the moment: another file in its place
+  // means its lock was deleted.
+  ino_t mine = 0;
+  auto inode = [&] {
+    struct stat st {};
+    return ::stat(theirs.c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  auto take = [&] {
+    int fd = ::open(theirs.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0) ::close(fd);
+    mine = inode();
+    return fd >= 0;
+  };
+  ASSERT_TRUE(take());
+  std::thread other([&] {
+    bool held = true;
+    while (!stop) {
+      if (!held) {
+        held = take();  // fails while the lock is ours
+        std::this_thread::sleep_for(std::chrono::milliseconds(held ? 20 : 1));
+        continue;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (inode() != mine) ++deleted;
+      if (SecondsSince(start) < 3.5) {
+        ::close(::open(next.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666));
+        ::rename(next.c_str(), theirs.c_str());
+        mine = inode();
+      } else {
+        ::unlink(theirs.c_str());
+        held = false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+    }
+  });
+  LockFile(Dos("PLAYER.DAT"));
+  double waited = SecondsSince(start);
+  stop = true;
+  other.join();
+  EXPECT_EQ(deleted, 0) << "a live lock was taken for stale";
+  EXPECT_GT(waited, 3.4);
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"PLAYER.DAX"}) << "ours";
+  UnlockFile(Dos("PLAYER.DAT"));
+  EXPECT_TRUE(dir.Entries().empty());
+}
+
+// The lock is ours the moment it exists: when closing it or looking beside
+// it for a lock in another case fails, it is removed again before the
+// error is raised.
+TEST_F(Locks, AFailureRightAfterTheLockIsCreatedLeavesNoLock) {
+  static int newLock = -1;
+  static int listings = 0;
+  struct Case {
+    const char* what;
+    void (*inject)(HostCalls&);
+  };
+  const std::vector<Case> cases = {
+      {"close of the new lock",
+       [](HostCalls& h) {
+         h.open = [](const char* p, int f, mode_t m) {
+           int fd = ::open(p, f, m);
+           if ((f & O_EXCL) != 0) newLock = fd;
+           return fd;
+         };
+         h.close = [](int fd) {
+           ::close(fd);
+           if (fd != newLock) return 0;
+           errno = EIO;
+           return -1;
+         };
+       }},
+      {"look for other cases",
+       [](HostCalls& h) {
+         static auto realList = h.listDirectory;
+         realList = h.listDirectory;
+         h.listDirectory = [](const char* p, std::vector<std::string>& names) {
+           if (++listings == 2) return errno = EIO, -1;
+           return realList(p, names);
+         };
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    newLock = -1;
+    listings = 0;
+    {
+      ScopedHostCalls restore;
+      c.inject(Host());
+      EXPECT_THROW(LockGuard lock(Dos("PLAYER.DAT")), DosError);
+    }
+    EXPECT_TRUE(dir.Entries().empty());
+    // Nothing of ours is left to unlock: another program's lock stays.
+    dir.WriteFile("PLAYER.DAX", "");
+    UnlockFile(Dos("PLAYER.DAT"));
+    EXPECT_TRUE(dir.Exists("PLAYER.DAX"));
+    std::filesystem::remove(dir.File("PLAYER.DAX"));
+  }
+}
+
 // Two programs updating one counter file under the lock: every update of
 // both must survive.
 TEST_F(Locks, TwoProcessesContendingLoseNoUpdate) {
   constexpr int kRounds = 150;
   const std::string counter = Dos("COUNTER.TXT");
-  DosWriteNewFile(counter, "0");
+  DosPutWholeFile(counter, "0", true);
   auto child = [&] {
     try {
       for (int i = 0; i < kRounds; ++i) {
         LockFile(counter);
-        int value = std::stoi(DosReadHead(counter, 32));
-        DosWriteNewFile(counter, std::to_string(value + 1));
+        int value = std::stoi(InputFile(counter).Read(32));
+        DosPutWholeFile(counter, std::to_string(value + 1), true);
         UnlockFile(counter);
       }
       _exit(0);
@@ -209,7 +321,7 @@ TEST_F(Locks, TwoProcessesContendingLoseNoUpdate) {
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
-  EXPECT_EQ(DosReadHead(counter, 32), std::to_string(2 * kRounds));
+  EXPECT_EQ(InputFile(counter).Read(32), std::to_string(2 * kRounds));
   EXPECT_FALSE(dir.Exists("COUNTER.TXX"));
 }
 

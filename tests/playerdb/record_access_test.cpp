@@ -4,8 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <functional>
+
 #include "session/text.h"
 #include "platform/dos_error.h"
+#include "platform/dos_files.h"
 #include "support/game_dir.h"
 
 namespace korvax {
@@ -130,6 +134,33 @@ TEST_F(RecordAccess, FailuresAreFatalDosErrorsAndLeaveNoLockOrDamage) {
   }
   EXPECT_EQ(dir.ReadPlayers(), Players(3));
   EXPECT_EQ(s.LoadedRecordCount, 3) << "counted before the read failed";
+}
+
+// A PLAYER.DAT that cannot be looked at is no file of one record: paging
+// over such a count would wrap and edits land on other players.
+TEST_F(RecordAccess, PlayerCountIsOneOnlyWhenThereIsNoPlayerFile) {
+  static int err = 0;
+  static HostCalls real;
+  ScopedHostCalls restore;
+  real = Host();
+  Host().lstat = [](const char* p, struct stat* st) {
+    if (std::string_view(p).ends_with("PLAYER.DAT")) return errno = err, -1;
+    return real.lstat(p, st);
+  };
+  dir.WritePlayers(Players(3));
+  struct Case {
+    int err;
+    int code;
+  };
+  for (const Case& c : {Case{ENOENT, 0}, Case{EIO, dos::kReadError}, Case{EACCES, dos::kAccessDenied}}) {
+    err = c.err;
+    std::int16_t count = 0;
+    EXPECT_EQ(DosCodeOf([&] { count = PlayerCount(s); }), c.code) << c.err;
+    if (c.code == 0) {
+      EXPECT_EQ(count, 1);
+    }
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"PLAYER.DAT"});
+  }
 }
 
 TEST_F(RecordAccess, WritingTheRecordJustPastTheEndAddsIt) {
