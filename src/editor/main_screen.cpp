@@ -8,6 +8,7 @@
 #include "editor/commands.h"
 #include "editor/field_display.h"
 #include "editor/field_editors.h"
+#include "editor/live_record.h"
 #include "editor/main_items.h"
 #include "playerdb/record_access.h"
 
@@ -61,7 +62,7 @@ void EditorLoop(Session& s) {
   s.MainScreenPainter = DrawEditorScreen;
   DrawEditorScreen(s);
   for (;;) {
-    char key = ReadChoice(s, kMainScreenKeys);
+    char key = ReadChoiceFollowingFile(s, kMainScreenKeys, DrawEditorScreen);
     if (key == 'Q') return;
     RunCommand(s, key);
   }
@@ -72,6 +73,7 @@ void EditorLoop(Session& s) {
 void RunCommand(Session& s, char key) {
   CommandHandler handler = CommandForKey(key);
   if (!handler) return;
+  if (CommandEditsPlayer(key)) PrepareEdit(s, DrawEditorScreen);
   const std::size_t oldWidth = ShownWidth(s, key);
   switch (handler(s)) {
     case Redraw::Nothing: return;

@@ -2,11 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
 #include <vector>
+
+#include "platform/file_stamp.h"
 
 namespace korvax {
 
@@ -28,6 +31,10 @@ std::string HostPath(std::string_view dosPath);
 
 // True when an entry of that name exists, directories included.
 bool DosFileExists(std::string_view dosPath);
+
+// The file's stamp; none when the host cannot look at it (a missing file is
+// no error here).
+std::optional<FileStamp> DosFileStamp(std::string_view dosPath);
 
 // Deletes the file; false when the host refused.
 bool DosTryDelete(std::string_view dosPath);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <chrono>
+#include <optional>
 
 #include "platform/console.h"
 
@@ -29,6 +31,7 @@ class TerminalConsole : public Console {
 
   // Shows the screen and waits for a key.
   Key ReadKey() override;
+  std::optional<Key> ReadKeyFor(int milliseconds) override;
 
   void Restore();
 
@@ -41,6 +44,7 @@ class TerminalConsole : public Console {
   bool TooSmall() const;
   bool InputGone();
   Key ReadSequenceAfterEscape();
+  std::optional<Key> WaitForKey(std::optional<std::chrono::steady_clock::time_point> deadline);
 
   // What the terminal shows for each byte, as far as its locale can say it.
   std::array<wchar_t, 256> shown_{};

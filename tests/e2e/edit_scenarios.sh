@@ -76,6 +76,11 @@ scenario_new_day() {
   go_to_player 5
   expect_at 4 47 "(4) Hit Points      : 0"
   keys '*'
+  # The player is in the game: the operator is told so before the first change.
+  expect_text " Player Online: "
+  expect_text "This player is in the game now."
+  keys Enter
+  expect_gone " Player Online: "
   expect_text "Advisory:"
   expect_text " Reset negative Gems on Hand field to 10."
   keys Enter

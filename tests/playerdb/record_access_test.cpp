@@ -120,7 +120,8 @@ TEST_F(RecordAccess, FailuresAreFatalDosErrorsAndLeaveNoLockOrDamage) {
       {"current index past the end", [&] { s.CurrentIndex = 200; LoadCurrentPlayer(s); }, dos::kReadError},
       // Writing beyond the record after the last would fill the gap with
       // garbage players.
-      {"write leaving a gap", [&] { WritePlayerRecord(s, 5, MakePlayer("Gap")); }, dos::kReadError},
+      {"write leaving a gap", [&] { PlayerRecord gap = MakePlayer("Gap"), base; WritePlayerRecord(s, 5, gap, base); },
+       dos::kReadError},
       {"game directory missing",
        [&] { s.GamePath = dir.GamePath() + "GONE\\"; SaveCurrentPlayer(s); }, dos::kPathNotFound},
   };
@@ -134,7 +135,9 @@ TEST_F(RecordAccess, FailuresAreFatalDosErrorsAndLeaveNoLockOrDamage) {
 
 TEST_F(RecordAccess, WritingTheRecordJustPastTheEndAddsIt) {
   dir.WritePlayers(Players(2));
-  WritePlayerRecord(s, 2, MakePlayer("New"));
+  PlayerRecord added = MakePlayer("New");
+  PlayerRecord base;
+  WritePlayerRecord(s, 2, added, base);
   EXPECT_EQ(dir.ReadPlayers().size(), 3u);
   EXPECT_EQ(dir.ReadPlayer(2).Text(field::Nickname), "New");
 }
