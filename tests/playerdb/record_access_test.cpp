@@ -133,6 +133,43 @@ TEST_F(RecordAccess, FailuresAreFatalDosErrorsAndLeaveNoLockOrDamage) {
   EXPECT_EQ(s.LoadedRecordCount, 3) << "counted before the read failed";
 }
 
+// The game writes the record between our read and our save.
+struct GameWroteMeanwhile : RecordAccess {
+  void SetUp() override {
+    dir.WritePlayers(Players(3));
+    s.CurrentIndex = 1;
+    LoadCurrentPlayer(s);
+    PlayerRecord game = dir.ReadPlayer(1);
+    game.Set(field::Gems, 50);
+    game.Set(field::Experience, 4321);
+    dir.WritePlayers({dir.ReadPlayer(0), game, dir.ReadPlayer(2)});
+  }
+};
+
+TEST_F(GameWroteMeanwhile, ASaveKeepsTheGamesFieldsAndOursWin) {
+  s.CurrentPlayer.Set(field::Gems, 9);
+  SaveCurrentPlayer(s);
+  PlayerRecord expected = Players(3)[1];
+  expected.Set(field::Gems, 9);
+  expected.Set(field::Experience, 4321);
+  EXPECT_EQ(dir.ReadPlayer(1), expected);
+  EXPECT_EQ(s.CurrentPlayer, expected) << "the buffer shows what was written";
+  EXPECT_EQ(s.CurrentPlayerBase, expected);
+  EXPECT_EQ(dir.ReadPlayer(0), Players(3)[0]);
+  EXPECT_EQ(dir.ReadPlayer(2), Players(3)[2]);
+}
+
+TEST_F(GameWroteMeanwhile, ARefreshTakesTheRecordAndKeepsOurUnsavedChange) {
+  s.CurrentPlayer.Set(field::Charm, 99);
+  EXPECT_TRUE(RefreshCurrentPlayer(s));
+  EXPECT_EQ(s.CurrentPlayer.Get(field::Gems), 50);
+  EXPECT_EQ(s.CurrentPlayer.Get(field::Experience), 4321);
+  EXPECT_EQ(s.CurrentPlayer.Get(field::Charm), 99);
+  EXPECT_EQ(s.CurrentPlayerBase, dir.ReadPlayer(1));
+  EXPECT_FALSE(RefreshCurrentPlayer(s)) << "nothing new the second time";
+  EXPECT_FALSE(dir.Exists("PLAYER.DAX"));
+}
+
 TEST_F(RecordAccess, WritingTheRecordJustPastTheEndAddsIt) {
   dir.WritePlayers(Players(2));
   PlayerRecord added = MakePlayer("New");
