@@ -75,7 +75,11 @@ void RunCommand(Session& s, char key) {
   if (!handler) return;
   if (CommandEditsPlayer(key)) PrepareEdit(s, DrawEditorScreen);
   const std::size_t oldWidth = ShownWidth(s, key);
-  switch (handler(s)) {
+  s.SaveBroughtInChanges = false;
+  Redraw redraw = handler(s);
+  // The game's changes a save took in show as well as the command's own.
+  if (s.SaveBroughtInChanges) redraw = Redraw::Screen;
+  switch (redraw) {
     case Redraw::Nothing: return;
     case Redraw::Field: RepaintFieldValue(s, key, oldWidth); return;
     case Redraw::Screen: DrawEditorScreen(s); return;

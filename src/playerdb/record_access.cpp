@@ -78,7 +78,7 @@ void LoadOtherPlayer(Session& s, std::int16_t n) {
 
 void SaveCurrentPlayer(Session& s) {
   s.PlayerPath = PlayerFilePath(s);
-  WritePlayerRecord(s, s.CurrentIndex, s.CurrentPlayer, s.CurrentPlayerBase);
+  if (WritePlayerRecord(s, s.CurrentIndex, s.CurrentPlayer, s.CurrentPlayerBase)) s.SaveBroughtInChanges = true;
 }
 
 bool RefreshCurrentPlayer(Session& s) {
@@ -121,7 +121,7 @@ void ReadPlayerRecord(Session& s, std::int32_t n, PlayerRecord& into) {
   into = PlayerRecord(ReadRecordAt(s.PlayerPath, static_cast<std::uint32_t>(n), nullptr));
 }
 
-void WritePlayerRecord(Session& s, RecordNumber n, PlayerRecord& buffer, PlayerRecord& base) {
+bool WritePlayerRecord(Session& s, RecordNumber n, PlayerRecord& buffer, PlayerRecord& base) {
   LockGuard lock(s.PlayerPath);
   RecordFile file(s.PlayerPath, kPlayerRecordSize);
   PlayerRecord merged = buffer;
@@ -136,8 +136,10 @@ void WritePlayerRecord(Session& s, RecordNumber n, PlayerRecord& buffer, PlayerR
   file.Write(n, merged.Raw());
   lock.Release();
   file.Close();
+  const bool broughtIn = merged != buffer;
   buffer = merged;
   base = merged;
+  return broughtIn;
 }
 
 }  // namespace korvax

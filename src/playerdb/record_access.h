@@ -16,7 +16,8 @@ namespace korvax {
 void LoadCurrentPlayer(Session& s);
 // Record n into OtherPlayer.
 void LoadOtherPlayer(Session& s, std::int16_t n);
-// CurrentPlayer back to record CurrentIndex, as WritePlayerRecord merges it.
+// CurrentPlayer back to record CurrentIndex, as WritePlayerRecord merges it;
+// sets SaveBroughtInChanges when the merge took in another program's changes.
 void SaveCurrentPlayer(Session& s);
 
 // Reads record CurrentIndex under the lock so a command computes from the
@@ -48,8 +49,9 @@ void ReadPlayerRecord(Session& s, std::int32_t n, PlayerRecord& into);
 // disk now, every field in which buffer differs from base (the record as the
 // buffer was read) is laid onto it whole, and the result is written. So the
 // fields this program changed win, and every other field keeps what the game
-// wrote meanwhile. Buffer and base both become the record written.
-void WritePlayerRecord(Session& s, RecordNumber n, PlayerRecord& buffer, PlayerRecord& base);
+// wrote meanwhile. Buffer and base both become the record written. True when
+// that holds changes of another program the buffer did not have.
+bool WritePlayerRecord(Session& s, RecordNumber n, PlayerRecord& buffer, PlayerRecord& base);
 
 // The path the record operations use: GamePath + "PLAYER.DAT", where a
 // GamePath of exactly one blank means the current directory.

@@ -82,6 +82,9 @@ struct Session {
   std::array<PlayerRecord, 9> SpouseSlotBase{};
   PlayerRecord& BaseOfSlot(Slot slot) { return SpouseSlotBase[static_cast<std::size_t>(slot)]; }
 
+  // Set by a save of CurrentPlayer that took in what the game had written
+  // meanwhile, which the screen does not show yet; the command loop clears it.
+  bool SaveBroughtInChanges = false;
   // PLAYER.DAT's stamp when the screen last looked at it; none before then.
   std::optional<FileStamp> SeenPlayerFile;
   // Whether the operator has been told, since paging to the current player,

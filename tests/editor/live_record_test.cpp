@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "editor/extended_info.h"
 #include "editor/main_screen.h"
@@ -135,6 +136,37 @@ TEST_F(LiveRecord, ACommandStartsFromTheRecordOnDiskAndShowsItFirst) {
   EXPECT_EQ(RowText(5).substr(20, 6), "98,765");
   EXPECT_EQ(dir.ReadPlayer(1).Get(field::SeenMaster), kFlagYes);
   EXPECT_EQ(dir.ReadPlayer(1).Get(field::Experience), 98765);
+}
+
+// A console on which the game takes its turn as the operator types the first
+// key of a prompt.
+struct GameAtTheNextKey : HeadlessConsole {
+  std::function<void()> turn;
+  Key ReadKey() override {
+    if (turn) std::exchange(turn, nullptr)();
+    return HeadlessConsole::ReadKey();
+  }
+};
+
+TEST_F(LiveRecord, TheGamesChangeDuringAPromptStaysAndShowsAndTheOperatorsFieldWins) {
+  GameAtTheNextKey console;
+  Session editor(console);
+  editor.GamePath = dir.GamePath();
+  editor.TranslationOn = true;
+  editor.CurrentIndex = 1;
+  LoadCurrentPlayer(editor);
+  DrawEditorScreen(editor);
+  console.turn = [&] {
+    GameTurn(editor.PlayerPath, 1, [](PlayerRecord& r) { r.Set(field::Gems, 70), r.Set(field::Experience, 98765); });
+  };
+  console.Type(kClear + "9" + kEnterKey);
+  RunCommand(editor, 'I');
+  const PlayerRecord stored = dir.ReadPlayer(1);
+  EXPECT_EQ(stored.Get(field::Gems), 9);
+  EXPECT_EQ(stored.Get(field::Experience), 98765);
+  EXPECT_EQ(editor.CurrentPlayer, stored);
+  EXPECT_EQ(editor.Screen().RowText(5).substr(20, 6), "98,765");
+  EXPECT_EQ(editor.Screen().RowText(12).substr(20, 2), "9 ");
 }
 
 TEST_F(LiveRecord, WaitingForAKeyTheScreenRedrawsOnlyWhenWhatItShowsChanged) {
