@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 
 #include "session/text.h"
 #include "console/codes.h"
@@ -56,6 +57,18 @@ std::size_t ConvertInteger(std::string_view text, std::int32_t& value) {
 char ReadChoice(Session& s, std::string_view allowed) {
   for (;;) {
     char c = CommandCharacter(s.console.ReadKey());
+    if (c != 0 && allowed.find(c) != std::string_view::npos) return c;
+  }
+}
+
+char ReadChoice(Session& s, std::string_view allowed, int idleMilliseconds, const std::function<void()>& whileIdle) {
+  for (;;) {
+    std::optional<Key> key = s.console.ReadKeyFor(idleMilliseconds);
+    if (!key) {
+      whileIdle();
+      continue;
+    }
+    char c = CommandCharacter(*key);
     if (c != 0 && allowed.find(c) != std::string_view::npos) return c;
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,9 @@ inline constexpr std::string_view kExtendedInfoKeys = "123456789AQ";
 // Page Down and Page Up stand for "]" and "[" where those are allowed; other
 // keys without a character are ignored.
 char ReadChoice(Session& s, std::string_view allowed);
+// The same, calling whileIdle each time about idleMilliseconds pass without
+// a key.
+char ReadChoice(Session& s, std::string_view allowed, int idleMilliseconds, const std::function<void()>& whileIdle);
 // "[ PAUSE ]" from column 33 of the current row, then any one key.
 void PauseKey(Session& s);
 

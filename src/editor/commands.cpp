@@ -25,4 +25,6 @@ CommandHandler CommandForKey(char key) {
   }
 }
 
+bool CommandEditsPlayer(char key) { return key != ']' && key != '[' && key != 'Y'; }
+
 }  // namespace korvax

@@ -7,6 +7,7 @@
 #include "console/codes.h"
 #include "console/dialogs.h"
 #include "console/input.h"
+#include "editor/live_record.h"
 #include "playerdb/record_access.h"
 #include "validate/validate_stats.h"
 
@@ -152,8 +153,9 @@ std::string ExtendedFieldDisplay(Session& s, char key) {
 Redraw ExtendedInfoEditor(Session& s) {
   for (;;) {
     DrawExtendedInfoScreen(s);
-    char key = ReadChoice(s, kExtendedInfoKeys);
+    char key = ReadChoiceFollowingFile(s, kExtendedInfoKeys, DrawExtendedInfoScreen);
     if (key == 'Q') break;
+    PrepareEdit(s, DrawExtendedInfoScreen);
     RunExtendedCommand(s, key);
   }
   return Redraw::Screen;

@@ -8,6 +8,7 @@
 #include "editor/commands.h"
 #include "editor/field_display.h"
 #include "editor/field_editors.h"
+#include "editor/live_record.h"
 #include "editor/main_items.h"
 #include "playerdb/record_access.h"
 
@@ -61,7 +62,7 @@ void EditorLoop(Session& s) {
   s.MainScreenPainter = DrawEditorScreen;
   DrawEditorScreen(s);
   for (;;) {
-    char key = ReadChoice(s, kMainScreenKeys);
+    char key = ReadChoiceFollowingFile(s, kMainScreenKeys, DrawEditorScreen);
     if (key == 'Q') return;
     RunCommand(s, key);
   }
@@ -72,8 +73,13 @@ void EditorLoop(Session& s) {
 void RunCommand(Session& s, char key) {
   CommandHandler handler = CommandForKey(key);
   if (!handler) return;
+  if (CommandEditsPlayer(key)) PrepareEdit(s, DrawEditorScreen);
   const std::size_t oldWidth = ShownWidth(s, key);
-  switch (handler(s)) {
+  s.SaveBroughtInChanges = false;
+  Redraw redraw = handler(s);
+  // The game's changes a save took in show as well as the command's own.
+  if (s.SaveBroughtInChanges) redraw = Redraw::Screen;
+  switch (redraw) {
     case Redraw::Nothing: return;
     case Redraw::Field: RepaintFieldValue(s, key, oldWidth); return;
     case Redraw::Screen: DrawEditorScreen(s); return;

@@ -11,7 +11,8 @@ void DrawEditorScreen(Session& s);
 // the session's main-screen painter first.
 void EditorLoop(Session& s);
 // Runs the command of the key (upper case), as the loop does, and draws what
-// it leaves to redraw. A key without a command does nothing.
+// it leaves to redraw. A key without a command does nothing. A command that
+// changes the player starts from the record as it is on disk now.
 void RunCommand(Session& s, char key);
 // "]" and "[": the next and the previous record, wrapping at both ends.
 Redraw AdvanceOne(Session& s);

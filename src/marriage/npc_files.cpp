@@ -97,11 +97,12 @@ void ReadSlot(Session& s, SpouseNumber recordNumber, Slot slot) {
   if (recordNumber == kNobody) return;
   s.PlayerPath = PlayerFilePath(s);
   ReadPlayerRecord(s, recordNumber, s.InSlot(slot));
+  s.BaseOfSlot(slot) = s.InSlot(slot);
   s.SameSexFlag = s.InSlot(slot).Get(field::SexOfPlayer) == s.CurrentPlayer.Get(field::SexOfPlayer);
 }
 
 void WriteSlot(Session& s, RecordNumber recordNumber, Slot slot) {
-  WritePlayerRecord(s, recordNumber, s.InSlot(slot));
+  WritePlayerRecord(s, recordNumber, s.InSlot(slot), s.BaseOfSlot(slot));
 }
 
 NpcSpouse CheckVioletFile(Session& s) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/key.h"
 #include "platform/virtual_screen.h"
 
@@ -17,6 +19,9 @@ class Console {
 
   // Waits for the next key. The screen reaches the terminal only here.
   virtual Key ReadKey() = 0;
+  // As ReadKey, but gives up after about the given time with no key, so the
+  // caller can look around between keys.
+  virtual std::optional<Key> ReadKeyFor(int milliseconds) = 0;
 
  protected:
   VirtualScreen screen_;

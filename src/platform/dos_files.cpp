@@ -271,6 +271,13 @@ bool NamesHostDirectoryVerbatim(std::string_view path) {
   Fail("find", host, false, errno);
 }
 
+std::optional<FileStamp> DosFileStamp(std::string_view dosPath) {
+  struct stat st;
+  if (Host().stat(HostPath(dosPath).c_str(), &st) != 0) return std::nullopt;
+  return FileStamp{static_cast<std::int64_t>(st.st_size),
+                   static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
 bool DosTryDelete(std::string_view dosPath) { return Host().unlink(HostPath(dosPath).c_str()) == 0; }
 
 void HostDelete(const std::string& hostPath) {

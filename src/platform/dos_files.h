@@ -10,6 +10,8 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "platform/file_stamp.h"
+
 namespace korvax {
 
 // The program names files as DOS did: "\" (or "/") separates components, and
@@ -42,6 +44,10 @@ bool DosFileExists(std::string_view dosPath);
 // ("\" read as "/") and names an existing host directory exactly as it
 // stands: such a path is the host's own spelling and must not be changed.
 bool NamesHostDirectoryVerbatim(std::string_view path);
+
+// The file's stamp; none when the host cannot look at it (a missing file is
+// no error here).
+std::optional<FileStamp> DosFileStamp(std::string_view dosPath);
 
 // Deletes the file; false when the host refused.
 bool DosTryDelete(std::string_view dosPath);

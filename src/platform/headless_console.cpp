@@ -3,8 +3,14 @@
 namespace korvax {
 
 Key HeadlessConsole::ReadKey() {
+  for (;;) {
+    if (std::optional<Key> key = ReadKeyFor(0)) return *key;
+  }
+}
+
+std::optional<Key> HeadlessConsole::ReadKeyFor(int) {
   if (keys_.empty()) throw KeyScriptExhausted();
-  Key key = keys_.front();
+  std::optional<Key> key = keys_.front();
   keys_.pop_front();
   return key;
 }

@@ -391,6 +391,18 @@ Key TerminalConsole::ReadSequenceAfterEscape() {
 }
 
 Key TerminalConsole::ReadKey() {
+  std::optional<Key> key;
+  while (!key) key = WaitForKey(std::nullopt);
+  return *key;
+}
+
+std::optional<Key> TerminalConsole::ReadKeyFor(int milliseconds) {
+  return WaitForKey(std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds));
+}
+
+// Input is polled in short waits, so signals and a vanished terminal are
+// noticed, and a deadline is kept to within one of them.
+std::optional<Key> TerminalConsole::WaitForKey(std::optional<std::chrono::steady_clock::time_point> deadline) {
   bool redraw = true;
   for (;;) {
     ThrowIfSignalled();
@@ -411,6 +423,7 @@ Key TerminalConsole::ReadKey() {
     int got = wget_wch(input_, &typed);
     if (got == ERR) {
       if (InputGone()) throw TerminationRequested{SIGHUP};
+      if (deadline && std::chrono::steady_clock::now() >= *deadline) return std::nullopt;
       continue;
     }
     silentReads_ = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,6 +37,7 @@ class TerminalConsole : public Console {
 
   // Shows the screen and waits for a key.
   Key ReadKey() override;
+  std::optional<Key> ReadKeyFor(int milliseconds) override;
 
   void Restore();
 
@@ -50,6 +53,7 @@ class TerminalConsole : public Console {
   bool TooSmall() const;
   bool InputGone();
   Key ReadSequenceAfterEscape();
+  std::optional<Key> WaitForKey(std::optional<std::chrono::steady_clock::time_point> deadline);
 
   bool active_ = false;
   // Where keys are read; it is never drawn.

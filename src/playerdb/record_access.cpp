@@ -1,6 +1,7 @@
 #include "playerdb/record_access.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "playerdb/game_files.h"
 #include "platform/dos_files.h"
@@ -39,6 +40,31 @@ void JournalRecord(RecordFile& file, const std::string& path, std::uint32_t n, c
   JournalRecordWrite(path, n, before ? std::optional<std::span<const std::uint8_t>>(*before) : std::nullopt, after);
 }
 
+// Record n, or none when the file has no such record, in one access.
+std::optional<PlayerRecord> ReadRecordIfPresent(const std::string& path, std::uint32_t n) {
+  LockGuard lock(path);
+  RecordFile file(path, kPlayerRecordSize);
+  std::optional<PlayerRecord> record;
+  if (n < file.RecordCount()) {
+    record.emplace();
+    file.Read(n, record->Raw());
+  }
+  lock.Release();
+  file.Close();
+  return record;
+}
+
+// When another program has changed the record since base was read, the
+// buffer takes the record with its own unsaved changes laid onto it, and
+// base becomes the record. True when the buffer changed.
+bool TakeFromDisk(const PlayerRecord& onDisk, PlayerRecord& buffer, PlayerRecord& base) {
+  if (onDisk == base) return false;
+  const PlayerRecord before = buffer;
+  buffer = MergeChanges(onDisk, base, buffer);
+  base = onDisk;
+  return buffer != before;
+}
+
 }  // namespace
 
 std::string GameFilePath(const Session& s, std::string_view name) {
@@ -51,6 +77,8 @@ std::string PlayerFilePath(const Session& s) { return GameFilePath(s, "PLAYER.DA
 void LoadCurrentPlayer(Session& s) {
   s.PlayerPath = PlayerFilePath(s);
   s.CurrentPlayer = PlayerRecord(ReadRecordAt(s.PlayerPath, s.CurrentIndex, &s.LoadedRecordCount));
+  s.CurrentPlayerBase = s.CurrentPlayer;
+  s.OnlineAdvisoryShown = false;
 }
 
 void LoadOtherPlayer(Session& s, std::int16_t n) {
@@ -60,7 +88,26 @@ void LoadOtherPlayer(Session& s, std::int16_t n) {
 
 void SaveCurrentPlayer(Session& s) {
   s.PlayerPath = PlayerFilePath(s);
-  WritePlayerRecord(s, s.CurrentIndex, s.CurrentPlayer);
+  if (WritePlayerRecord(s, s.CurrentIndex, s.CurrentPlayer, s.CurrentPlayerBase)) s.SaveBroughtInChanges = true;
+}
+
+bool RefreshCurrentPlayer(Session& s) {
+  s.PlayerPath = PlayerFilePath(s);
+  return TakeFromDisk(PlayerRecord(ReadRecordAt(s.PlayerPath, s.CurrentIndex, nullptr)), s.CurrentPlayer,
+                      s.CurrentPlayerBase);
+}
+
+bool FollowPlayerFile(Session& s) {
+  s.PlayerPath = PlayerFilePath(s);
+  const std::optional<FileStamp> stamp = DosFileStamp(s.PlayerPath);
+  if (!stamp || stamp == s.SeenPlayerFile) return false;
+  const bool resized = s.SeenPlayerFile && s.SeenPlayerFile->size != stamp->size;
+  s.SeenPlayerFile = stamp;
+  std::optional<PlayerRecord> onDisk = ReadRecordIfPresent(s.PlayerPath, s.CurrentIndex);
+  // A file cut short by someone else no longer holds our record; the next
+  // command's own read reports that, not a glance between keys.
+  if (!onDisk) return resized;
+  return TakeFromDisk(*onDisk, s.CurrentPlayer, s.CurrentPlayerBase) || resized;
 }
 
 std::int16_t PlayerCount(Session& s) {
@@ -84,13 +131,26 @@ void ReadPlayerRecord(Session& s, std::int32_t n, PlayerRecord& into) {
   into = PlayerRecord(ReadRecordAt(s.PlayerPath, static_cast<std::uint32_t>(n), nullptr));
 }
 
-void WritePlayerRecord(Session& s, RecordNumber n, const PlayerRecord& from) {
+bool WritePlayerRecord(Session& s, RecordNumber n, PlayerRecord& buffer, PlayerRecord& base) {
   LockGuard lock(s.PlayerPath);
   RecordFile file(s.PlayerPath, kPlayerRecordSize);
-  JournalRecord(file, s.PlayerPath, n, from.Raw());
-  file.Write(n, from.Raw());
+  PlayerRecord merged = buffer;
+  // The record just past the end is a new one: nothing on disk to keep.
+  if (n < file.RecordCount()) {
+    PlayerRecord::Bytes onDisk;
+    file.Read(n, onDisk);
+    merged = MergeChanges(PlayerRecord(onDisk), base, buffer);
+  }
+  // The record as it will be written is final here: within a change it
+  // goes to the journal, under the same lock, before any byte reaches the disk.
+  JournalRecord(file, s.PlayerPath, n, merged.Raw());
+  file.Write(n, merged.Raw());
   lock.Release();
   file.Close();
+  const bool broughtIn = merged != buffer;
+  buffer = merged;
+  base = merged;
+  return broughtIn;
 }
 
 }  // namespace korvax

@@ -10,12 +10,28 @@ namespace korvax {
 // takes the lock, opens the file, moves one record, drops the lock and
 // closes: no file stays open and no lock is held between two operations.
 
-// Record CurrentIndex into CurrentPlayer; sets PlayerPath and LoadedRecordCount.
+// Record CurrentIndex into CurrentPlayer and its base; sets PlayerPath and
+// LoadedRecordCount. The player is one paged to: the online advisory is due
+// again.
 void LoadCurrentPlayer(Session& s);
 // Record n into OtherPlayer.
 void LoadOtherPlayer(Session& s, std::int16_t n);
-// CurrentPlayer back to record CurrentIndex.
+// CurrentPlayer back to record CurrentIndex, as WritePlayerRecord merges it;
+// sets SaveBroughtInChanges when the merge took in another program's changes.
 void SaveCurrentPlayer(Session& s);
+
+// Reads record CurrentIndex under the lock so a command computes from the
+// record as it is now: when another program has changed it since its base
+// was read, CurrentPlayer takes it, with any unsaved change of its own laid
+// onto it, and the base becomes the record read. True when CurrentPlayer
+// changed.
+bool RefreshCurrentPlayer(Session& s);
+// Between keys: looks, without a lock, at PLAYER.DAT's size and time of last
+// change, and only when those have moved since the last look re-reads the
+// current record as RefreshCurrentPlayer does (a record the file no longer
+// holds is left to the next command to report). True when the screen has
+// something new to show: the record, or the number of records.
+bool FollowPlayerFile(Session& s);
 // Number of records, or 1 when PLAYER.DAT does not exist; a test for it
 // that fails otherwise is a DosError, never a file of one record.
 std::int16_t PlayerCount(Session& s);
@@ -30,7 +46,13 @@ std::uint16_t EditableRecords(Session& s);
 // file may name a record past those the program serves; the program writes
 // only the records it serves.
 void ReadPlayerRecord(Session& s, std::int32_t n, PlayerRecord& into);
-void WritePlayerRecord(Session& s, RecordNumber n, const PlayerRecord& from);
+// The write is a merge, all under one lock: the record is read as it is on
+// disk now, every field in which buffer differs from base (the record as the
+// buffer was read) is laid onto it whole, and the result is written. So the
+// fields this program changed win, and every other field keeps what the game
+// wrote meanwhile. Buffer and base both become the record written. True when
+// that holds changes of another program the buffer did not have.
+bool WritePlayerRecord(Session& s, RecordNumber n, PlayerRecord& buffer, PlayerRecord& base);
 
 // The path the record operations use: GamePath + "PLAYER.DAT", where a
 // GamePath of exactly one blank means the current directory.

@@ -3,6 +3,19 @@
 #include <algorithm>
 
 namespace korvax {
+namespace {
+
+constexpr bool SpansInOrder() {
+  std::size_t end = 0;
+  for (FieldSpan f : kFieldSpans) {
+    if (f.offset < end) return false;
+    end = f.offset + f.length;
+  }
+  return end <= kPlayerRecordSize;
+}
+static_assert(SpansInOrder(), "the field table must list fields apart and in the order of their offsets");
+
+}  // namespace
 
 std::int32_t PlayerRecord::Get(NumberField f) const {
   std::uint32_t value = 0;
@@ -32,6 +45,24 @@ void PlayerRecord::SetText(TextField f, std::string_view text) {
   std::size_t length = std::min<std::size_t>(text.size(), f.maxLength);
   bytes_[f.offset] = static_cast<std::uint8_t>(length);
   std::copy_n(text.begin(), length, bytes_.begin() + f.offset + 1);
+}
+
+PlayerRecord MergeChanges(const PlayerRecord& onDisk, const PlayerRecord& base, const PlayerRecord& changed) {
+  PlayerRecord merged = onDisk;
+  auto takeIfChanged = [&](std::size_t from, std::size_t length) {
+    auto begin = static_cast<std::ptrdiff_t>(from);
+    auto end = static_cast<std::ptrdiff_t>(from + length);
+    if (std::equal(base.Raw().begin() + begin, base.Raw().begin() + end, changed.Raw().begin() + begin)) return;
+    std::copy(changed.Raw().begin() + begin, changed.Raw().begin() + end, merged.Raw().begin() + begin);
+  };
+  std::size_t at = 0;
+  for (FieldSpan f : kFieldSpans) {
+    for (; at < f.offset; ++at) takeIfChanged(at, 1);
+    takeIfChanged(f.offset, f.length);
+    at = f.offset + f.length;
+  }
+  for (; at < kPlayerRecordSize; ++at) takeIfChanged(at, 1);
+  return merged;
 }
 
 }  // namespace korvax

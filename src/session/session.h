@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/file_stamp.h"
 #include "session/player_record.h"
 #include "session/record_number.h"
 
@@ -70,6 +72,24 @@ struct Session {
   // Slots 1 to 8; index 0 is unused so the numbers read as in the marriage rules.
   std::array<PlayerRecord, 9> SpouseSlot{};
   PlayerRecord& InSlot(Slot slot) { return SpouseSlot[static_cast<std::size_t>(slot)]; }
+
+  // The record of each buffer that is written back as it was last read from
+  // or written to disk. The game writes PLAYER.DAT while we edit it; a save
+  // writes only the fields in which the buffer differs from its base, so
+  // what the game changed meanwhile in the others stays. (OtherPlayer is
+  // only ever read.)
+  PlayerRecord CurrentPlayerBase;
+  std::array<PlayerRecord, 9> SpouseSlotBase{};
+  PlayerRecord& BaseOfSlot(Slot slot) { return SpouseSlotBase[static_cast<std::size_t>(slot)]; }
+
+  // Set by a save of CurrentPlayer that took in what the game had written
+  // meanwhile, which the screen does not show yet; the command loop clears it.
+  bool SaveBroughtInChanges = false;
+  // PLAYER.DAT's stamp when the screen last looked at it; none before then.
+  std::optional<FileStamp> SeenPlayerFile;
+  // Whether the operator has been told, since paging to the current player,
+  // that the player is in the game now.
+  bool OnlineAdvisoryShown = false;
   bool SameSexFlag = false;
 
   // The players married to Violet and to Seth Able.

@@ -32,6 +32,27 @@ scenario_number_editors() {
   expect_changes_within "$BEFORE" "$GAME/PLAYER.DAT" 0 HitPoints GoldInHand
 }
 
+# The game writes the player on the screen while the editor waits for a key:
+# the screen follows, and the operator's change keeps the game's.
+scenario_follow_the_game() {
+  step "the screen follows the game's writes"
+  new_game follow
+  start_korvax "$WORK/follow"
+  expect_at 4 47 "(4) Hit Points      : 145"
+  set_field "$GAME/PLAYER.DAT" 0 HitPoints 321
+  expect_at 4 47 "(4) Hit Points      : 321"
+  keys i
+  expect_text " Gems Change "
+  set_field "$GAME/PLAYER.DAT" 0 Experience 98765
+  answer_prompt 77
+  expect_gone " Gems Change "
+  expect_at 5 3 "(5) Experience   :98,765"
+  quit_korvax
+
+  expect_fields "$GAME/PLAYER.DAT" 0 HitPoints=321 Experience=98765 Gems=77
+  expect_changes_within "$BEFORE" "$GAME/PLAYER.DAT" 0 HitPoints Experience Gems
+}
+
 scenario_extended_info() {
   step "Extended Info screen"
   new_game extended
@@ -76,6 +97,11 @@ scenario_new_day() {
   go_to_player 5
   expect_at 4 47 "(4) Hit Points      : 0"
   keys '*'
+  # The player is in the game: the operator is told so before the first change.
+  expect_text " Player Online: "
+  expect_text "This player is in the game now."
+  keys Enter
+  expect_gone " Player Online: "
   expect_text "Advisory:"
   expect_text " Reset negative Gems on Hand field to 10."
   keys Enter

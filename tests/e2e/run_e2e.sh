@@ -120,6 +120,7 @@ cmp -s "$BEFORE" "$GAME/PLAYER.DAT" || fail "PLAYER.DAT changed although nothing
 [ "$(cat "$GAME/MARRAGE.DAT")" = $'2\r' ] || fail "MARRAGE.DAT changed: $(od -c "$GAME/MARRAGE.DAT")"
 
 scenario_number_editors
+scenario_follow_the_game
 scenario_extended_info
 scenario_new_day
 scenario_delete_player

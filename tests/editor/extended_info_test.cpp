@@ -167,6 +167,9 @@ TEST_F(ExtendedInfoFixture, EachKeyChangesItsFieldAndSaves) {
       {"5" + clear + "0" + enter, field::TimesLaid, 12, 0},
       {"6\x1b", field::Kids, 2, 2},
   };
+  // The operator has read the online advisory for this player already; it
+  // has tests of its own.
+  s.OnlineAdvisoryShown = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     p.Set(c.f, c.before);

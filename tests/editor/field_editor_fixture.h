@@ -15,7 +15,8 @@ constexpr char kUntouched = '#';
 
 // The player is record 1 of two, so a write to the wrong record shows. Every
 // zero byte is made 0x11, so a write wider than its field shows too; the
-// values the tests read off the screen are set again afterwards.
+// values the tests read off the screen, and the on-now flag, are set again
+// afterwards.
 struct FieldEditorsTest : ::testing::Test {
   TempGameDir dir;
   TestSession t{dir};
@@ -28,6 +29,8 @@ struct FieldEditorsTest : ::testing::Test {
     player.Set(field::Level, 4);
     player.Set(field::HitPoints, 100);
     player.Set(field::HitMax, 100);
+    // Not in the game now, so no online advisory comes before the editors.
+    player.Set(field::OnNow, 0);
     dir.WritePlayers({MakePlayer("First"), player});
     s.CurrentIndex = 1;
     LoadCurrentPlayer(s);

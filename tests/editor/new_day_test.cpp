@@ -99,6 +99,9 @@ TEST_F(NewDayFixture, StartsTheDayAndRemovesThePlayersDayFiles) {
 TEST_F(NewDayFixture, GemsAdvisoryComesFirstAndOnNowAdvisoryLast) {
   p.Set(field::Gems, -3);
   p.Set(field::OnNow, 1);
+  // The operator has read the online advisory for this player already; it
+  // has tests of its own.
+  s.OnlineAdvisoryShown = true;
   p.Set(field::SkillClass, 2);
   p.Set(field::MysticSkills, 100);
   p.Set(field::MysticUses, 0);

@@ -38,6 +38,9 @@ struct DeletionFixture : ::testing::Test {
     dir.WritePlayers({MakePlayer("Al"), victim, MakePlayer("Cy")});
     s.CurrentIndex = 1;
     LoadCurrentPlayer(s);
+    // The operator has read the online advisory for this player already;
+    // it has tests of its own.
+    s.OnlineAdvisoryShown = true;
   }
 };
 

@@ -182,5 +182,22 @@ TEST_F(NpcFilesFixture, SlotsMoveWholeRecordsAndTrackTheSex) {
   EXPECT_TRUE(s.SameSexFlag);
 }
 
+TEST_F(NpcFilesFixture, ASlotWriteKeepsWhatTheGameWroteToOtherFieldsMeanwhile) {
+  ReadSlot(s, 3, Slot::SecondParty);
+  PlayerRecord game = dir.ReadPlayer(3);
+  game.Set(field::GoldInHand, 123);
+  game.Set(field::Charm, 11);
+  std::vector<PlayerRecord> players = dir.ReadPlayers();
+  players[3] = game;
+  dir.WritePlayers(players);
+  s.InSlot(Slot::SecondParty).Set(field::Charm, 77);
+  WriteSlot(s, 3, Slot::SecondParty);
+  const PlayerRecord stored = dir.ReadPlayer(3);
+  EXPECT_EQ(stored.Get(field::GoldInHand), 123);
+  EXPECT_EQ(stored.Get(field::Charm), 77);
+  game.Set(field::Charm, 77);
+  EXPECT_TRUE(stored == game && s.InSlot(Slot::SecondParty) == game && s.BaseOfSlot(Slot::SecondParty) == game);
+}
+
 }  // namespace
 }  // namespace korvax

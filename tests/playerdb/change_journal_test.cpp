@@ -69,10 +69,11 @@ TEST(ChangeJournal, RollBackKeepsWhatTheGameChangedSince) {
   try {
     ChangeScope change("a test change");
     for (int n : {0, 1}) {
-      PlayerRecord p = dir.ReadPlayer(n);
+      PlayerRecord base = dir.ReadPlayer(n);
+      PlayerRecord p = base;
       p.Set(field::MarriedTo, 1 - n);
       p.Set(field::Charm, 99);
-      WritePlayerRecord(s, static_cast<RecordNumber>(n), p);
+      WritePlayerRecord(s, static_cast<RecordNumber>(n), p, base);
     }
     AppendLines(dir.GamePath() + "mail0.dat", {"ours"});
     AppendLines(dir.GamePath() + "mail1.dat", {"ours"});

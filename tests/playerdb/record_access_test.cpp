@@ -124,7 +124,8 @@ TEST_F(RecordAccess, FailuresAreFatalDosErrorsAndLeaveNoLockOrDamage) {
       {"current index past the end", [&] { s.CurrentIndex = 200; LoadCurrentPlayer(s); }, dos::kReadError},
       // Writing beyond the record after the last would fill the gap with
       // garbage players.
-      {"write leaving a gap", [&] { WritePlayerRecord(s, 5, MakePlayer("Gap")); }, dos::kReadError},
+      {"write leaving a gap", [&] { PlayerRecord gap = MakePlayer("Gap"), base; WritePlayerRecord(s, 5, gap, base); },
+       dos::kReadError},
       {"game directory missing",
        [&] { s.GamePath = dir.GamePath() + "GONE\\"; SaveCurrentPlayer(s); }, dos::kPathNotFound},
   };
@@ -163,9 +164,48 @@ TEST_F(RecordAccess, PlayerCountIsOneOnlyWhenThereIsNoPlayerFile) {
   }
 }
 
+// The game writes the record between our read and our save.
+struct GameWroteMeanwhile : RecordAccess {
+  void SetUp() override {
+    dir.WritePlayers(Players(3));
+    s.CurrentIndex = 1;
+    LoadCurrentPlayer(s);
+    PlayerRecord game = dir.ReadPlayer(1);
+    game.Set(field::Gems, 50);
+    game.Set(field::Experience, 4321);
+    dir.WritePlayers({dir.ReadPlayer(0), game, dir.ReadPlayer(2)});
+  }
+};
+
+TEST_F(GameWroteMeanwhile, ASaveKeepsTheGamesFieldsAndOursWin) {
+  s.CurrentPlayer.Set(field::Gems, 9);
+  SaveCurrentPlayer(s);
+  PlayerRecord expected = Players(3)[1];
+  expected.Set(field::Gems, 9);
+  expected.Set(field::Experience, 4321);
+  EXPECT_EQ(dir.ReadPlayer(1), expected);
+  EXPECT_EQ(s.CurrentPlayer, expected) << "the buffer shows what was written";
+  EXPECT_EQ(s.CurrentPlayerBase, expected);
+  EXPECT_EQ(dir.ReadPlayer(0), Players(3)[0]);
+  EXPECT_EQ(dir.ReadPlayer(2), Players(3)[2]);
+}
+
+TEST_F(GameWroteMeanwhile, ARefreshTakesTheRecordAndKeepsOurUnsavedChange) {
+  s.CurrentPlayer.Set(field::Charm, 99);
+  EXPECT_TRUE(RefreshCurrentPlayer(s));
+  EXPECT_EQ(s.CurrentPlayer.Get(field::Gems), 50);
+  EXPECT_EQ(s.CurrentPlayer.Get(field::Experience), 4321);
+  EXPECT_EQ(s.CurrentPlayer.Get(field::Charm), 99);
+  EXPECT_EQ(s.CurrentPlayerBase, dir.ReadPlayer(1));
+  EXPECT_FALSE(RefreshCurrentPlayer(s)) << "nothing new the second time";
+  EXPECT_FALSE(dir.Exists("PLAYER.DAX"));
+}
+
 TEST_F(RecordAccess, WritingTheRecordJustPastTheEndAddsIt) {
   dir.WritePlayers(Players(2));
-  WritePlayerRecord(s, 2, MakePlayer("New"));
+  PlayerRecord added = MakePlayer("New");
+  PlayerRecord base;
+  WritePlayerRecord(s, 2, added, base);
   EXPECT_EQ(dir.ReadPlayers().size(), 3u);
   EXPECT_EQ(dir.ReadPlayer(2).Text(field::Nickname), "New");
 }

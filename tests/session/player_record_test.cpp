@@ -148,5 +148,45 @@ TEST(PlayerRecord, LengthByteBoundsTheTextAndTheBytesBehindItStay) {
   }
 }
 
+// We changed one record and the game another copy of the same base; the
+// merge keeps the game's change wherever it is not in a field we changed.
+TEST(PlayerRecord, MergeLaysOnlyOurChangedFieldsWholeOntoTheRecordOnDisk) {
+  using Edit = void (*)(PlayerRecord&);
+  struct Case {
+    const char* name;
+    Edit ours;
+    Edit theirs;
+    Edit expected;  // applied to the base
+  };
+  const Case cases[] = {
+      {"different fields both stay", [](PlayerRecord& r) { r.Set(field::Gems, 9); },
+       [](PlayerRecord& r) { r.Set(field::Experience, 5); },
+       [](PlayerRecord& r) { r.Set(field::Gems, 9), r.Set(field::Experience, 5); }},
+      {"ours wins in the same field", [](PlayerRecord& r) { r.Set(field::Gems, 9); },
+       [](PlayerRecord& r) { r.Set(field::Gems, 4); }, [](PlayerRecord& r) { r.Set(field::Gems, 9); }},
+      {"a number is taken whole", [](PlayerRecord& r) { r.Raw()[field::GoldInHand.offset] = 0xEE; },
+       [](PlayerRecord& r) { r.Raw()[field::GoldInHand.offset + 3] = 0xDD; },
+       [](PlayerRecord& r) { r.Raw()[field::GoldInHand.offset] = 0xEE; }},
+      {"a text is taken whole, bytes behind its length too", [](PlayerRecord& r) { r.SetText(field::Nickname, "Al"); },
+       [](PlayerRecord& r) { r.Raw()[field::Nickname.offset + 10] = 'q'; },
+       [](PlayerRecord& r) { r.SetText(field::Nickname, "Al"); }},
+      {"bytes outside the fields go one by one", [](PlayerRecord& r) { r.Raw()[190] = 1; },
+       [](PlayerRecord& r) { r.Raw()[191] = 2; }, [](PlayerRecord& r) { r.Raw()[190] = 1, r.Raw()[191] = 2; }},
+      {"no change of ours keeps the disk", [](PlayerRecord&) {},
+       [](PlayerRecord& r) { r.Set(field::Gems, 4), r.Raw()[191] = 2; },
+       [](PlayerRecord& r) { r.Set(field::Gems, 4), r.Raw()[191] = 2; }},
+  };
+  const PlayerRecord base = DistinctBytes();
+  for (const Case& c : cases) {
+    PlayerRecord ours = base, theirs = base, expected = base;
+    c.ours(ours);
+    c.theirs(theirs);
+    c.expected(expected);
+    EXPECT_EQ(MergeChanges(theirs, base, ours).Raw(), expected.Raw()) << c.name;
+    // Where nobody else wrote, the merge writes exactly our record.
+    EXPECT_EQ(MergeChanges(base, base, ours), ours) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace korvax

@@ -1,0 +1,262 @@
+#include "editor/live_record.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+
+#include "editor/extended_info.h"
+#include "editor/main_screen.h"
+#include "platform/dos_files.h"
+#include "playerdb/lock_file.h"
+#include "playerdb/record_access.h"
+#include "support/game_dir.h"
+
+namespace korvax {
+namespace {
+
+using testing::MakePlayer;
+using testing::TempGameDir;
+using testing::TestSession;
+
+const std::string kClear(1, static_cast<char>(kCtrlU));
+const std::string kEnterKey(1, static_cast<char>(kEnter));
+
+// One turn of a game node on a record, as the game takes it: under the lock,
+// read the record, change it, write it back.
+void GameTurn(const std::string& playerPath, RecordNumber n, const std::function<void(PlayerRecord&)>& change) {
+  LockFile(playerPath);
+  PlayerRecord r;
+  {
+    RecordFile file(playerPath, kPlayerRecordSize);
+    file.Read(n, r.Raw());
+    change(r);
+    file.Write(n, r.Raw());
+    file.Close();
+  }
+  UnlockFile(playerPath);
+}
+
+int paints = 0;
+void CountedPaint(Session& s) {
+  ++paints;
+  DrawEditorScreen(s);
+}
+
+int playerFileOpens = 0;
+auto realOpen = Host().open;
+int CountedOpen(const char* path, int flags, mode_t mode) {
+  if (std::string_view(path).ends_with("PLAYER.DAT")) ++playerFileOpens;
+  return realOpen(path, flags, mode);
+}
+
+// Three players; the middle one is on the screen.
+struct LiveRecord : ::testing::Test {
+  TempGameDir dir;
+  TestSession t{dir};
+  Session& s = t.session;
+
+  void SetUp() override {
+    dir.WritePlayers({MakePlayer("Al"), MakePlayer("Bob"), MakePlayer("Cy")});
+    s.CurrentIndex = 1;
+    LoadCurrentPlayer(s);
+    DrawEditorScreen(s);
+  }
+  // A game turn some time after the last one, so that the file's time of
+  // last change moves on a clock of coarse grain too.
+  void GameLater(RecordNumber n, const std::function<void(PlayerRecord&)>& change) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    GameTurn(s.PlayerPath, n, change);
+  }
+  std::string RowText(int row) { return s.Screen().RowText(row); }
+  int OnlineAdvisories() const {
+    int shown = 0;
+    for (const DialogEvent& d : t.dialogs) shown += d.title == " Player Online: " ? 1 : 0;
+    return shown;
+  }
+};
+
+// The node increments a field of the record on the screen the whole time the
+// operator edits another field of it through the command.
+TEST_F(LiveRecord, AGameNodeAndTheEditorOnOneRecordLoseNoUpdate) {
+  constexpr int kTurns = 300;
+  const std::int32_t start = dir.ReadPlayer(1).Get(field::Experience);
+  const pid_t node = fork();
+  if (node == 0) {
+    try {
+      for (int i = 0; i < kTurns; ++i) {
+        GameTurn(s.PlayerPath, 1, [](PlayerRecord& r) { r.Set(field::Experience, r.Get(field::Experience) + 1); });
+        usleep(300);
+      }
+      _exit(0);
+    } catch (...) {
+      _exit(1);
+    }
+  }
+  int status = 0;
+  bool nodeDone = false;
+  int editsWhileNodeRan = 0;
+  std::int32_t gems = 0;
+  while (!nodeDone || gems < 20) {
+    ++gems;
+    t.console.Type(kClear + std::to_string(gems) + kEnterKey);
+    RunCommand(s, 'I');
+    if (!nodeDone) {
+      ++editsWhileNodeRan;
+      nodeDone = waitpid(node, &status, WNOHANG) == node;
+    }
+  }
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_GT(editsWhileNodeRan, 1);
+  const PlayerRecord stored = dir.ReadPlayer(1);
+  EXPECT_EQ(stored.Get(field::Experience), start + kTurns) << "the node lost increments";
+  EXPECT_EQ(stored.Get(field::Gems), gems) << "the editor lost its change";
+  EXPECT_FALSE(dir.Exists("PLAYER.DAX"));
+}
+
+TEST_F(LiveRecord, ACommandStartsFromTheRecordOnDiskAndShowsItFirst) {
+  // The game took hit points and raised the maximum after the screen was
+  // drawn; New Day fills the hit points up to the maximum as it is now.
+  GameLater(1, [](PlayerRecord& r) { r.Set(field::HitPoints, 5), r.Set(field::HitMax, 150); });
+  t.console.Type(kEnterKey + kEnterKey);
+  RunCommand(s, '*');
+  EXPECT_EQ(dir.ReadPlayer(1).Get(field::HitPoints), 150);
+  EXPECT_EQ(dir.ReadPlayer(1).Get(field::HitMax), 150);
+
+  // A change repainted in place: the rest of the screen was drawn afresh
+  // before it, so the game's experience shows too.
+  GameLater(1, [](PlayerRecord& r) { r.Set(field::Experience, 98765); });
+  RunCommand(s, 'D');
+  EXPECT_EQ(RowText(5).substr(20, 6), "98,765");
+  EXPECT_EQ(dir.ReadPlayer(1).Get(field::SeenMaster), kFlagYes);
+  EXPECT_EQ(dir.ReadPlayer(1).Get(field::Experience), 98765);
+}
+
+// A console on which the game takes its turn as the operator types the first
+// key of a prompt.
+struct GameAtTheNextKey : HeadlessConsole {
+  std::function<void()> turn;
+  Key ReadKey() override {
+    if (turn) std::exchange(turn, nullptr)();
+    return HeadlessConsole::ReadKey();
+  }
+};
+
+TEST_F(LiveRecord, TheGamesChangeDuringAPromptStaysAndShowsAndTheOperatorsFieldWins) {
+  GameAtTheNextKey console;
+  Session editor(console);
+  editor.GamePath = dir.GamePath();
+  editor.TranslationOn = true;
+  editor.CurrentIndex = 1;
+  LoadCurrentPlayer(editor);
+  DrawEditorScreen(editor);
+  console.turn = [&] {
+    GameTurn(editor.PlayerPath, 1, [](PlayerRecord& r) { r.Set(field::Gems, 70), r.Set(field::Experience, 98765); });
+  };
+  console.Type(kClear + "9" + kEnterKey);
+  RunCommand(editor, 'I');
+  const PlayerRecord stored = dir.ReadPlayer(1);
+  EXPECT_EQ(stored.Get(field::Gems), 9);
+  EXPECT_EQ(stored.Get(field::Experience), 98765);
+  EXPECT_EQ(editor.CurrentPlayer, stored);
+  EXPECT_EQ(editor.Screen().RowText(5).substr(20, 6), "98,765");
+  EXPECT_EQ(editor.Screen().RowText(12).substr(20, 2), "9 ");
+}
+
+TEST_F(LiveRecord, WaitingForAKeyTheScreenRedrawsOnlyWhenWhatItShowsChanged) {
+  struct Step {
+    const char* what;
+    std::function<void()> game;
+    int paints;
+  };
+  const Step steps[] = {
+      {"nothing written", [] {}, 0},
+      {"another record written", [&] { GameLater(2, [](PlayerRecord& r) { r.Set(field::Gems, 44); }); }, 0},
+      {"this record written", [&] { GameLater(1, [](PlayerRecord& r) { r.Set(field::Gems, 1234); }); }, 1},
+      {"a player added", [&] { std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                               dir.WritePlayers({dir.ReadPlayer(0), dir.ReadPlayer(1), dir.ReadPlayer(2),
+                                                 MakePlayer("Di")}); }, 1},
+  };
+  ScopedHostCalls restore;
+  realOpen = Host().open;
+  Host().open = CountedOpen;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.game();
+    paints = 0;
+    playerFileOpens = 0;
+    const std::string before = dir.ReadFile("PLAYER.DAT");
+    t.console.PushIdle();
+    t.console.PushIdle();
+    t.console.Type("q");
+    EXPECT_EQ(ReadChoiceFollowingFile(s, "Q", CountedPaint), 'Q');
+    EXPECT_EQ(paints, step.paints);
+    // The first look of each step finds a new stamp (or none seen yet) and
+    // reads; the second finds the same one and leaves the file alone. A
+    // drawing counts the players.
+    EXPECT_EQ(playerFileOpens, 1 + step.paints);
+    EXPECT_EQ(dir.ReadFile("PLAYER.DAT"), before) << "looking writes nothing";
+  }
+  EXPECT_EQ(s.CurrentPlayer.Get(field::Gems), 1234);
+  EXPECT_EQ(s.CurrentPlayerBase, dir.ReadPlayer(1));
+  EXPECT_EQ(RowText(12).substr(20, 5), "1,234");
+  EXPECT_NE(RowText(2).find("2 of 4 players."), std::string::npos);
+}
+
+TEST_F(LiveRecord, BothScreensFollowTheFileBetweenKeys) {
+  struct Case {
+    const char* screen;
+    std::function<void()> run;
+    int row;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"main", [&] { EditorLoop(s); }, 12, "(I) Gems         :4,321"},
+      {"extended info", [&] { ExtendedInfoEditor(s); }, 5, "(6) # of Kids     : 4,321"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    GameLater(1, [](PlayerRecord& r) { r.Set(field::Gems, 4321), r.Set(field::Kids, 4321); });
+    t.console.PushIdle();
+    t.console.Type("q");
+    c.run();
+    EXPECT_NE(RowText(c.row).find(c.shown), std::string::npos) << RowText(c.row);
+    GameLater(1, [](PlayerRecord& r) { r.Set(field::Gems, 5), r.Set(field::Kids, 0); });
+  }
+}
+
+TEST_F(LiveRecord, APlayerInTheGameIsAnnouncedOncePerVisit) {
+  GameTurn(s.PlayerPath, 1, [](PlayerRecord& r) { r.Set(field::OnNow, 1); });
+  // Paging to a player announces nothing; the first change does, and the
+  // operator's edit goes ahead after it.
+  RunCommand(s, ']');
+  RunCommand(s, '[');
+  EXPECT_EQ(OnlineAdvisories(), 0);
+  t.console.Type(kEnterKey);
+  RunCommand(s, 'D');
+  EXPECT_EQ(OnlineAdvisories(), 1);
+  EXPECT_EQ(t.dialogs.back().text, "This player is in the game now.|The game may write over changes made here.");
+  EXPECT_EQ(dir.ReadPlayer(1).Get(field::SeenMaster), kFlagYes);
+  RunCommand(s, 'D');
+  t.console.Type("3q");
+  RunCommand(s, '$');
+  EXPECT_EQ(OnlineAdvisories(), 1) << "once per visit";
+  // A player not in the game is not announced; paging back is a new visit.
+  RunCommand(s, ']');
+  RunCommand(s, 'D');
+  EXPECT_EQ(OnlineAdvisories(), 1);
+  RunCommand(s, '[');
+  t.console.Type(kEnterKey);
+  RunCommand(s, 'D');
+  EXPECT_EQ(OnlineAdvisories(), 2);
+  EXPECT_EQ(t.console.PendingKeys(), 0u);
+}
+
+}  // namespace
+}  // namespace korvax
