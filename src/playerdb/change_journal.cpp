@@ -48,39 +48,6 @@ std::string AsText(std::span<const std::uint8_t> bytes) {
   return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-// The record's fields, each restored whole or not at all; the bytes between
-// them count one by one.
-struct Span {
-  std::size_t offset, size;
-};
-constexpr Span Of(NumberField f) { return {f.offset, f.size}; }
-constexpr Span Of(TextField f) { return {f.offset, f.maxLength + 1u}; }
-constexpr std::array kFields = {
-    Of(field::Nickname), Of(field::RealName), Of(field::HitPoints), Of(field::BadStatValue), Of(field::DaysGone),
-    Of(field::HitMax), Of(field::WeaponNum), Of(field::WeaponName), Of(field::SeenMaster), Of(field::ForestFights),
-    Of(field::PlayerFights), Of(field::GoldInHand), Of(field::GoldInBank), Of(field::Defense), Of(field::Strength),
-    Of(field::Charm), Of(field::SeenDragon), Of(field::SeenVioletOrBard), Of(field::Level), Of(field::LastTimeOn),
-    Of(field::ArmourName), Of(field::ArmourNum), Of(field::IsPlayerDead), Of(field::AsleepAtInn), Of(field::Gems),
-    Of(field::Experience), Of(field::SexOfPlayer), Of(field::HeardBardSing), Of(field::DayLastReincarnated),
-    Of(field::TimesLaid), Of(field::MagicallyDelicious), Of(field::OnNow), Of(field::DayOnNowLastUsed),
-    Of(field::TimeCameInGame), Of(field::SkillClass), Of(field::HasHorse), Of(field::Kids), Of(field::GamesWon),
-    Of(field::WarriorSkills), Of(field::MysticSkills), Of(field::ThiefSkills), Of(field::WarriorUses),
-    Of(field::MysticUses), Of(field::ThiefUses), Of(field::MarriedTo), Of(field::WarriorKills),
-    Of(field::WeirdForestEvent), Of(field::HighSpirits), Of(field::FlirtedPlayer),
-};
-
-std::vector<Span> RecordSpans() {
-  std::vector<Span> spans;
-  std::size_t at = 0;
-  for (const Span& f : kFields) {
-    for (; at < f.offset; ++at) spans.push_back({at, 1});
-    spans.push_back(f);
-    at = f.offset + f.size;
-  }
-  for (; at < kPlayerRecordSize; ++at) spans.push_back({at, 1});
-  return spans;
-}
-
 void RollBackRecord(const JournalEntry& e) {
   if (!e.before || e.before->size() != kPlayerRecordSize || e.bytes.size() != kPlayerRecordSize) return;
   if (!DosFileExists(e.path)) return;
@@ -89,16 +56,13 @@ void RollBackRecord(const JournalEntry& e) {
   if (e.record < file.RecordCount()) {
     PlayerRecord::Bytes disk;
     file.Read(e.record, disk);
-    PlayerRecord::Bytes restored = disk;
-    const std::string_view ours = e.bytes;
-    for (const Span& f : RecordSpans()) {
-      const auto at = static_cast<std::ptrdiff_t>(f.offset);
-      if (std::equal(disk.begin() + at, disk.begin() + at + static_cast<std::ptrdiff_t>(f.size),
-                     ours.begin() + at, [](std::uint8_t d, char o) { return d == static_cast<std::uint8_t>(o); })) {
-        std::copy_n(e.before->begin() + at, f.size, restored.begin() + at);
-      }
-    }
-    if (restored != disk) file.Write(e.record, restored);
+    PlayerRecord::Bytes written;
+    PlayerRecord::Bytes before;
+    std::copy_n(e.bytes.begin(), kPlayerRecordSize, written.begin());
+    std::copy_n(e.before->begin(), kPlayerRecordSize, before.begin());
+    const PlayerRecord restored =
+        RestoreUnchanged(PlayerRecord(disk), PlayerRecord(written), PlayerRecord(before));
+    if (restored != PlayerRecord(disk)) file.Write(e.record, restored.Raw());
   }
   lock.Release();
   file.Close();

@@ -182,5 +182,9 @@ class PlayerRecord {
 // program wrote there meanwhile is kept. Where onDisk equals base the result
 // is changed itself.
 PlayerRecord MergeChanges(const PlayerRecord& onDisk, const PlayerRecord& base, const PlayerRecord& changed);
+// The reverse, for taking a change back: every field (and byte outside the
+// fields) that onDisk still holds as written gets its value from before;
+// what another program has changed since stays as onDisk has it.
+PlayerRecord RestoreUnchanged(const PlayerRecord& onDisk, const PlayerRecord& written, const PlayerRecord& before);
 
 }  // namespace korvax
