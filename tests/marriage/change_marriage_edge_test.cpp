@@ -202,8 +202,12 @@ TEST(ChangeMarriageEdges, APlayerMarriedToBothCharactersLeavesBothForAPlayer) {
     ChangeMarriage(w.s);
     EXPECT_EQ(w.MarriedTo(c.current), c.request);
     EXPECT_EQ(w.MarriedTo(c.request), c.current);
-    if (c.currentSpouse >= 0) EXPECT_EQ(w.MarriedTo(c.currentSpouse), -1);
-    if (c.requestedSpouse >= 0) EXPECT_EQ(w.MarriedTo(c.requestedSpouse), -1);
+    if (c.currentSpouse >= 0) {
+      EXPECT_EQ(w.MarriedTo(c.currentSpouse), -1);
+    }
+    if (c.requestedSpouse >= 0) {
+      EXPECT_EQ(w.MarriedTo(c.requestedSpouse), -1);
+    }
     EXPECT_EQ(w.VioletNames(), -1);
     EXPECT_EQ(w.BardNames(), -1);
     // One divorce from a character, with its notices; the other marriage
@@ -354,7 +358,9 @@ TEST(ChangeMarriageEdges, ChangesThatNeverReadAMissingSpouseGoThrough) {
     for (const DialogEvent& d : w.t.dialogs) EXPECT_EQ(d.text.find("No changes made"), std::string::npos);
     EXPECT_EQ(w.MarriedTo(c.current), c.request);
     EXPECT_EQ(w.MarriedTo(c.request), c.current);
-    if (c.currentSpouse >= 0 && c.currentSpouse < 6) EXPECT_EQ(w.MarriedTo(c.currentSpouse), -1);
+    if (c.currentSpouse >= 0 && c.currentSpouse < 6) {
+      EXPECT_EQ(w.MarriedTo(c.currentSpouse), -1);
+    }
     EXPECT_EQ(w.VioletNames(), -1);
     EXPECT_EQ(w.BardNames(), -1);
   }
