@@ -6,18 +6,11 @@
 #include "console/input.h"
 #include "editor/main_screen.h"
 #include "marriage/npc_files.h"
+#include "playerdb/configuration.h"
 #include "playerdb/record_access.h"
 
 namespace korvax {
 namespace {
-
-constexpr std::size_t kMaxGamePath = 80;
-
-// The first line of a configuration file, without its line end.
-std::string FirstLine(const std::string& head) {
-  std::size_t end = head.find_first_of("\r\n\x1A");
-  return head.substr(0, end);
-}
 
 // PLAYER.DAT files of more than 255 records hold players the program cannot
 // reach: record numbers are 8 bits wide. Say so once, before editing starts.
@@ -38,9 +31,7 @@ void InstallPrompt(Session& s) {
 
 void LoadConfiguration(Session& s) {
   if (!FileExists(kConfigFile)) InstallPrompt(s);
-  // Enough for the 80 characters that count, and for a line end behind them.
-  std::string head = ReadFileHead(kConfigFile, 4096);
-  s.GamePath = UpperCase(FirstLine(head).substr(0, kMaxGamePath));
+  s.GamePath = ReadConfiguredGamePath();
 }
 
 void ShowCredits(Session& s) {
@@ -49,13 +40,17 @@ void ShowCredits(Session& s) {
                   "||Release Date:  " + "May 14th, 2007." + " " + "LORD Path: " + s.GamePath);
 }
 
-int RunKorvax(Session& s, std::string_view parameter1) {
+int RunKorvax(Session& s, std::string_view parameter1, const std::optional<std::string>& gamePath) {
   s.Screen().ClearScreen();
   HideCursor(s);
   s.TranslationOn = true;
   s.DebugMode = UpperCase(parameter1) == "/DEBUG";
   s.CurrentIndex = 0;
-  LoadConfiguration(s);
+  if (gamePath) {
+    s.GamePath = *gamePath;
+  } else {
+    LoadConfiguration(s);
+  }
   s.BardPath = GameFilePath(s, "MARBARD.DAT");
   s.VioletPath = GameFilePath(s, "MARRAGE.DAT");
   s.PlayerPath = GameFilePath(s, "PLAYER.DAT");

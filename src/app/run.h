@@ -1,20 +1,22 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
+#include "playerdb/configuration.h"
 #include "session/session.h"
 
 namespace korvax {
 
 // The whole run on the session's console: start-up, the command loop, the
 // credits. parameter1 is the first command-line parameter ("" when none).
-// Returns the exit status of a normal run, 0.
-int RunKorvax(Session& s, std::string_view parameter1);
+// A gamePath given for this run stands in for Korvax.CFG, which is then
+// neither read nor written. Returns the exit status of a normal run, 0.
+int RunKorvax(Session& s, std::string_view parameter1, const std::optional<std::string>& gamePath = {});
 
 void LoadConfiguration(Session& s);
 void InstallPrompt(Session& s);
 void ShowCredits(Session& s);
-
-inline constexpr std::string_view kConfigFile = "Korvax.CFG";
 
 }  // namespace korvax

@@ -250,6 +250,33 @@ std::vector<std::string> HostCaseVariants(std::string_view dosPath) {
   return variants;
 }
 
+DosListing DosListDirectory(std::string_view dosDir) {
+  std::string host = dosDir.empty() ? std::string(".") : HostPath(dosDir);
+  DosListing listing;
+  struct stat st;
+  if (::stat(host.c_str(), &st) != 0) Fail("open", host, false, errno);
+  if (!S_ISDIR(st.st_mode)) throw DosError(dos::kPathNotFound, "open", host);
+  listing.device = st.st_dev;
+  listing.inode = st.st_ino;
+  DIR* d = ::opendir(host.c_str());
+  if (d == nullptr) Fail("open", host, false, errno);
+  while (const dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    DosDirEntry entry{name};
+    if (::stat(JoinHost(host, name).c_str(), &st) == 0) {
+      entry.size = static_cast<std::uint64_t>(st.st_size);
+      entry.modified = st.st_mtime;
+      entry.directory = S_ISDIR(st.st_mode);
+    }
+    listing.entries.push_back(std::move(entry));
+  }
+  ::closedir(d);
+  std::sort(listing.entries.begin(), listing.entries.end(),
+            [](const DosDirEntry& a, const DosDirEntry& b) { return a.name < b.name; });
+  return listing;
+}
+
 RecordFile::RecordFile(std::string_view dosPath, std::size_t recordSize)
     : host_(HostPath(dosPath)), recordSize_(recordSize), fd_(OpenHost(host_, O_RDWR, "open", true)) {}
 
