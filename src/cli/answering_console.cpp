@@ -1,0 +1,10 @@
+#include "cli/answering_console.h"
+
+namespace korvax {
+
+Key AnsweringConsole::ReadKey() {
+  if (++answered_ > kMaxKeys) throw NoOperator();
+  return Key::Char(kEnter);
+}
+
+}  // namespace korvax
