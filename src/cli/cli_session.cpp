@@ -25,6 +25,13 @@ CliSession::CliSession(const std::optional<std::string>& gamePath) : session(con
   session.NewsPath = GameFilePath(session, "LOGNOW.TXT");
 }
 
+void RequireServedRecord(std::size_t record, std::size_t served, const std::string& doing) {
+  if (record < served) return;
+  std::string records = served == 0 ? "PLAYER.DAT holds no records"
+                                    : "the records are numbered 0 to " + std::to_string(served - 1);
+  throw CommandFailure("no record " + std::to_string(record) + " to " + doing + ": " + records);
+}
+
 std::string GamePathFromHost(const std::string& hostDir) {
   const std::string refusal = "--dir: Korvax cannot use the directory name " + hostDir;
   std::optional<std::u32string> text = DecodeUtf8(hostDir);

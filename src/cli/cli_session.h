@@ -31,6 +31,10 @@ struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Fails unless the record is one of the first `served` records; `doing`
+// says what was asked ("change", "repair").
+void RequireServedRecord(std::size_t record, std::size_t served, const std::string& doing);
+
 // The game directory a --dir value names: the host path as given, in the
 // program's code page, with a separator at its end.
 std::string GamePathFromHost(const std::string& hostDir);

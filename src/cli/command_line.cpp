@@ -124,6 +124,8 @@ bool HelpAsked(const std::vector<std::string>& args, const Command*& about) {
   return false;
 }
 
+CommandLineOutcome Exit(int status) { return {status, {}, {}}; }
+
 }  // namespace
 
 CommandLineOutcome RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -158,11 +160,11 @@ CommandLineOutcome RunCommandLine(const std::vector<std::string>& args, std::ost
     for (const auto& [c, sub] : commands) {
       if (c == helpAbout) {
         out << CommandHelp(*c, *sub);
-        return {0};
+        return Exit(0);
       }
     }
     out << kUsage << kHelp << CommandList();
-    return {0};
+    return Exit(0);
   }
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -174,38 +176,38 @@ CommandLineOutcome RunCommandLine(const std::vector<std::string>& args, std::ost
     for (const auto& [c, sub] : commands) {
       if (sub->parsed()) failing = c;
     }
-    return {UsageFailure(err, e.what(), failing)};
+    return Exit(UsageFailure(err, e.what(), failing));
   }
   for (const auto& entry : commands) {
     if (entry.second->parsed()) chosen = &entry;
   }
   if (version) {
     out << kVersion << '\n';
-    return {0};
+    return Exit(0);
   }
   try {
     std::optional<std::string> gamePath;
     if (dir) gamePath = GamePathFromHost(*dir);
     if (!chosen) {
       if (editorSwitch.size() > 1 || (editorSwitch.size() == 1 && UpperCase(editorSwitch[0]) != "/DEBUG")) {
-        return {UsageFailure(err, "unknown command: " + editorSwitch[0], nullptr)};
+        return Exit(UsageFailure(err, "unknown command: " + editorSwitch[0], nullptr));
       }
       return {std::nullopt, editorSwitch.empty() ? std::string() : editorSwitch[0], gamePath};
     }
-    if (!editorSwitch.empty()) return {UsageFailure(err, "unexpected " + editorSwitch[0], nullptr)};
+    if (!editorSwitch.empty()) return Exit(UsageFailure(err, "unexpected " + editorSwitch[0], nullptr));
     CommandRun run{out, err, Now(now), gamePath};
-    return {chosen->first->run(run, commandArgs)};
+    return Exit(chosen->first->run(run, commandArgs));
   } catch (const UsageError& e) {
-    return {UsageFailure(err, e.what(), chosen ? chosen->first : nullptr)};
+    return Exit(UsageFailure(err, e.what(), chosen ? chosen->first : nullptr));
   } catch (const CommandFailure& e) {
     err << "korvax: " << e.what() << '\n';
-    return {1};
+    return Exit(1);
   } catch (const DosError& e) {
     err << "korvax: " << e.what() << '\n';
-    return {e.Code()};
+    return Exit(e.Code());
   } catch (const NoOperator& e) {
     err << "korvax: " << e.what() << '\n';
-    return {kExitSoftware};
+    return Exit(kExitSoftware);
   }
 }
 

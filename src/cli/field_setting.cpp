@@ -63,14 +63,13 @@ std::optional<std::int32_t> WholeNumber(std::string_view text) {
   return static_cast<std::int32_t>(value);
 }
 
-// The value the words or numbers give: yes is onValue, no is 0.
+// The value the words or numbers give: yes (or its first letter) is
+// onValue, no is 0; the two numbers stand for themselves.
 std::optional<std::int32_t> FlagValue(std::string_view value, std::int32_t onValue, std::string_view yes,
                                       std::string_view no) {
   const std::string word = UpperCase(value);
-  if (word == UpperCase(yes) || word == UpperCase(yes.substr(0, 1)) || (yes == "yes" && (word == "TRUE" || word == "ON")))
-    return onValue;
-  if (word == UpperCase(no) || word == UpperCase(no.substr(0, 1)) || (no == "no" && (word == "FALSE" || word == "OFF")))
-    return 0;
+  if (word == UpperCase(yes) || word == UpperCase(yes.substr(0, 1))) return onValue;
+  if (word == UpperCase(no) || word == UpperCase(no.substr(0, 1))) return 0;
   std::optional<std::int32_t> number = WholeNumber(value);
   if (number && (*number == onValue || *number == 0)) return number;
   return std::nullopt;

@@ -31,8 +31,8 @@ struct NpcFileState {
 struct GameSnapshot {
   std::vector<PlayerRecord> records;
   std::uint64_t playerFileBytes = 0;
-  NpcFileState violet{"MARRAGE.DAT"};
-  NpcFileState bard{"MARBARD.DAT"};
+  NpcFileState violet{"MARRAGE.DAT", false, {}, false};
+  NpcFileState bard{"MARBARD.DAT", false, {}, false};
   // The 8-bit record count the NPC files are judged by.
   std::uint8_t CountedRecords() const;
 };

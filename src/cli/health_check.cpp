@@ -27,8 +27,8 @@ bool IsDigits(std::string_view text) {
   return true;
 }
 
-// Whether the (upper-cased) name is prefix + a game file name, or its lock
-// when lockLetter is 'X'; the mail files MAIL<n>.DAT included.
+// Whether the upper-cased name is prefix + a game file's name, the mail
+// files MAIL<n>.DAT included; with last 'X', prefix + the name of its lock.
 bool IsGameName(const std::string& upper, const std::string& prefix, char last) {
   if (!upper.starts_with(prefix)) return false;
   std::string_view rest = std::string_view(upper).substr(prefix.size());
@@ -63,7 +63,8 @@ class Checker {
            nlohmann::ordered_json detail = nlohmann::ordered_json::object()) {
     report.findings.push_back({std::move(kind), record, std::move(where), std::move(text), std::move(detail)});
   }
-  void AddFor(std::string kind, std::size_t record, std::string text, nlohmann::ordered_json detail = nlohmann::ordered_json::object()) {
+  void AddFor(std::string kind, std::size_t record, std::string text,
+              nlohmann::ordered_json detail = nlohmann::ordered_json::object()) {
     Add(std::move(kind), record, Name(record), std::move(text), std::move(detail));
   }
   std::string Name(std::size_t record) const {
@@ -84,7 +85,8 @@ class Checker {
     }
     if (g_.records.size() > kMaxRecords) {
       Add("too-many-records", std::nullopt, "PLAYER.DAT",
-          "PLAYER.DAT holds " + std::to_string(g_.records.size()) + " records; the game and Korvax serve only the first 255.",
+          "PLAYER.DAT holds " + std::to_string(g_.records.size()) +
+              " records; the game and Korvax serve only the first 255.",
           {{"records", g_.records.size()}});
     }
   }
@@ -132,7 +134,8 @@ class Checker {
       if (players.size() < 2) continue;
       std::string list;
       for (std::size_t i = 0; i < players.size(); ++i) {
-        list += (i == 0 ? "" : i + 1 == players.size() ? " and " : ", ") + Player(static_cast<std::int32_t>(players[i]));
+        const char* joint = i == 0 ? "" : i + 1 == players.size() ? " and " : ", ";
+        list += joint + Player(static_cast<std::int32_t>(players[i]));
       }
       AddFor("spouse-shared", static_cast<std::size_t>(spouse), "is the spouse of " + std::to_string(players.size()) +
                                                                     " players: " + list + ".",
@@ -184,7 +187,8 @@ class Checker {
     for (const DirectoryEntry& e : listing.entries) {
       if (e.directory) continue;
       const std::string upper = UpperCase(e.name);
-      bool lock = (gameDir && IsGameName(upper, prefix, 'X')) || (startDir && upper == UpperCase(LockName(kConfigLock)));
+      bool lock = (gameDir && IsGameName(upper, prefix, 'X')) ||
+                  (startDir && upper == UpperCase(LockName(kConfigLock)));
       if (!lock) continue;
       const std::int64_t age = now > e.modified ? now - e.modified : 0;
       Add("lock-left", std::nullopt, e.name,

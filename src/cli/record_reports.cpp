@@ -10,18 +10,17 @@
 namespace korvax {
 namespace {
 
-std::string Spouse(const GameSnapshot& g, std::size_t record) {
-  const std::int32_t m = g.records[record].Get(field::MarriedTo);
-  if (m == kNobody && g.bard.Spouse() == record) return "Seth Able";
-  if (m == kNobody && g.violet.Spouse() == record) return "Violet";
-  return m == kNobody ? "" : NumberText(m);
-}
-
 std::optional<std::string> NpcSpouseName(const GameSnapshot& g, std::size_t record) {
   if (g.records[record].Get(field::MarriedTo) != kNobody) return std::nullopt;
   if (g.bard.Spouse() == record) return "Seth Able";
   if (g.violet.Spouse() == record) return "Violet";
   return std::nullopt;
+}
+
+// The spouse column: the record number, the character, or nothing.
+std::string Spouse(const GameSnapshot& g, std::size_t record) {
+  const std::int32_t m = g.records[record].Get(field::MarriedTo);
+  return m == kNobody ? NpcSpouseName(g, record).value_or("") : NumberText(m);
 }
 
 }  // namespace
@@ -95,7 +94,8 @@ int RunShow(CommandRun& run, const CommandArgs& args) {
   if (args.json) {
     nlohmann::ordered_json doc = {{"Record", record}};
     for (const RecordField& f : kRecordFields) {
-      nlohmann::ordered_json raw = f.IsText() ? nlohmann::ordered_json(JsonBytes(p.Text(f.text))) : nlohmann::ordered_json(p.Get(f.number));
+      nlohmann::ordered_json raw = f.IsText() ? nlohmann::ordered_json(JsonBytes(p.Text(f.text)))
+                                              : nlohmann::ordered_json(p.Get(f.number));
       doc[std::string(f.name)] = {{"shown", TrimRight(ShownJsonText(s, ShownValue(s, g, record, f)))},
                                   {"raw", raw},
                                   {"screen", ScreenPlace(f)}};

@@ -24,10 +24,7 @@ int RunRepair(CommandRun& run, const CommandArgs& args) {
   Session& s = cli.session;
   s.PlayerPath = PlayerFilePath(s);
   const std::uint16_t served = EditableRecords(s);
-  if (only && *only >= served) {
-    throw CommandFailure("no record " + std::to_string(*only) + " to repair: the records are numbered 0 to " +
-                         std::to_string(served - 1));
-  }
+  if (only) RequireServedRecord(*only, served, "repair");
   std::vector<std::vector<std::string>> rows;
   for (std::size_t r = only.value_or(0); r < (only ? *only + 1 : served); ++r) {
     s.CurrentIndex = static_cast<RecordNumber>(r);

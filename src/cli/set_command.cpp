@@ -43,10 +43,7 @@ int RunSet(CommandRun& run, const CommandArgs& args) {
   Session& s = cli.session;
   s.PlayerPath = PlayerFilePath(s);
   const std::uint16_t served = EditableRecords(s);
-  if (record >= served) {
-    throw CommandFailure("no record " + std::to_string(record) + " to change: the records are numbered 0 to " +
-                         std::to_string(served - 1));
-  }
+  RequireServedRecord(record, served, "change");
   s.CurrentIndex = static_cast<RecordNumber>(record);
   LoadCurrentPlayer(s);
   PlayerRecord changed = s.CurrentPlayer;

@@ -66,7 +66,8 @@ std::vector<std::size_t> Widths(const std::vector<TableColumn>& columns,
   for (std::size_t c = 0; c < columns.size(); ++c) {
     if (!columns[c].wrap || total() <= width) continue;
     std::size_t excess = total() - width;
-    widths[c] = std::max({kNarrowestWrap, DisplayWidth(columns[c].header), widths[c] > excess ? widths[c] - excess : 0});
+    std::size_t rest = widths[c] > excess ? widths[c] - excess : 0;
+    widths[c] = std::max({kNarrowestWrap, DisplayWidth(columns[c].header), rest});
   }
   while (total() > width) {
     std::size_t widest = columns.size();

@@ -42,8 +42,9 @@ TEST_F(CliFixture, SetChangesOnlyItsFieldsBytesWithinTheScreensRules) {
       // Death takes the hit points along, as key P does.
       {"IsPlayerDead=yes", {72, 154}, [](auto& p) { EXPECT_EQ(p.Get(field::HitPoints), 0); }},
       // A text is cut at the field's length; the bytes behind it stay.
-      {"Nickname=" + std::string(25, 'z'), Bytes(0, 21), [](auto& p) { EXPECT_EQ(p.Text(field::Nickname), std::string(20, 'z')); }},
-      {"RealName=Ren\u00E9e", {21, 22, 23, 24, 25, 26}, [](auto& p) { EXPECT_EQ(p.Text(field::RealName), "Ren\x82" "e"); }},
+      {"Nickname=" + std::string(25, 'z'), Bytes(0, 21),
+       [](auto& p) { EXPECT_EQ(p.Text(field::Nickname), std::string(20, 'z')); }},
+      {"RealName=Ren\u00E9e", Bytes(21, 6), [](auto& p) { EXPECT_EQ(p.Text(field::RealName), "Ren\x82" "e"); }},
   };
   for (const Case& c : cases) {
     const PlayerRecord before = game.ReadPlayer(1);
