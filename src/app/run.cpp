@@ -9,18 +9,11 @@
 #include "marriage/npc_files.h"
 #include "platform/dos_error.h"
 #include "playerdb/change_journal.h"
+#include "playerdb/configuration.h"
 #include "playerdb/record_access.h"
 
 namespace korvax {
 namespace {
-
-constexpr std::size_t kMaxGamePath = 80;
-
-// The first line of a configuration file, without its line end.
-std::string FirstLine(const std::string& head) {
-  std::size_t end = head.find_first_of("\r\n\x1A");
-  return head.substr(0, end);
-}
 
 // PLAYER.DAT files of more than 255 records hold players the program cannot
 // reach: record numbers are 8 bits wide. Say so once, before editing starts.
@@ -54,11 +47,7 @@ void InstallPrompt(Session& s) {
 
 void LoadConfiguration(Session& s) {
   if (!FileExists(kConfigFile)) InstallPrompt(s);
-  // Enough for the 80 characters that count, and for a line end behind them.
-  std::string head = ReadFileHead(kConfigFile, 4096);
-  std::string line = FirstLine(head).substr(0, kMaxGamePath);
-  // A directory named in the host's own UTF-8 spelling is used as it stands.
-  s.GamePath = IsHostSpelledDirectory(line) ? line : UpperCase(line);
+  s.GamePath = ReadConfiguredGamePath();
 }
 
 void SettleUnfinishedChange(Session& s) {
@@ -77,13 +66,17 @@ void ShowCredits(Session& s) {
                   "||Release Date:  " + "May 14th, 2007." + " " + "LORD Path: " + s.GamePath);
 }
 
-int RunKorvax(Session& s, std::string_view parameter1) {
+int RunKorvax(Session& s, std::string_view parameter1, const std::optional<std::string>& gamePath) {
   s.Screen().ClearScreen();
   HideCursor(s);
   s.TranslationOn = true;
   s.DebugMode = UpperCase(parameter1) == "/DEBUG";
   s.CurrentIndex = 0;
-  LoadConfiguration(s);
+  if (gamePath) {
+    s.GamePath = *gamePath;
+  } else {
+    LoadConfiguration(s);
+  }
   s.BardPath = GameFilePath(s, "MARBARD.DAT");
   s.VioletPath = GameFilePath(s, "MARRAGE.DAT");
   s.PlayerPath = GameFilePath(s, "PLAYER.DAT");

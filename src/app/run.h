@@ -1,15 +1,19 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
+#include "playerdb/configuration.h"
 #include "session/session.h"
 
 namespace korvax {
 
 // The whole run on the session's console: start-up, the command loop, the
 // credits. parameter1 is the first command-line parameter ("" when none).
-// Returns the exit status of a normal run, 0.
-int RunKorvax(Session& s, std::string_view parameter1);
+// A gamePath given for this run stands in for Korvax.CFG, which is then
+// neither read nor written. Returns the exit status of a normal run, 0.
+int RunKorvax(Session& s, std::string_view parameter1, const std::optional<std::string>& gamePath = {});
 
 void LoadConfiguration(Session& s);
 void InstallPrompt(Session& s);
@@ -18,7 +22,5 @@ void ShowCredits(Session& s);
 // its journal: named in a box, its writes are rolled back on Yes and kept on
 // No, and the journal goes. Runs before any record is read.
 void SettleUnfinishedChange(Session& s);
-
-inline constexpr std::string_view kConfigFile = "Korvax.CFG";
 
 }  // namespace korvax

@@ -14,37 +14,6 @@
 namespace korvax {
 namespace {
 
-// A yes/no item. Each is shown as yes on its own rule; a toggle turns a value
-// shown as yes into 0 and anything else into the field's "on" value, so a
-// stray value such as 7 in HighSpirits, shown as yes, is switched off.
-struct FlagItem {
-  char key;
-  NumberField field;
-  std::int32_t onValue;
-  bool anyNonZeroIsYes;
-};
-
-constexpr std::array<FlagItem, 4> kFlagItems = {{
-    {'1', field::HighSpirits, 1, true},
-    {'3', field::HasHorse, 1, false},
-    {'7', field::WeirdForestEvent, kFlagYes, false},
-    {'8', field::OnNow, 1, true},
-}};
-
-struct NumberItem {
-  char key;
-  NumberField field;
-  std::string_view title;
-  std::string_view prompt;
-};
-
-constexpr std::array<NumberItem, 4> kNumberItems = {{
-    {'2', field::WarriorKills, " Kills Change ", "Enter # of player Kills (0-32000)?"},
-    {'4', field::GamesWon, " Wins Change ", "Enter # of Games Won (0-32000)?"},
-    {'5', field::TimesLaid, " Lays Change ", "Enter # of Lays (0-32000)?"},
-    {'6', field::Kids, " Kids Change ", "Enter # of Kids (0-32000)?"},
-}};
-
 constexpr std::string_view kValuePrefix = "`!";
 
 template <typename Item, std::size_t N>
@@ -55,19 +24,20 @@ const Item* Find(const std::array<Item, N>& items, char key) {
   return nullptr;
 }
 
-bool ShownAsYes(const PlayerRecord& p, const FlagItem& item) {
+bool ShownAsYes(const PlayerRecord& p, const ExtendedFlagItem& item) {
   std::int32_t value = p.Get(item.field);
   return item.anyNonZeroIsYes ? value != 0 : value == item.onValue;
 }
 
 void Toggle(Session& s, char key) {
-  const FlagItem& item = *Find(kFlagItems, key);
+  const ExtendedFlagItem& item = *Find(kExtendedFlagItems, key);
   s.CurrentPlayer.Set(item.field, ShownAsYes(s.CurrentPlayer, item) ? 0 : item.onValue);
   SaveCurrentPlayer(s);
 }
 
-void EditNumber(Session& s, const NumberItem& item) {
-  std::int32_t value = PromptNumber(s, item.title, item.prompt, s.CurrentPlayer.Get(item.field), 0, 32000);
+void EditNumber(Session& s, const ExtendedNumberItem& item) {
+  std::int32_t value =
+      PromptNumber(s, item.title, item.prompt, s.CurrentPlayer.Get(item.field), 0, kExtendedNumberMax);
   s.CurrentPlayer.Set(item.field, value);
   SaveCurrentPlayer(s);
 }
@@ -125,7 +95,7 @@ void DrawExtendedInfoScreen(Session& s) {
 }
 
 void RunExtendedCommand(Session& s, char key) {
-  if (const NumberItem* item = Find(kNumberItems, key)) {
+  if (const ExtendedNumberItem* item = Find(kExtendedNumberItems, key)) {
     EditNumber(s, *item);
   } else if (key == '9') {
     Toggle(s, '1');
@@ -141,9 +111,9 @@ void RunExtendedCommand(Session& s, char key) {
 
 std::string ExtendedFieldDisplay(Session& s, char key) {
   std::string text;
-  if (const FlagItem* flag = Find(kFlagItems, key)) {
+  if (const ExtendedFlagItem* flag = Find(kExtendedFlagItems, key)) {
     text = ShownAsYes(s.CurrentPlayer, *flag) ? "`$Yes! " : "`@Nope!";
-  } else if (const NumberItem* number = Find(kNumberItems, key)) {
+  } else if (const ExtendedNumberItem* number = Find(kExtendedNumberItems, key)) {
     text = std::string(kValuePrefix) + GroupedNumber(s.CurrentPlayer.Get(number->field));
   }
   HideCursor(s);

@@ -1,11 +1,47 @@
 #pragma once
 
+#include <array>
 #include <string>
+#include <string_view>
 
+#include "session/player_record.h"
 #include "session/redraw.h"
 #include "session/session.h"
 
 namespace korvax {
+
+// A yes/no item. Each is shown as yes on its own rule; a toggle turns a value
+// shown as yes into 0 and anything else into the field's "on" value, so a
+// stray value such as 7 in HighSpirits, shown as yes, is switched off.
+struct ExtendedFlagItem {
+  char key;
+  NumberField field;
+  std::int32_t onValue;
+  bool anyNonZeroIsYes;
+};
+
+inline constexpr std::array<ExtendedFlagItem, 4> kExtendedFlagItems = {{
+    {'1', field::HighSpirits, 1, true},
+    {'3', field::HasHorse, 1, false},
+    {'7', field::WeirdForestEvent, kFlagYes, false},
+    {'8', field::OnNow, 1, true},
+}};
+
+// A number item: each takes 0 to kExtendedNumberMax.
+inline constexpr std::int32_t kExtendedNumberMax = 32000;
+struct ExtendedNumberItem {
+  char key;
+  NumberField field;
+  std::string_view title;
+  std::string_view prompt;
+};
+
+inline constexpr std::array<ExtendedNumberItem, 4> kExtendedNumberItems = {{
+    {'2', field::WarriorKills, " Kills Change ", "Enter # of player Kills (0-32000)?"},
+    {'4', field::GamesWon, " Wins Change ", "Enter # of Games Won (0-32000)?"},
+    {'5', field::TimesLaid, " Lays Change ", "Enter # of Lays (0-32000)?"},
+    {'6', field::Kids, " Kids Change ", "Enter # of Kids (0-32000)?"},
+}};
 
 // The value text of item 1 to 8 of the Extended Info screen. Hides the
 // cursor, as every display text does.

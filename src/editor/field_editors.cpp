@@ -26,18 +26,6 @@ std::int32_t NextSkillClass(std::int32_t value) {
   }
 }
 
-// Death takes every hit point; bringing a player back fills them up to the
-// maximum but never takes away any above it.
-void ToggleDeath(PlayerRecord& p) {
-  if (p.Get(field::IsPlayerDead) == kFlagYes) {
-    p.Set(field::IsPlayerDead, 0);
-    if (p.Get(field::HitPoints) < p.Get(field::HitMax)) p.Set(field::HitPoints, p.Get(field::HitMax));
-  } else {
-    p.Set(field::IsPlayerDead, kFlagYes);
-    p.Set(field::HitPoints, 0);
-  }
-}
-
 // A cancelled prompt gives back its default, so the field keeps its value.
 void ChangeField(Session& s, const MainItem& item) {
   PlayerRecord& p = s.CurrentPlayer;
@@ -86,6 +74,16 @@ void EditInPlace(Session& s, char key) {
 }
 
 }  // namespace
+
+void ToggleDeath(PlayerRecord& p) {
+  if (p.Get(field::IsPlayerDead) == kFlagYes) {
+    p.Set(field::IsPlayerDead, 0);
+    if (p.Get(field::HitPoints) < p.Get(field::HitMax)) p.Set(field::HitPoints, p.Get(field::HitMax));
+  } else {
+    p.Set(field::IsPlayerDead, kFlagYes);
+    p.Set(field::HitPoints, 0);
+  }
+}
 
 FieldEditor FieldEditorForKey(char key) {
   key = UpperCaseChar(key);

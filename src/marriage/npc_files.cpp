@@ -14,43 +14,9 @@ namespace {
 
 constexpr char kCtrlZ = 26;
 
-// The first word of an NPC marriage file: what it says, and its number when
-// it is one. No word at all reads as 0, as the game's own reader has it.
-struct NpcFileWord {
-  std::string text;
-  std::optional<RecordNumber> value;
-};
-
-NpcFileWord ParseFirstWord(const std::string& head) {
-  std::size_t at = 0;
-  while (at < head.size() && head[at] != kCtrlZ && static_cast<unsigned char>(head[at]) <= ' ') ++at;
-  std::size_t end = at;
-  while (end < head.size() && static_cast<unsigned char>(head[end]) > ' ' && head[end] != kCtrlZ &&
-         head[end] != 127) {
-    ++end;
-  }
-  NpcFileWord word{head.substr(at, end - at), std::nullopt};
-  if (word.text.empty()) {
-    word.value = 0;
-    return word;
-  }
-  std::size_t digitsFrom = (word.text[0] == '+' || word.text[0] == '-') ? 1 : 0;
-  if (digitsFrom == word.text.size() || word.text.size() - digitsFrom > 10) return word;
-  std::int64_t magnitude = 0;
-  for (std::size_t i = digitsFrom; i < word.text.size(); ++i) {
-    char c = word.text[i];
-    if (c < '0' || c > '9') return word;
-    magnitude = magnitude * 10 + (c - '0');
-  }
-  std::int64_t number = word.text[0] == '-' ? -magnitude : magnitude;
-  if (number < INT32_MIN || number > INT32_MAX) return word;
-  word.value = static_cast<RecordNumber>(static_cast<std::uint32_t>(number) & 0xFF);
-  return word;
-}
-
 NpcFileWord ReadNpcFile(const std::string& path) {
   // All of it: the first word may stand behind any number of blanks.
-  return ParseFirstWord(ReadWholeFile(path));
+  return ParseNpcFileWord(ReadWholeFile(path));
 }
 
 // The console report for a file that names no record of PLAYER.DAT; the
@@ -92,6 +58,33 @@ NpcSpouse SettleNpcFile(Session& s, std::string_view fileName, const std::string
 }
 
 }  // namespace
+
+NpcFileWord ParseNpcFileWord(const std::string& head) {
+  std::size_t at = 0;
+  while (at < head.size() && head[at] != kCtrlZ && static_cast<unsigned char>(head[at]) <= ' ') ++at;
+  std::size_t end = at;
+  while (end < head.size() && static_cast<unsigned char>(head[end]) > ' ' && head[end] != kCtrlZ &&
+         head[end] != 127) {
+    ++end;
+  }
+  NpcFileWord word{head.substr(at, end - at), std::nullopt};
+  if (word.text.empty()) {
+    word.value = 0;
+    return word;
+  }
+  std::size_t digitsFrom = (word.text[0] == '+' || word.text[0] == '-') ? 1 : 0;
+  if (digitsFrom == word.text.size() || word.text.size() - digitsFrom > 10) return word;
+  std::int64_t magnitude = 0;
+  for (std::size_t i = digitsFrom; i < word.text.size(); ++i) {
+    char c = word.text[i];
+    if (c < '0' || c > '9') return word;
+    magnitude = magnitude * 10 + (c - '0');
+  }
+  std::int64_t number = word.text[0] == '-' ? -magnitude : magnitude;
+  if (number < INT32_MIN || number > INT32_MAX) return word;
+  word.value = static_cast<RecordNumber>(static_cast<std::uint32_t>(number) & 0xFF);
+  return word;
+}
 
 void ReadSlot(Session& s, SpouseNumber recordNumber, Slot slot) {
   if (recordNumber == kNobody) return;

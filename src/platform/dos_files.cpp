@@ -493,6 +493,32 @@ std::vector<std::string> HostCaseVariants(std::string_view dosPath) {
   return variants;
 }
 
+DosListing DosListDirectory(std::string_view dosDir) {
+  std::string host = dosDir.empty() ? std::string(".") : HostPath(dosDir);
+  DosListing listing;
+  struct stat st;
+  if (Host().stat(host.c_str(), &st) != 0) Fail("open", host, false, errno);
+  if (!S_ISDIR(st.st_mode)) throw DosError(dos::kPathNotFound, "open", host);
+  listing.device = st.st_dev;
+  listing.inode = st.st_ino;
+  std::vector<std::string> names;
+  if (Host().listDirectory(host.c_str(), names) != 0) Fail("list", host, false, errno);
+  for (std::string& name : names) {
+    if (name == "." || name == "..") continue;
+    DosDirEntry entry{name};
+    // An entry gone between the listing and its look is listed without size.
+    if (Host().lstat(JoinHostPath(host, name).c_str(), &st) == 0) {
+      entry.size = static_cast<std::uint64_t>(st.st_size);
+      entry.modified = st.st_mtime;
+      entry.directory = S_ISDIR(st.st_mode);
+    }
+    listing.entries.push_back(std::move(entry));
+  }
+  std::sort(listing.entries.begin(), listing.entries.end(),
+            [](const DosDirEntry& a, const DosDirEntry& b) { return a.name < b.name; });
+  return listing;
+}
+
 RecordFile::RecordFile(std::string_view dosPath, std::size_t recordSize)
     : host_(HostPath(dosPath)), recordSize_(recordSize), fd_(OpenHost(host_, O_RDWR, "open", true)) {}
 

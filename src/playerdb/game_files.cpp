@@ -56,6 +56,13 @@ void AppendTextLine(std::string_view line, std::string_view path, bool truncateF
   }
 }
 
+DirectoryListing ListDirectory(std::string_view dosDir) {
+  DosListing dos = DosListDirectory(dosDir);
+  DirectoryListing listing{dos.device, dos.inode, {}};
+  for (DosDirEntry& e : dos.entries) listing.entries.push_back({std::move(e.name), e.size, e.modified, e.directory});
+  return listing;
+}
+
 std::uint8_t DeleteFileIfPresent(std::string_view path) {
   if (!FileExists(path)) return 255;
   JournalDelete(path);

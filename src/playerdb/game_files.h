@@ -60,4 +60,22 @@ std::uint8_t DeleteFileIfPresent(std::string_view path);
 std::optional<std::string> CheckWritable(std::string_view path);
 std::optional<std::string> CheckRemovable(std::string_view path);
 
+// One entry of a directory listing (see ListDirectory).
+struct DirectoryEntry {
+  std::string name;  // as the host spells it
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;  // seconds since 1970
+  bool directory = false;
+};
+struct DirectoryListing {
+  // Equal for two paths that name one directory.
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::vector<DirectoryEntry> entries;
+};
+
+// Every entry of the directory ("" is the current one), lock files of any
+// case included, sorted by name. Takes no lock and changes nothing.
+DirectoryListing ListDirectory(std::string_view dosDir);
+
 }  // namespace korvax

@@ -46,12 +46,22 @@ std::int32_t RepairedValue(const PlayerRecord& p, const StatCheck& c) {
 
 }  // namespace
 
-void ValidateStats(Session& s) {
-  PlayerRecord& p = s.CurrentPlayer;
+std::vector<StatRepair> PlanStatRepairs(const PlayerRecord& record) {
+  PlayerRecord p = record;
+  std::vector<StatRepair> repairs;
   for (const StatCheck& c : kStatChecks) {
-    if (!Finds(c, p.Get(c.field))) continue;
+    const std::int32_t found = p.Get(c.field);
+    if (!Finds(c, found)) continue;
     p.Set(c.field, RepairedValue(p, c));
-    ShowMessage(s, c.title, c.message);
+    repairs.push_back({&c, found, p.Get(c.field)});
+  }
+  return repairs;
+}
+
+void ValidateStats(Session& s) {
+  for (const StatRepair& r : PlanStatRepairs(s.CurrentPlayer)) {
+    s.CurrentPlayer.Set(r.check->field, r.stored);
+    ShowMessage(s, r.check->title, r.check->message);
   }
   SaveCurrentPlayer(s);
 }

@@ -62,6 +62,15 @@ new_game demo
 step "the version"
 [ "$("$KORVAX" --version)" = "Korvax $KORVAX_VERSION" ] || fail "--version shows $("$KORVAX" --version)"
 
+step "the command line, without a terminal"
+"$KORVAX" --dir "$GAME" list </dev/null | grep -q "Grimwald" || fail "list does not show the demo's players"
+"$KORVAX" --dir "$GAME" check >/dev/null </dev/null
+[ $? -eq 1 ] || fail "check of the demo's impossible stats does not end with status 1"
+status=0
+"$KORVAX" lsit >/dev/null 2>&1 </dev/null || status=$?
+[ $status -eq 64 ] || fail "an unknown command ends with status $status, not 64"
+cmp -s "$GAME/PLAYER.DAT" "$BEFORE" || fail "list or check changed PLAYER.DAT"
+
 step "installation prompt when Korvax.CFG is missing"
 mkdir "$WORK/fresh"
 start_korvax "$WORK/fresh"

@@ -3,11 +3,12 @@
 # see, and prints every such line. From the bottom up:
 #
 #   platform < session < playerdb < console < validate, notices
-#            < marriage, cleanslate, editor < app
+#            < marriage, cleanslate, editor < cli < app
 #
 # A folder sees only the folders below it; folders on one level do not see
 # each other, except that the editor dispatches the marriage and Clean Slate
-# commands. Nothing includes app/. Only playerdb, the one door to the game
+# commands. The command line (cli) shares the editor's rules and sees
+# everything below it. Nothing includes app/. Only playerdb, the one door to the game
 # files, includes platform/dos_files.h. A folder not in the order fails too,
 # so a new one is placed before it is used.
 #
@@ -28,7 +29,8 @@ level() {
     console) echo 3 ;;
     validate | notices) echo 4 ;;
     marriage | cleanslate | editor) echo 5 ;;
-    app) echo 6 ;;
+    cli) echo 6 ;;
+    app) echo 7 ;;
     *) echo -1 ;;
   esac
 }

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "cli/answering_console.h"
+#include "session/session.h"
+
+namespace korvax {
+
+// A session for one command: no terminal, every dialog answered with its
+// default and kept in `dialogs`, the game directory from --dir or else from
+// Korvax.CFG (read, never written: a missing one is an error here, where
+// the screen would ask for the directory), and the paths start-up sets.
+struct CliSession {
+  explicit CliSession(const std::optional<std::string>& gamePath);
+  AnsweringConsole console;
+  Session session;
+  std::vector<DialogEvent> dialogs;
+};
+
+// A command that cannot do what it was asked (no such record, a refused
+// value): its message goes to standard error and the exit status is 1.
+struct CommandFailure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+// A command line the program does not understand: exit status 64.
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Fails unless the record is one of the first `served` records; `doing`
+// says what was asked ("change", "repair").
+void RequireServedRecord(std::size_t record, std::size_t served, const std::string& doing);
+
+// The game directory a --dir value names: the host path as given, in the
+// program's code page, with a separator at its end.
+std::string GamePathFromHost(const std::string& hostDir);
+
+}  // namespace korvax

@@ -1,0 +1,55 @@
+#include "cli/field_values.h"
+
+#include "console/input.h"
+#include "editor/extended_info.h"
+#include "editor/field_display.h"
+#include "editor/main_items.h"
+
+namespace korvax {
+namespace {
+
+const MainItem* MainItemOf(const RecordField& f) {
+  for (const MainItem& item : kMainItems) {
+    if (f.IsText() ? item.text.maxLength > 0 && item.text.offset == f.text.offset
+                   : item.number.size > 0 && item.number.offset == f.number.offset) {
+      return &item;
+    }
+  }
+  return nullptr;
+}
+
+template <typename Items>
+char ExtendedKeyOf(const Items& items, const RecordField& f) {
+  for (const auto& item : items) {
+    if (!f.IsText() && item.field.offset == f.number.offset) return item.key;
+  }
+  return 0;
+}
+
+char ExtendedKey(const RecordField& f) {
+  char key = ExtendedKeyOf(kExtendedFlagItems, f);
+  return key ? key : ExtendedKeyOf(kExtendedNumberItems, f);
+}
+
+}  // namespace
+
+std::string ScreenPlace(const RecordField& f) {
+  if (const MainItem* item = MainItemOf(f)) return std::string(1, item->key);
+  if (char key = ExtendedKey(f)) return std::string("$") + key;
+  if (f.number.offset == field::LastTimeOn.offset) return "$";
+  return "debug";
+}
+
+std::string ShownValue(Session& s, const GameSnapshot& g, std::size_t record, const RecordField& f) {
+  const PlayerRecord& p = s.CurrentPlayer;
+  if (f.number.offset == field::MarriedTo.offset && !f.IsText()) return MarriedToText(g, record);
+  if (const MainItem* item = MainItemOf(f)) return FieldDisplay(s, item->key);
+  if (char key = ExtendedKey(f)) return ExtendedFieldDisplay(s, key);
+  if (f.IsText()) return p.Text(f.text);
+  if (f.number.offset == field::MagicallyDelicious.offset) {
+    return p.Get(field::MagicallyDelicious) == 1 ? "`$YES! " : "`@Nope! ";
+  }
+  return NumberText(p.Get(f.number));
+}
+
+}  // namespace korvax

@@ -1,0 +1,80 @@
+#include "cli/game_snapshot.h"
+
+#include <algorithm>
+
+#include "console/input.h"
+#include "playerdb/game_files.h"
+#include "playerdb/record_access.h"
+#include "session/record_number.h"
+#include "session/text.h"
+
+namespace korvax {
+namespace {
+
+// Record numbers of MarriedTo stop at 32767; no record past those is read.
+constexpr std::uint64_t kMostRecordsRead = 32768;
+
+std::uint64_t ListedSize(std::string_view dosPath) {
+  const std::string wanted = FileNameOf(dosPath);
+  const DirectoryListing listing = ListDirectory(DirectoryOf(dosPath));
+  const DirectoryEntry* found = nullptr;
+  for (const DirectoryEntry& e : listing.entries) {
+    if (e.name == wanted) return e.size;
+    if (!found && UpperCase(e.name) == UpperCase(wanted)) found = &e;
+  }
+  return found ? found->size : 0;
+}
+
+void ReadNpcFile(const std::string& path, NpcFileState& state, std::uint8_t counted) {
+  state.present = FileExists(path);
+  if (!state.present) return;
+  state.word = ParseNpcFileWord(ReadWholeFile(path));
+  state.valid = state.word.value && *state.word.value < counted;
+}
+
+}  // namespace
+
+std::uint8_t GameSnapshot::CountedRecords() const {
+  return static_cast<std::uint8_t>(std::min<std::size_t>(records.size(), kMaxRecords));
+}
+
+std::string DirectoryOf(std::string_view dosPath) {
+  std::size_t sep = dosPath.find_last_of("\\/");
+  return sep == std::string_view::npos ? std::string() : std::string(dosPath.substr(0, sep + 1));
+}
+
+std::string FileNameOf(std::string_view dosPath) {
+  std::size_t sep = dosPath.find_last_of("\\/");
+  return std::string(sep == std::string_view::npos ? dosPath : dosPath.substr(sep + 1));
+}
+
+GameSnapshot ReadGameSnapshot(Session& s) {
+  GameSnapshot g;
+  std::uint64_t size = ListedSize(s.PlayerPath);
+  std::uint64_t wanted = std::min(size, kMostRecordsRead * kPlayerRecordSize);
+  const std::string bytes = ReadFileHead(s.PlayerPath, static_cast<std::size_t>(wanted));
+  g.playerFileBytes = std::max<std::uint64_t>(size, bytes.size());
+  for (std::size_t at = 0; at + kPlayerRecordSize <= bytes.size(); at += kPlayerRecordSize) {
+    PlayerRecord::Bytes raw;
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), kPlayerRecordSize, raw.begin());
+    g.records.emplace_back(raw);
+  }
+  ReadNpcFile(s.VioletPath, g.violet, g.CountedRecords());
+  ReadNpcFile(s.BardPath, g.bard, g.CountedRecords());
+  return g;
+}
+
+std::string MarriedToText(const GameSnapshot& g, std::size_t record) {
+  const std::int32_t marriedTo = g.records[record].Get(field::MarriedTo);
+  if (marriedTo == kNobody) {
+    if (g.bard.Spouse() == record) return "`$Seth Able!";
+    if (g.violet.Spouse() == record) return "`0Violet!   ";
+    return "`!" + NumberText(-1) + " `#Nobody!";
+  }
+  if (marriedTo < -1 || static_cast<std::size_t>(marriedTo) >= g.records.size()) {
+    return "`!" + NumberText(marriedTo) + " `@No such player!";
+  }
+  return "`!" + NumberText(marriedTo) + " `2" + g.records[static_cast<std::size_t>(marriedTo)].Text(field::Nickname);
+}
+
+}  // namespace korvax

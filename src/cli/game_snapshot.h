@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "marriage/npc_files.h"
+#include "session/player_record.h"
+#include "session/session.h"
+
+namespace korvax {
+
+// What the reporting commands read, and how they read it: PLAYER.DAT whole
+// in one locked read and each NPC marriage file's head under its lock,
+// opened for reading only. Nothing is repaired or deleted on the way, unlike
+// the screen's checks of the same files.
+
+// An NPC marriage file as found: absent, or its first word, and whether
+// that names a record of PLAYER.DAT as the game counts them.
+struct NpcFileState {
+  std::string_view name;
+  bool present = false;
+  NpcFileWord word;
+  bool valid = false;
+  // The player the file marries to its character, when it is valid.
+  std::optional<RecordNumber> Spouse() const { return valid ? word.value : std::nullopt; }
+};
+
+struct GameSnapshot {
+  std::vector<PlayerRecord> records;
+  std::uint64_t playerFileBytes = 0;
+  NpcFileState violet{"MARRAGE.DAT", false, {}, false};
+  NpcFileState bard{"MARBARD.DAT", false, {}, false};
+  // The 8-bit record count the NPC files are judged by.
+  std::uint8_t CountedRecords() const;
+};
+
+// The session's paths must be set. Changes no file.
+GameSnapshot ReadGameSnapshot(Session& s);
+
+// The directory part of a DOS path, separator included ("" for none), and
+// the rest.
+std::string DirectoryOf(std::string_view dosPath);
+std::string FileNameOf(std::string_view dosPath);
+
+// The coded Married To text the main screen shows for the record.
+std::string MarriedToText(const GameSnapshot& g, std::size_t record);
+
+}  // namespace korvax

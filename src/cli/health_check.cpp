@@ -1,0 +1,272 @@
+#include "cli/health_check.h"
+
+#include <map>
+
+#include "cli/game_snapshot.h"
+#include "cli/output_text.h"
+#include "console/input.h"
+#include "playerdb/lock_file.h"
+#include "playerdb/record_access.h"
+#include "session/record_fields.h"
+#include "session/text.h"
+#include "validate/validate_stats.h"
+
+namespace korvax {
+namespace {
+
+// The game's files, named as in the game directory; each one's lock is its
+// name with the last letter replaced by X.
+constexpr std::array<std::string_view, 5> kGameFiles = {"PLAYER.DAT", "MARRAGE.DAT", "MARBARD.DAT", "LOGNOW.TXT",
+                                                        "TIME.DAT"};
+
+bool IsDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// Whether the upper-cased name is prefix + a game file's name, the mail
+// files MAIL<n>.DAT included; with last 'X', prefix + the name of its lock.
+bool IsGameName(const std::string& upper, const std::string& prefix, char last) {
+  if (!upper.starts_with(prefix)) return false;
+  std::string_view rest = std::string_view(upper).substr(prefix.size());
+  for (std::string_view name : kGameFiles) {
+    std::string wanted(name);
+    wanted.back() = last == 0 ? wanted.back() : last;
+    if (rest == wanted) return true;
+  }
+  std::string tail = last == 0 ? ".DAT" : ".DAX";
+  return rest.starts_with("MAIL") && rest.ends_with(tail) && IsDigits(rest.substr(4, rest.size() - 4 - tail.size()));
+}
+
+std::string CaseOf(const std::string& name) {
+  bool lower = false;
+  bool upper = false;
+  for (char c : name) {
+    lower = lower || (c >= 'a' && c <= 'z');
+    upper = upper || (c >= 'A' && c <= 'Z');
+  }
+  return lower && upper ? "mixed" : lower ? "lower" : "upper";
+}
+
+std::string AsText(std::int32_t n) { return NumberText(n); }
+
+class Checker {
+ public:
+  Checker(Session& s, const GameSnapshot& g) : s_(s), g_(g) {}
+
+  HealthReport report;
+
+  void Add(std::string kind, std::optional<std::size_t> record, std::string where, std::string text,
+           nlohmann::ordered_json detail = nlohmann::ordered_json::object()) {
+    report.findings.push_back({std::move(kind), record, std::move(where), std::move(text), std::move(detail)});
+  }
+  void AddFor(std::string kind, std::size_t record, std::string text,
+              nlohmann::ordered_json detail = nlohmann::ordered_json::object()) {
+    Add(std::move(kind), record, Name(record), std::move(text), std::move(detail));
+  }
+  std::string Name(std::size_t record) const {
+    return ShownText(s_, g_.records[record].Text(field::Nickname));
+  }
+  std::string Player(std::int32_t record) const {
+    return AsText(record) + " (" + Name(static_cast<std::size_t>(record)) + ")";
+  }
+  bool Names(std::int32_t n) const { return n >= 0 && static_cast<std::size_t>(n) < g_.records.size(); }
+
+  void CheckPlayerFile() {
+    const std::uint64_t extra = g_.playerFileBytes % kPlayerRecordSize;
+    if (extra != 0) {
+      Add("player-file-size", std::nullopt, "PLAYER.DAT",
+          "PLAYER.DAT is " + std::to_string(g_.playerFileBytes) + " bytes, not a whole number of 236-byte records; " +
+              std::to_string(extra) + " bytes at its end belong to no record.",
+          {{"bytes", g_.playerFileBytes}, {"extra_bytes", extra}});
+    }
+    if (g_.records.size() > kMaxRecords) {
+      Add("too-many-records", std::nullopt, "PLAYER.DAT",
+          "PLAYER.DAT holds " + std::to_string(g_.records.size()) +
+              " records; the game and Korvax serve only the first 255.",
+          {{"records", g_.records.size()}});
+    }
+  }
+
+  void CheckStats(std::size_t record) {
+    for (const StatRepair& r : PlanStatRepairs(g_.records[record])) {
+      std::string name(RecordFieldOf(r.check->field)->name);
+      std::string message = Collapse(std::string(r.check->message));
+      AddFor("stat", record,
+             name + " is " + Thousands(r.found) + "; the repair stores " + Thousands(r.stored) + ": " + message,
+             {{"field", name}, {"found", r.found}, {"stored", r.stored}, {"message", message}});
+    }
+  }
+
+  void CheckSpouse(std::size_t record) {
+    const std::int32_t m = g_.records[record].Get(field::MarriedTo);
+    if (m == kNobody) return;
+    if (!Names(m)) {
+      AddFor("spouse-missing", record,
+             "MarriedTo is " + AsText(m) + ", which names no record (PLAYER.DAT holds " +
+                 std::to_string(g_.records.size()) + ").",
+             {{"MarriedTo", m}});
+      return;
+    }
+    if (static_cast<std::size_t>(m) == record) {
+      AddFor("spouse-self", record, "is married to itself (MarriedTo " + AsText(m) + ").", {{"MarriedTo", m}});
+      return;
+    }
+    const std::int32_t back = g_.records[static_cast<std::size_t>(m)].Get(field::MarriedTo);
+    if (back != static_cast<std::int32_t>(record)) {
+      AddFor("spouse-one-sided", record,
+             "is married to " + Player(m) + ", who is married to " + (back == kNobody ? "nobody (-1)" : AsText(back)) +
+                 ".",
+             {{"MarriedTo", m}, {"spouse_MarriedTo", back}});
+    }
+  }
+
+  void CheckSharedSpouses() {
+    std::map<std::int32_t, std::vector<std::size_t>> byspouse;
+    for (std::size_t r = 0; r < g_.records.size(); ++r) {
+      std::int32_t m = g_.records[r].Get(field::MarriedTo);
+      if (Names(m) && static_cast<std::size_t>(m) != r) byspouse[m].push_back(r);
+    }
+    for (const auto& [spouse, players] : byspouse) {
+      if (players.size() < 2) continue;
+      std::string list;
+      for (std::size_t i = 0; i < players.size(); ++i) {
+        const char* joint = i == 0 ? "" : i + 1 == players.size() ? " and " : ", ";
+        list += joint + Player(static_cast<std::int32_t>(players[i]));
+      }
+      AddFor("spouse-shared", static_cast<std::size_t>(spouse), "is the spouse of " + std::to_string(players.size()) +
+                                                                    " players: " + list + ".",
+             {{"married_by", players}});
+    }
+  }
+
+  void CheckNpcFile(const NpcFileState& f, std::string_view character, std::int32_t sex, std::string_view sexName) {
+    if (!f.present) return;
+    std::string name(f.name);
+    if (!f.valid) {
+      std::string found = f.word.value ? "names record " + AsText(*f.word.value)
+                                       : "holds \"" + GlyphText(f.word.text.substr(0, 20)) + "\", not a record number";
+      Add("npc-file-invalid", std::nullopt, name,
+          name + " " + found + "; PLAYER.DAT holds " + std::to_string(g_.CountedRecords()) +
+              " records the game counts. The screen deletes such a file when it meets it.",
+          {{"file", name}, {"value", f.word.value ? nlohmann::ordered_json(*f.word.value) : nlohmann::ordered_json()},
+           {"word", JsonBytes(f.word.text.substr(0, 20))}});
+      return;
+    }
+    const std::size_t r = *f.Spouse();
+    const PlayerRecord& p = g_.records[r];
+    const std::string married = "is married to " + std::string(character) + " (" + name + ")";
+    if (p.Get(field::MarriedTo) != kNobody) {
+      AddFor("npc-spouse-married", r, married + " but MarriedTo is " + AsText(p.Get(field::MarriedTo)) +
+                                          ", not -1 (nobody).",
+             {{"file", name}, {"MarriedTo", p.Get(field::MarriedTo)}});
+    }
+    if (p.Get(field::SexOfPlayer) != sex) {
+      AddFor("npc-spouse-sex", r, married + ", who marries only " + std::string(sexName) + " players; SexOfPlayer is " +
+                                      AsText(p.Get(field::SexOfPlayer)) + ".",
+             {{"file", name}, {"SexOfPlayer", p.Get(field::SexOfPlayer)}});
+    }
+  }
+
+  void CheckNpcFiles() {
+    CheckNpcFile(g_.violet, "Violet", kMale, "male");
+    CheckNpcFile(g_.bard, "Seth Able", kFemale, "female");
+    if (g_.violet.Spouse() && g_.violet.Spouse() == g_.bard.Spouse()) {
+      AddFor("npc-both", *g_.violet.Spouse(), "is married to both Violet (MARRAGE.DAT) and Seth Able (MARBARD.DAT).");
+    }
+  }
+
+  void CheckLocks(const DirectoryListing& listing, const std::string& prefix, bool gameDir, bool startDir,
+                  std::int64_t now) {
+    const std::string where = gameDir && startDir ? "the game directory, where Korvax started"
+                              : gameDir           ? "the game directory"
+                                                  : "the start directory";
+    for (const DirectoryEntry& e : listing.entries) {
+      if (e.directory) continue;
+      const std::string upper = UpperCase(e.name);
+      bool lock = (gameDir && IsGameName(upper, prefix, 'X')) ||
+                  (startDir && upper == UpperCase(LockName(kConfigLock)));
+      if (!lock) continue;
+      const std::int64_t age = now > e.modified ? now - e.modified : 0;
+      Add("lock-left", std::nullopt, e.name,
+          "lock file " + e.name + " left in " + where + ", " + AgeText(age) + " old.",
+          {{"file", e.name}, {"directory", gameDir ? "game" : "start"}, {"age_seconds", age}});
+    }
+  }
+
+  void CheckCase(const DirectoryListing& listing, const std::string& prefix) {
+    std::map<std::string, std::vector<std::string>> spellings;
+    std::string cases;
+    std::string named;
+    for (const DirectoryEntry& e : listing.entries) {
+      const std::string upper = UpperCase(e.name);
+      if (e.directory || !IsGameName(upper, prefix, 0)) continue;
+      spellings[upper].push_back(e.name);
+      std::string c = CaseOf(e.name.substr(prefix.size()));
+      if (cases.empty()) cases = c;
+      else if (cases != c) cases = "mixed";
+      named += (named.empty() ? "" : ", ") + e.name + " " + c;
+    }
+    report.fileCase = cases.empty() ? "no case" : cases == "mixed" ? "mixed case (" + named + ")" : cases + " case";
+    for (const auto& [upper, names] : spellings) {
+      if (names.size() < 2) continue;
+      std::string list;
+      for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
+      Add("file-case-twins", std::nullopt, names.front(),
+          "one game file under " + std::to_string(names.size()) + " spellings: " + list +
+              "; programs may use different ones.",
+          {{"files", names}});
+    }
+  }
+
+  static constexpr std::string_view kConfigLock = "KORVAX.CFG";
+
+ private:
+  static std::string Collapse(std::string text) {
+    std::string out;
+    for (char c : text) {
+      if (c == '|') c = ' ';
+      if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+      out += c;
+    }
+    return TrimRight(out);
+  }
+
+  Session& s_;
+  const GameSnapshot& g_;
+};
+
+}  // namespace
+
+std::string AgeText(std::int64_t seconds) {
+  if (seconds < 120) return std::to_string(seconds) + " s";
+  if (seconds < 2 * 3600) return std::to_string(seconds / 60) + " min";
+  if (seconds < 2 * 86400) return std::to_string(seconds / 3600) + " h";
+  return std::to_string(seconds / 86400) + " days";
+}
+
+HealthReport CheckGameDirectory(Session& s, const DirectoryListing& startDirectory, std::int64_t now) {
+  const std::string gameDir = DirectoryOf(s.PlayerPath);
+  const std::string prefix = UpperCase(FileNameOf(GameFilePath(s, "")));
+  const DirectoryListing gameListing = ListDirectory(gameDir);
+  // One directory may be both, under two spellings.
+  const bool same = gameListing.device == startDirectory.device && gameListing.inode == startDirectory.inode;
+  const GameSnapshot g = ReadGameSnapshot(s);
+  Checker c(s, g);
+  c.report.records = g.records.size();
+  c.CheckCase(gameListing, prefix);
+  c.CheckPlayerFile();
+  for (std::size_t r = 0; r < g.records.size(); ++r) c.CheckStats(r);
+  for (std::size_t r = 0; r < g.records.size(); ++r) c.CheckSpouse(r);
+  c.CheckSharedSpouses();
+  c.CheckNpcFiles();
+  // Locks as they were before this run read anything.
+  c.CheckLocks(same ? startDirectory : gameListing, prefix, true, same, now);
+  if (!same) c.CheckLocks(startDirectory, prefix, false, true, now);
+  return std::move(c.report);
+}
+
+}  // namespace korvax

@@ -1,0 +1,124 @@
+#include "cli/output_text.h"
+
+#include <ostream>
+
+#include "console/codes.h"
+#include "platform/cp437.h"
+
+namespace korvax {
+namespace {
+
+constexpr std::uint8_t kDel = 0x7F;
+
+bool IsControl(std::uint8_t byte) { return byte < 0x20 || byte == kDel; }
+
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+}  // namespace
+
+std::string Utf8(char32_t u) {
+  std::string out;
+  if (u < 0x80) {
+    out += static_cast<char>(u);
+  } else if (u < 0x800) {
+    out += static_cast<char>(0xC0 | (u >> 6));
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  } else if (u < 0x10000) {
+    out += static_cast<char>(0xE0 | (u >> 12));
+    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (u >> 18));
+    out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  }
+  return out;
+}
+
+std::optional<std::u32string> DecodeUtf8(std::string_view utf8) {
+  std::u32string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    auto lead = static_cast<unsigned char>(utf8[i]);
+    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+    if (length == 0 || i + length > utf8.size()) return std::nullopt;
+    char32_t u = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      auto next = static_cast<unsigned char>(utf8[i + k]);
+      if (!IsContinuation(static_cast<char>(next))) return std::nullopt;
+      u = (u << 6) | (next & 0x3F);
+    }
+    out += u;
+    i += length;
+  }
+  return out;
+}
+
+std::string GlyphText(std::string_view bytes) {
+  std::string out;
+  for (char c : bytes) out += Utf8(Cp437Glyph(static_cast<std::uint8_t>(c)));
+  return out;
+}
+
+std::string JsonBytes(std::string_view bytes) {
+  std::string out;
+  for (char c : bytes) {
+    auto byte = static_cast<std::uint8_t>(c);
+    out += IsControl(byte) ? Utf8(byte) : Utf8(Cp437ToUnicode(byte));
+  }
+  return out;
+}
+
+std::string ShownText(const Session& s, std::string_view coded) { return GlyphText(StripCodes(s, coded)); }
+
+std::string ShownJsonText(const Session& s, std::string_view coded) { return JsonBytes(StripCodes(s, coded)); }
+
+std::string Thousands(std::int64_t n) {
+  std::string digits = std::to_string(n < 0 ? -n : n);
+  std::string text;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+    text += digits[i];
+  }
+  return n < 0 ? "-" + text : text;
+}
+
+std::size_t DisplayWidth(std::string_view utf8) {
+  std::size_t width = 0;
+  for (char c : utf8) width += IsContinuation(c) ? 0 : 1;
+  return width;
+}
+
+std::string CutToWidth(std::string_view utf8, std::size_t width) {
+  if (DisplayWidth(utf8) <= width) return std::string(utf8);
+  if (width == 0) return {};
+  std::string out;
+  std::size_t columns = 0;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    if (!IsContinuation(utf8[i]) && ++columns == width) break;
+    out += utf8[i];
+  }
+  return out + Utf8(U'\u2026');
+}
+
+std::string TrimRight(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+void WriteJson(std::ostream& out, const nlohmann::ordered_json& document) {
+  // The writer escapes the control characters below 0x20 but not DEL; a raw
+  // DEL byte can only stand inside a string, where its escape means the same.
+  std::string text = document.dump(2);
+  std::string escaped;
+  for (char c : text) {
+    if (static_cast<std::uint8_t>(c) == kDel) {
+      escaped += "\\u007f";
+    } else {
+      escaped += c;
+    }
+  }
+  out << escaped << '\n';
+}
+
+}  // namespace korvax

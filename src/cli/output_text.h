@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "session/session.h"
+
+namespace korvax {
+
+// Game text on its way out of the program. Game bytes are code page 437;
+// the output is UTF-8. No byte of a game file reaches a terminal as a
+// control character: in text output each control byte becomes its PC glyph
+// (0x01 a smiling face), in JSON it stays the control character and is
+// written \u-escaped.
+
+inline constexpr std::size_t kLineWidth = 80;
+
+std::string Utf8(char32_t codePoint);
+// The code points of UTF-8 text, or none when it is not UTF-8.
+std::optional<std::u32string> DecodeUtf8(std::string_view utf8);
+
+// Coded game text as the screen shows it: color codes removed, glyphs.
+std::string ShownText(const Session& s, std::string_view coded);
+// The same for a JSON string.
+std::string ShownJsonText(const Session& s, std::string_view coded);
+// Every byte as its glyph, codes kept.
+std::string GlyphText(std::string_view bytes);
+// Every byte for a JSON string, codes kept.
+std::string JsonBytes(std::string_view bytes);
+
+// The number with a comma between groups of three digits: -1,500.
+std::string Thousands(std::int64_t n);
+
+// Columns the UTF-8 text takes: one per code point.
+std::size_t DisplayWidth(std::string_view utf8);
+// At most width columns, the last one "…" when something was cut.
+std::string CutToWidth(std::string_view utf8, std::size_t width);
+std::string TrimRight(std::string text);
+
+// One JSON document and a line end.
+void WriteJson(std::ostream& out, const nlohmann::ordered_json& document);
+
+}  // namespace korvax

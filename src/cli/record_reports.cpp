@@ -1,0 +1,120 @@
+#include <ostream>
+
+#include "cli/cli_session.h"
+#include "cli/commands.h"
+#include "cli/field_values.h"
+#include "cli/game_snapshot.h"
+#include "cli/text_table.h"
+#include "console/input.h"
+
+namespace korvax {
+namespace {
+
+std::optional<std::string> NpcSpouseName(const GameSnapshot& g, std::size_t record) {
+  if (g.records[record].Get(field::MarriedTo) != kNobody) return std::nullopt;
+  if (g.bard.Spouse() == record) return "Seth Able";
+  if (g.violet.Spouse() == record) return "Violet";
+  return std::nullopt;
+}
+
+// The spouse column: the record number, the character, or nothing.
+std::string Spouse(const GameSnapshot& g, std::size_t record) {
+  const std::int32_t m = g.records[record].Get(field::MarriedTo);
+  return m == kNobody ? NpcSpouseName(g, record).value_or("") : NumberText(m);
+}
+
+}  // namespace
+
+std::size_t RecordArgument(const std::string& text) {
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) {
+    throw UsageError("not a record number: " + text);
+  }
+  return std::stoul(text);
+}
+
+int RunList(CommandRun& run, const CommandArgs& args) {
+  CliSession cli(run.gamePath);
+  Session& s = cli.session;
+  const GameSnapshot g = ReadGameSnapshot(s);
+  if (args.json) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (std::size_t r = 0; r < g.records.size(); ++r) {
+      const PlayerRecord& p = g.records[r];
+      std::optional<std::string> npc = NpcSpouseName(g, r);
+      list.push_back({{"Record", r},
+                      {"Nickname", ShownJsonText(s, p.Text(field::Nickname))},
+                      {"RealName", ShownJsonText(s, p.Text(field::RealName))},
+                      {"Level", p.Get(field::Level)},
+                      {"HitPoints", p.Get(field::HitPoints)},
+                      {"GoldInHand", p.Get(field::GoldInHand)},
+                      {"GoldInBank", p.Get(field::GoldInBank)},
+                      {"MarriedTo", p.Get(field::MarriedTo)},
+                      {"MarriedToNpc", npc ? nlohmann::ordered_json(*npc) : nlohmann::ordered_json()},
+                      {"IsPlayerDead", p.Get(field::IsPlayerDead)},
+                      {"OnNow", p.Get(field::OnNow)}});
+    }
+    WriteJson(run.out, list);
+    return 0;
+  }
+  std::vector<std::vector<std::string>> rows;
+  for (std::size_t r = 0; r < g.records.size(); ++r) {
+    const PlayerRecord& p = g.records[r];
+    rows.push_back({std::to_string(r), ShownText(s, p.Text(field::Nickname)), ShownText(s, p.Text(field::RealName)),
+                    NumberText(p.Get(field::Level)), Thousands(p.Get(field::HitPoints)),
+                    Thousands(p.Get(field::GoldInHand)), Thousands(p.Get(field::GoldInBank)), Spouse(g, r),
+                    p.Get(field::IsPlayerDead) == kFlagYes ? "yes" : "", p.Get(field::OnNow) != 0 ? "yes" : ""});
+  }
+  run.out << FormatTable({{"#", true},
+                          {"Nickname", false, true},
+                          {"Real name", false, true},
+                          {"Lv", true},
+                          {"HP", true},
+                          {"Gold", true},
+                          {"Bank", true},
+                          {"Married"},
+                          {"Dead"},
+                          {"On"}},
+                         rows);
+  return 0;
+}
+
+int RunShow(CommandRun& run, const CommandArgs& args) {
+  if (args.positional.size() != 1) throw UsageError("show takes one record number");
+  const std::size_t record = RecordArgument(args.positional[0]);
+  CliSession cli(run.gamePath);
+  Session& s = cli.session;
+  const GameSnapshot g = ReadGameSnapshot(s);
+  if (record >= g.records.size()) {
+    throw CommandFailure("no record " + std::to_string(record) + ": PLAYER.DAT holds " +
+                         std::to_string(g.records.size()) + " records, numbered from 0");
+  }
+  s.CurrentPlayer = g.records[record];
+  s.CurrentIndex = static_cast<RecordNumber>(record);
+  const PlayerRecord& p = s.CurrentPlayer;
+  if (args.json) {
+    nlohmann::ordered_json doc = {{"Record", record}};
+    for (const RecordField& f : kRecordFields) {
+      nlohmann::ordered_json raw = f.IsText() ? nlohmann::ordered_json(JsonBytes(p.Text(f.text)))
+                                              : nlohmann::ordered_json(p.Get(f.number));
+      doc[std::string(f.name)] = {{"shown", TrimRight(ShownJsonText(s, ShownValue(s, g, record, f)))},
+                                  {"raw", raw},
+                                  {"screen", ScreenPlace(f)}};
+    }
+    WriteJson(run.out, doc);
+    return 0;
+  }
+  run.out << "Record " << record << " of " << g.records.size() << ": " << ShownText(s, p.Text(field::Nickname))
+          << "\n";
+  std::vector<std::vector<std::string>> rows;
+  for (const RecordField& f : kRecordFields) {
+    std::string shown = TrimRight(ShownText(s, ShownValue(s, g, record, f)));
+    // A text's raw value is worth a column only where it differs: its codes.
+    std::string raw = f.IsText() ? GlyphText(p.Text(f.text)) : NumberText(p.Get(f.number));
+    if (f.IsText() && raw == shown) raw.clear();
+    rows.push_back({std::string(f.name), ScreenPlace(f), shown, raw});
+  }
+  run.out << FormatTable({{"Field"}, {"Key"}, {"Shown", false, false, true}, {"Raw", false, false, true}}, rows);
+  return 0;
+}
+
+}  // namespace korvax

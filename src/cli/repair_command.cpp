@@ -1,0 +1,55 @@
+#include <ostream>
+
+#include "cli/cli_session.h"
+#include "cli/commands.h"
+#include "cli/text_table.h"
+#include "console/input.h"
+#include "playerdb/record_access.h"
+#include "session/record_fields.h"
+#include "validate/validate_stats.h"
+
+namespace korvax {
+
+// The repair of the Extended Info screen, record by record: each record is
+// read, repaired in memory and, when a check changed it, saved, every
+// access under the lock of PLAYER.DAT. The boxes the repair shows are
+// answered with OK and kept; what changed is printed.
+int RunRepair(CommandRun& run, const CommandArgs& args) {
+  if (args.all == !args.positional.empty() || args.positional.size() > 1) {
+    throw UsageError("repair takes one record number or --all");
+  }
+  const std::optional<std::size_t> only =
+      args.all ? std::nullopt : std::optional<std::size_t>(RecordArgument(args.positional[0]));
+  CliSession cli(run.gamePath);
+  Session& s = cli.session;
+  s.PlayerPath = PlayerFilePath(s);
+  const std::uint16_t served = EditableRecords(s);
+  if (only) RequireServedRecord(*only, served, "repair");
+  std::vector<std::vector<std::string>> rows;
+  for (std::size_t r = only.value_or(0); r < (only ? *only + 1 : served); ++r) {
+    s.CurrentIndex = static_cast<RecordNumber>(r);
+    LoadCurrentPlayer(s);
+    const std::vector<StatRepair> repairs = PlanStatRepairs(s.CurrentPlayer);
+    if (repairs.empty()) continue;
+    const std::string name = ShownText(s, s.CurrentPlayer.Text(field::Nickname));
+    cli.dialogs.clear();
+    ValidateStats(s);
+    for (std::size_t i = 0; i < repairs.size(); ++i) {
+      const StatRepair& repair = repairs[i];
+      std::string said = i < cli.dialogs.size() ? cli.dialogs[i].text : std::string(repair.check->message);
+      rows.push_back({std::to_string(r), name,
+                      std::string(RecordFieldOf(repair.check->field)->name) + " " + Thousands(repair.found) +
+                          " -> " + Thousands(repair.stored) + ":" + ShownText(s, said)});
+    }
+  }
+  if (!rows.empty()) {
+    for (auto& row : rows) {
+      std::string& text = row[2];
+      for (char& c : text) c = c == '|' ? ' ' : c;
+    }
+    run.out << FormatTable({{"Rec", true}, {"Player", false, true}, {"Changed", false, false, true}}, rows);
+  }
+  return 0;
+}
+
+}  // namespace korvax

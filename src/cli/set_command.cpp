@@ -1,0 +1,72 @@
+#include <ostream>
+
+#include "cli/cli_session.h"
+#include "cli/commands.h"
+#include "cli/field_setting.h"
+#include "cli/text_table.h"
+#include "console/input.h"
+#include "playerdb/record_access.h"
+
+namespace korvax {
+namespace {
+
+struct Assignment {
+  const RecordField* field;
+  std::string value;
+};
+
+Assignment ParseAssignment(const std::string& text) {
+  std::size_t equals = text.find('=');
+  if (equals == std::string::npos || equals == 0) throw UsageError("not FIELD=VALUE: " + text);
+  const RecordField* f = FindRecordField(text.substr(0, equals));
+  if (!f) throw UsageError("no field " + text.substr(0, equals) + " (korvax set --fields lists them)");
+  return {f, text.substr(equals + 1)};
+}
+
+std::string ValueText(const PlayerRecord& p, const RecordField& f) {
+  return f.IsText() ? "\"" + GlyphText(p.Text(f.text)) + "\"" : NumberText(p.Get(f.number));
+}
+
+}  // namespace
+
+int RunSet(CommandRun& run, const CommandArgs& args) {
+  if (args.fields) {
+    run.out << FormatTable({{"Field"}, {"Key"}, {"Takes", false, false, true}}, SettableFieldRows());
+    return 0;
+  }
+  if (args.positional.size() < 2) throw UsageError("set takes a record number and at least one FIELD=VALUE");
+  const std::size_t record = RecordArgument(args.positional[0]);
+  std::vector<Assignment> assignments;
+  for (std::size_t i = 1; i < args.positional.size(); ++i) assignments.push_back(ParseAssignment(args.positional[i]));
+
+  CliSession cli(run.gamePath);
+  Session& s = cli.session;
+  s.PlayerPath = PlayerFilePath(s);
+  const std::uint16_t served = EditableRecords(s);
+  RequireServedRecord(record, served, "change");
+  s.CurrentIndex = static_cast<RecordNumber>(record);
+  LoadCurrentPlayer(s);
+  PlayerRecord changed = s.CurrentPlayer;
+  std::vector<std::string> refusals;
+  for (const Assignment& a : assignments) {
+    if (std::optional<std::string> why = SetField(changed, *a.field, a.value)) refusals.push_back(*why);
+  }
+  if (!refusals.empty()) {
+    for (const std::string& why : refusals) run.err << "korvax set: " << why << '\n';
+    run.err << "korvax set: nothing changed.\n";
+    return 1;
+  }
+  if (changed == s.CurrentPlayer) return 0;
+  if (args.verbose) {
+    for (const RecordField& f : kRecordFields) {
+      if (ValueText(changed, f) == ValueText(s.CurrentPlayer, f)) continue;
+      run.out << "record " << record << ": " << f.name << " " << ValueText(s.CurrentPlayer, f) << " -> "
+              << ValueText(changed, f) << '\n';
+    }
+  }
+  s.CurrentPlayer = changed;
+  SaveCurrentPlayer(s);
+  return 0;
+}
+
+}  // namespace korvax

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "session/player_record.h"
+
+namespace korvax {
+
+// Every interpreted field of a player record under its name, in the order
+// of the record's bytes: what the command line and reports call a field.
+// A text field has a non-zero maxLength; a number field a non-zero size.
+struct RecordField {
+  std::string_view name;
+  NumberField number;
+  TextField text;
+  bool IsText() const { return text.maxLength > 0; }
+};
+
+namespace record_fields {
+constexpr RecordField Of(std::string_view name, NumberField f) { return {name, f, {0, 0}}; }
+constexpr RecordField Of(std::string_view name, TextField f) { return {name, {0, 0, false}, f}; }
+}  // namespace record_fields
+
+// Each name is spelled once, so a name cannot drift from its field.
+#define KORVAX_FIELD(name) record_fields::Of(#name, field::name)
+inline constexpr std::array kRecordFields = {
+    KORVAX_FIELD(Nickname),         KORVAX_FIELD(RealName),         KORVAX_FIELD(HitPoints),
+    KORVAX_FIELD(BadStatValue),     KORVAX_FIELD(DaysGone),         KORVAX_FIELD(HitMax),
+    KORVAX_FIELD(WeaponNum),        KORVAX_FIELD(WeaponName),       KORVAX_FIELD(SeenMaster),
+    KORVAX_FIELD(ForestFights),     KORVAX_FIELD(PlayerFights),     KORVAX_FIELD(GoldInHand),
+    KORVAX_FIELD(GoldInBank),       KORVAX_FIELD(Defense),          KORVAX_FIELD(Strength),
+    KORVAX_FIELD(Charm),            KORVAX_FIELD(SeenDragon),       KORVAX_FIELD(SeenVioletOrBard),
+    KORVAX_FIELD(Level),            KORVAX_FIELD(LastTimeOn),       KORVAX_FIELD(ArmourName),
+    KORVAX_FIELD(ArmourNum),        KORVAX_FIELD(IsPlayerDead),     KORVAX_FIELD(AsleepAtInn),
+    KORVAX_FIELD(Gems),             KORVAX_FIELD(Experience),       KORVAX_FIELD(SexOfPlayer),
+    KORVAX_FIELD(HeardBardSing),    KORVAX_FIELD(DayLastReincarnated), KORVAX_FIELD(TimesLaid),
+    KORVAX_FIELD(MagicallyDelicious), KORVAX_FIELD(OnNow),          KORVAX_FIELD(DayOnNowLastUsed),
+    KORVAX_FIELD(TimeCameInGame),   KORVAX_FIELD(SkillClass),       KORVAX_FIELD(HasHorse),
+    KORVAX_FIELD(Kids),             KORVAX_FIELD(GamesWon),         KORVAX_FIELD(WarriorSkills),
+    KORVAX_FIELD(MysticSkills),     KORVAX_FIELD(ThiefSkills),      KORVAX_FIELD(WarriorUses),
+    KORVAX_FIELD(MysticUses),       KORVAX_FIELD(ThiefUses),        KORVAX_FIELD(MarriedTo),
+    KORVAX_FIELD(WarriorKills),     KORVAX_FIELD(WeirdForestEvent), KORVAX_FIELD(HighSpirits),
+    KORVAX_FIELD(FlirtedPlayer),
+};
+#undef KORVAX_FIELD
+
+// The field of that name, without regard to case, or nullptr.
+const RecordField* FindRecordField(std::string_view name);
+// The named field at the number field's offset, or nullptr.
+const RecordField* RecordFieldOf(NumberField f);
+const RecordField* RecordFieldOf(TextField f);
+
+}  // namespace korvax

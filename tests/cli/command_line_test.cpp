@@ -1,0 +1,158 @@
+#include "cli/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "cli_fixture.h"
+#include "session/record_fields.h"
+
+namespace korvax {
+namespace {
+
+using testing::CliFixture;
+using testing::MakePlayer;
+
+TEST_F(CliFixture, ListLinesUpOneRowPerPlayerWithNamesAsTheScreenShowsThem) {
+  EXPECT_EQ(Run({"list"}), 0);
+  EXPECT_EQ(out,
+            "# Nickname Real name Lv  HP  Gold   Bank Married Dead On\n"
+            "0 Arin     Arin Vale  4 100 1,500 20,000 1\n"
+            "1 Bryn     Bryn Holt  4 100 1,500 20,000 0\n"
+            "2 Cass\u263A\u00E9   Cass Rowe  4   0 1,500 20,000         yes  yes\n");
+  EXPECT_EQ(err, "");
+}
+
+TEST_F(CliFixture, ListCutsLongNamesToEightyColumns) {
+  std::vector<PlayerRecord> players = game.ReadPlayers();
+  players[0].SetText(field::Nickname, std::string(20, 'N'));
+  players[0].SetText(field::RealName, std::string(50, 'R'));
+  players[0].Set(field::GoldInHand, -2'000'000'000);
+  game.WritePlayers(players);
+  ASSERT_EQ(Run({"list"}), 0);
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_LE(testing::DisplayWidthOf(line), 79u) << line;
+  }
+  EXPECT_NE(out.find("-2,000,000,000"), std::string::npos) << out;
+  EXPECT_NE(out.find("RRR\u2026"), std::string::npos) << out;
+}
+
+TEST_F(CliFixture, JsonKeepsControlBytesEscapedAndUsesTheRecordsFieldNames) {
+  ASSERT_EQ(Run({"list", "--json"}), 0);
+  EXPECT_NE(out.find("\"Nickname\": \"Cass\\u0001\u00E9\""), std::string::npos) << out;
+  nlohmann::json list = nlohmann::json::parse(out);
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0]["Nickname"], "Arin");
+  EXPECT_EQ(list[0]["MarriedTo"], 1);
+  EXPECT_EQ(list[2]["IsPlayerDead"], 5);
+
+  std::vector<PlayerRecord> players = game.ReadPlayers();
+  players[1].SetText(field::RealName, "Del\x7F");
+  game.WritePlayers(players);
+  ASSERT_EQ(Run({"show", "1", "--json"}), 0);
+  EXPECT_EQ(out.find('\x7F'), std::string::npos);
+  nlohmann::json shown = nlohmann::json::parse(out);
+  EXPECT_EQ(shown["RealName"]["raw"], "Del\x7F");
+  EXPECT_EQ(shown["GoldInHand"]["shown"], "1,500");
+  EXPECT_EQ(shown["GoldInHand"]["raw"], 1500);
+  EXPECT_EQ(shown["MarriedTo"]["shown"], "0 Arin");
+  EXPECT_EQ(shown["SexOfPlayer"]["shown"], "Female");
+}
+
+TEST_F(CliFixture, ShowGivesEveryFieldAsTheScreenShowsItAndItsRawValue) {
+  game.WriteFile("MARRAGE.DAT", "2\r\n");
+  ASSERT_EQ(Run({"show", "2"}), 0);
+  EXPECT_TRUE(out.starts_with("Record 2 of 3: Cass\u263A\u00E9\n"
+                              "Field               Key   Shown               Raw\n"
+                              "Nickname            3     Cass\u263A\u00E9\n"
+                              "RealName            1     Cass Rowe\n"
+                              "HitPoints           4     0                   0\n"))
+      << out;
+  for (std::string line : {"IsPlayerDead        P     Yes                 5\n",
+                           "OnNow               $8    Yes!                1\n",
+                           "SkillClass          A     Death Knight Skills 1\n",
+                           "MarriedTo           Z     Violet!             -1\n",
+                           "MagicallyDelicious  debug Nope!               0\n"}) {
+    EXPECT_NE(out.find(line), std::string::npos) << line << out;
+  }
+  std::size_t rows = 0;
+  for (char c : out) rows += c == '\n' ? 1 : 0;
+  EXPECT_EQ(rows, 2 + kRecordFields.size());
+  ASSERT_EQ(Run({"show", "0"}), 0);
+  EXPECT_NE(out.find("Nickname            3     Arin                `$Arin\n"), std::string::npos) << out;
+}
+
+TEST_F(CliFixture, ACleanDirectoryChecksCleanAndCheckingChangesNothing) {
+  const auto before = game.Entries();
+  const std::string bytes = game.ReadFile("PLAYER.DAT");
+  EXPECT_EQ(Run({"check"}), 0);
+  EXPECT_EQ(Out(), "Game directory DIR/: 3 records, game files in upper case.\nNo problems found.\n");
+  EXPECT_EQ(game.Entries(), before);
+  EXPECT_EQ(game.ReadFile("PLAYER.DAT"), bytes);
+  EXPECT_TRUE(start.Entries().empty());
+}
+
+TEST_F(CliFixture, MissingPlayerFileEndsWithItsDosNumber) {
+  std::filesystem::remove(game.File("PLAYER.DAT"));
+  for (const char* command : {"list", "check", "repair"}) {
+    std::vector<std::string> args{command};
+    if (std::string(command) == "repair") args.push_back("--all");
+    EXPECT_EQ(Run(args), 2) << command;
+    EXPECT_TRUE(err.starts_with("korvax: I/O error 2 (file not found)")) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+  }
+}
+
+TEST_F(CliFixture, WithoutDirTheGameDirectoryComesFromKorvaxCfgOnly) {
+  EXPECT_EQ(RunRaw({"list"}), 1);
+  EXPECT_NE(err.find("no Korvax.CFG"), std::string::npos) << err;
+  EXPECT_FALSE(start.Exists("Korvax.CFG"));
+  start.WriteFile("Korvax.CFG", game.GamePath() + "\r\n");
+  EXPECT_EQ(RunRaw({"list"}), 0);
+  EXPECT_NE(out.find("Bryn Holt"), std::string::npos);
+  EXPECT_EQ(start.Entries(), std::vector<std::string>{"Korvax.CFG"});
+}
+
+TEST_F(CliFixture, UsageErrorsPrintTheUsageToStandardErrorWithStatus64) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"lsit"},         {"--bogus"},          {"list", "--bogus"},   {"list", "extra"},
+      {"show"},         {"show", "x"},        {"show", "1", "2"},    {"show", "-1"},
+      {"repair"},       {"repair", "1", "--all"}, {"set", "1"},      {"set", "1", "GoldInHand"},
+      {"set", "1", "=5"}, {"set", "1", "NoSuchField=5"}, {"set", "x", "Level=2"}, {"check", "--dir"},
+  };
+  const std::string bytes = game.ReadFile("PLAYER.DAT");
+  for (const auto& args : cases) {
+    std::string joined;
+    for (const auto& a : args) joined += a + " ";
+    EXPECT_EQ(Run(args), kExitUsage) << joined;
+    EXPECT_EQ(out, "") << joined;
+    EXPECT_NE(err.find("Usage: korvax [--dir DIR]"), std::string::npos) << joined << err;
+  }
+  EXPECT_EQ(game.ReadFile("PLAYER.DAT"), bytes);
+}
+
+TEST_F(CliFixture, HelpVersionAndTheEditorsOwnParameters) {
+  EXPECT_EQ(RunRaw({"--version"}), 0);
+  EXPECT_EQ(out, "Korvax " KORVAX_VERSION "\n");
+  EXPECT_EQ(RunRaw({"--help"}), 0);
+  const std::string help = out;
+  EXPECT_NE(help.find("  /DEBUG      also show internal fields"), std::string::npos);
+  for (const char* command : {"check", "repair", "list", "show", "set"}) {
+    EXPECT_NE(help.find(std::string("\n  ") + command + " "), std::string::npos) << command;
+    EXPECT_EQ(RunRaw({command, "--help"}), 0);
+    EXPECT_TRUE(out.starts_with(std::string("Usage: korvax [--dir DIR] ") + command)) << out;
+  }
+
+  CommandLineOutcome none = RunCommandLine({}, std::cout, std::cerr);
+  EXPECT_FALSE(none.exitStatus);
+  EXPECT_EQ(none.parameter1, "");
+  EXPECT_FALSE(none.gamePath);
+  CommandLineOutcome debug = RunCommandLine({"--dir", "/srv/Lord", "/debug"}, std::cout, std::cerr);
+  EXPECT_FALSE(debug.exitStatus);
+  EXPECT_EQ(debug.parameter1, "/debug");
+  EXPECT_EQ(debug.gamePath, "/srv/Lord/");
+}
+
+}  // namespace
+}  // namespace korvax
