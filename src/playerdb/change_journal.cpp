@@ -8,6 +8,7 @@
 #include "platform/dos_files.h"
 #include "playerdb/lock_file.h"
 #include "session/player_record.h"
+#include "session/record_fields.h"
 
 namespace korvax {
 namespace {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "session/record_fields.h"
 #include "playerdb/game_files.h"
 #include "platform/dos_files.h"
 #include "playerdb/change_journal.h"

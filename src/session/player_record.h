@@ -79,69 +79,6 @@ inline constexpr NumberField HighSpirits{231, 1, false};
 inline constexpr NumberField FlirtedPlayer{232, 1, false};
 }  // namespace field
 
-// Where a field lies in the record: its first byte and its length, a text's
-// length byte included.
-struct FieldSpan {
-  std::uint8_t offset;
-  std::uint8_t length;
-};
-constexpr FieldSpan SpanOf(NumberField f) { return {f.offset, f.size}; }
-constexpr FieldSpan SpanOf(TextField f) { return {f.offset, static_cast<std::uint8_t>(f.maxLength + 1)}; }
-
-// Every field of the record, in the order of their offsets. The bytes between
-// them are no field the program knows.
-inline constexpr std::array kFieldSpans = {
-    SpanOf(field::Nickname),
-    SpanOf(field::RealName),
-    SpanOf(field::HitPoints),
-    SpanOf(field::BadStatValue),
-    SpanOf(field::DaysGone),
-    SpanOf(field::HitMax),
-    SpanOf(field::WeaponNum),
-    SpanOf(field::WeaponName),
-    SpanOf(field::SeenMaster),
-    SpanOf(field::ForestFights),
-    SpanOf(field::PlayerFights),
-    SpanOf(field::GoldInHand),
-    SpanOf(field::GoldInBank),
-    SpanOf(field::Defense),
-    SpanOf(field::Strength),
-    SpanOf(field::Charm),
-    SpanOf(field::SeenDragon),
-    SpanOf(field::SeenVioletOrBard),
-    SpanOf(field::Level),
-    SpanOf(field::LastTimeOn),
-    SpanOf(field::ArmourName),
-    SpanOf(field::ArmourNum),
-    SpanOf(field::IsPlayerDead),
-    SpanOf(field::AsleepAtInn),
-    SpanOf(field::Gems),
-    SpanOf(field::Experience),
-    SpanOf(field::SexOfPlayer),
-    SpanOf(field::HeardBardSing),
-    SpanOf(field::DayLastReincarnated),
-    SpanOf(field::TimesLaid),
-    SpanOf(field::MagicallyDelicious),
-    SpanOf(field::OnNow),
-    SpanOf(field::DayOnNowLastUsed),
-    SpanOf(field::TimeCameInGame),
-    SpanOf(field::SkillClass),
-    SpanOf(field::HasHorse),
-    SpanOf(field::Kids),
-    SpanOf(field::GamesWon),
-    SpanOf(field::WarriorSkills),
-    SpanOf(field::MysticSkills),
-    SpanOf(field::ThiefSkills),
-    SpanOf(field::WarriorUses),
-    SpanOf(field::MysticUses),
-    SpanOf(field::ThiefUses),
-    SpanOf(field::MarriedTo),
-    SpanOf(field::WarriorKills),
-    SpanOf(field::WeirdForestEvent),
-    SpanOf(field::HighSpirits),
-    SpanOf(field::FlirtedPlayer),
-};
-
 // Game flags hold 5 for yes; SexOfPlayer holds 0 for male, 5 for female.
 inline constexpr std::int32_t kFlagYes = 5;
 inline constexpr std::int32_t kMale = 0;
@@ -175,16 +112,5 @@ class PlayerRecord {
   Bytes bytes_;
 };
 
-// The record on disk with one program's changes laid onto it: every field
-// whose bytes differ between base (the record as that program read it) and
-// changed is taken whole from changed, and so is every byte outside the
-// fields that differs; the rest stays as onDisk has it, so what another
-// program wrote there meanwhile is kept. Where onDisk equals base the result
-// is changed itself.
-PlayerRecord MergeChanges(const PlayerRecord& onDisk, const PlayerRecord& base, const PlayerRecord& changed);
-// The reverse, for taking a change back: every field (and byte outside the
-// fields) that onDisk still holds as written gets its value from before;
-// what another program has changed since stays as onDisk has it.
-PlayerRecord RestoreUnchanged(const PlayerRecord& onDisk, const PlayerRecord& written, const PlayerRecord& before);
 
 }  // namespace korvax

@@ -1,5 +1,7 @@
 #include "session/record_fields.h"
 
+#include <algorithm>
+
 #include "session/text.h"
 
 namespace korvax {
@@ -24,6 +26,61 @@ const RecordField* RecordFieldOf(TextField text) {
     if (f.IsText() && f.text.offset == text.offset) return &f;
   }
   return nullptr;
+}
+
+namespace {
+
+constexpr bool FieldsInOrder() {
+  std::size_t end = 0;
+  for (const RecordField& f : kRecordFields) {
+    if (f.Offset() < end) return false;
+    end = f.Offset() + f.Length();
+  }
+  return end <= kPlayerRecordSize;
+}
+static_assert(FieldsInOrder(), "the field table must list fields apart and in the order of their offsets");
+
+// Calls take(offset, length) for every field whole and for every byte
+// between the fields on its own: the units in which one program's change is
+// laid onto another's record.
+template <typename Take>
+void ForEachUnit(Take take) {
+  std::size_t at = 0;
+  for (const RecordField& f : kRecordFields) {
+    for (; at < f.Offset(); ++at) take(at, 1);
+    take(f.Offset(), f.Length());
+    at = f.Offset() + f.Length();
+  }
+  for (; at < kPlayerRecordSize; ++at) take(at, 1);
+}
+
+bool SameBytes(const PlayerRecord& a, const PlayerRecord& b, std::size_t from, std::size_t length) {
+  auto begin = static_cast<std::ptrdiff_t>(from);
+  auto end = static_cast<std::ptrdiff_t>(from + length);
+  return std::equal(a.Raw().begin() + begin, a.Raw().begin() + end, b.Raw().begin() + begin);
+}
+
+void CopyBytes(const PlayerRecord& from, PlayerRecord& into, std::size_t at, std::size_t length) {
+  std::copy_n(from.Raw().begin() + static_cast<std::ptrdiff_t>(at), length,
+              into.Raw().begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+}  // namespace
+
+PlayerRecord MergeChanges(const PlayerRecord& onDisk, const PlayerRecord& base, const PlayerRecord& changed) {
+  PlayerRecord merged = onDisk;
+  ForEachUnit([&](std::size_t at, std::size_t length) {
+    if (!SameBytes(base, changed, at, length)) CopyBytes(changed, merged, at, length);
+  });
+  return merged;
+}
+
+PlayerRecord RestoreUnchanged(const PlayerRecord& onDisk, const PlayerRecord& written, const PlayerRecord& before) {
+  PlayerRecord restored = onDisk;
+  ForEachUnit([&](std::size_t at, std::size_t length) {
+    if (SameBytes(onDisk, written, at, length)) CopyBytes(before, restored, at, length);
+  });
+  return restored;
 }
 
 }  // namespace korvax

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 #include "session/player_record.h"
@@ -14,7 +15,10 @@ struct RecordField {
   std::string_view name;
   NumberField number;
   TextField text;
-  bool IsText() const { return text.maxLength > 0; }
+  constexpr bool IsText() const { return text.maxLength > 0; }
+  // Its first byte, and its length with a text's length byte.
+  constexpr std::size_t Offset() const { return IsText() ? text.offset : number.offset; }
+  constexpr std::size_t Length() const { return IsText() ? text.maxLength + 1u : number.size; }
 };
 
 namespace record_fields {
@@ -44,6 +48,20 @@ inline constexpr std::array kRecordFields = {
     KORVAX_FIELD(FlirtedPlayer),
 };
 #undef KORVAX_FIELD
+
+// The record on disk with one program's changes laid onto it: every field
+// whose bytes differ between base (the record as that program read it) and
+// changed is taken whole from changed, and so is every byte outside the
+// fields that differs; the rest stays as onDisk has it, so what another
+// program wrote there meanwhile is kept. Where onDisk equals base the result
+// is changed itself.
+// The bytes between the fields are no field the program knows; each counts
+// on its own.
+PlayerRecord MergeChanges(const PlayerRecord& onDisk, const PlayerRecord& base, const PlayerRecord& changed);
+// The reverse, for taking a change back: every field (and byte outside the
+// fields) that onDisk still holds as written gets its value from before;
+// what another program has changed since stays as onDisk has it.
+PlayerRecord RestoreUnchanged(const PlayerRecord& onDisk, const PlayerRecord& written, const PlayerRecord& before);
 
 // The field of that name, without regard to case, or nullptr.
 const RecordField* FindRecordField(std::string_view name);

@@ -1,4 +1,5 @@
 #include "session/player_record.h"
+#include "session/record_fields.h"
 
 #include <gtest/gtest.h>
 
