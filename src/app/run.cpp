@@ -29,12 +29,13 @@ void WarnAboutUnreachableRecords(Session& s) {
 // create PLAYER.DAT's lock file; say instead what is missing and where the
 // path came from. A path without a separator names the current directory
 // or a drive, and is left to the first record load.
-void CheckGameDirectory(const Session& s) {
+// source says where the directory came from: Korvax.CFG or --dir.
+void CheckGameDirectory(const Session& s, std::string_view source) {
   const std::size_t end = s.GamePath.find_last_of("\\/");
   if (end == std::string::npos) return;
   const std::string directory = s.GamePath.substr(0, end + 1);
   if (FileExists(directory)) return;
-  throw DosError(dos::kPathNotFound, "the game directory " + directory + ", read from " + std::string(kConfigFile) +
+  throw DosError(dos::kPathNotFound, "the game directory " + directory + ", read from " + std::string(source) +
                      ", does not exist");
 }
 
@@ -81,7 +82,7 @@ int RunKorvax(Session& s, std::string_view parameter1, const std::optional<std::
   s.VioletPath = GameFilePath(s, "MARRAGE.DAT");
   s.PlayerPath = GameFilePath(s, "PLAYER.DAT");
   s.NewsPath = GameFilePath(s, "LOGNOW.TXT");
-  CheckGameDirectory(s);
+  CheckGameDirectory(s, gamePath ? "--dir" : kConfigFile);
   SettleUnfinishedChange(s);
   LoadCurrentPlayer(s);
   WarnAboutUnreachableRecords(s);

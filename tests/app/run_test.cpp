@@ -144,6 +144,19 @@ TEST_F(RunFixture, AMissingGameDirectoryIsReportedAsSuchBeforeAnyRecordIsRead) {
   }
 }
 
+TEST_F(RunFixture, AMissingDirectoryGivenWithDirIsSaidToComeFromDir) {
+  const std::string missing = game.GamePath() + "nowhere/";
+  try {
+    RunKorvax(s, "", missing);
+    ADD_FAILURE() << "no error";
+  } catch (const DosError& e) {
+    EXPECT_EQ(e.Code(), dos::kPathNotFound);
+    EXPECT_EQ(std::string(e.what()),
+              "I/O error 3 (path not found): the game directory " + missing + ", read from --dir, does not exist");
+  }
+  EXPECT_TRUE(work.Entries().empty()) << "Korvax.CFG is neither read nor written";
+}
+
 TEST_F(RunFixture, TheCreditsShowControlBytesOfTheGamePathAsGlyphs) {
   const std::string name = "G\x1b[2J";
   std::filesystem::create_directory(game.Path() / name);
