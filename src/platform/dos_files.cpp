@@ -329,9 +329,15 @@ Resolved ResolveAfresh(std::string_view dosPath) {
 // the current directory holds. listFirst remembers that the last name looked
 // up there was not spelled on disk as the program spells it, as in a
 // lower-case directory, so the next lookup lists at once.
+//
+// spelled keeps, by the name the program gives, the host name a lookup last
+// found the file under: whether a file exists is then one test of that
+// name, as it exists in whatever case it was found (which spelling names
+// it is for each access to settle).
 struct KnownDirectory {
   std::string host;
   bool listFirst = false;
+  std::map<std::string, std::string, std::less<>> spelled;
 };
 std::map<std::string, KnownDirectory, std::less<>>& KnownDirectories() {
   static std::map<std::string, KnownDirectory, std::less<>> known;
@@ -390,6 +396,7 @@ Resolved Resolve(std::string_view dosPath) {
     Component c = LookUp(dirHost, split.name, listFirst, noDirectory);
     if (noDirectory) continue;
     if (!listFirst || c.found) dir->listFirst = c.name != ToHostBytes(split.name);
+    if (c.found) dir->spelled.insert_or_assign(std::string(split.name), c.name);
     return {JoinHostPath(dirHost, c.name), c.found, !c.byListing ? c.found : listFirst, c.found};
   }
   return ResolveAfresh(dosPath);
@@ -407,6 +414,13 @@ std::string DirectoryHost(std::string_view dosDir) {
 std::string HostPath(std::string_view dosPath) { return Resolve(dosPath).host; }
 
 bool DosFileExists(std::string_view dosPath) {
+  Split split = SplitPath(dosPath);
+  if (auto dir = KnownDirectories().find(split.dir); dir != KnownDirectories().end()) {
+    if (auto name = dir->second.spelled.find(split.name); name != dir->second.spelled.end()) {
+      if (EntryExists(JoinHostPath(dir->second.host, name->second))) return true;
+      dir->second.spelled.erase(name);
+    }
+  }
   Resolved r = Resolve(dosPath);
   return r.known ? r.exists : EntryExists(r.host);
 }

@@ -16,7 +16,7 @@ namespace {
 // our close.
 PlayerRecord::Bytes ReadRecordAt(const std::string& path, std::uint32_t n, std::uint8_t* recordCount) {
   LockGuard lock(path);
-  RecordFile file(path, kPlayerRecordSize);
+  RecordFile file(lock.File(), kPlayerRecordSize);
   // The marriage checks compare record numbers against this count. Kept in
   // 8 bits by wrapping, a file of 256 records would count as none and every
   // NPC marriage file would be taken for invalid and deleted; the count
@@ -43,7 +43,7 @@ void JournalRecord(RecordFile& file, const std::string& path, std::uint32_t n, c
 // Record n, or none when the file has no such record, in one access.
 std::optional<PlayerRecord> ReadRecordIfPresent(const std::string& path, std::uint32_t n) {
   LockGuard lock(path);
-  RecordFile file(path, kPlayerRecordSize);
+  RecordFile file(lock.File(), kPlayerRecordSize);
   std::optional<PlayerRecord> record;
   if (n < file.RecordCount()) {
     record.emplace();
@@ -113,7 +113,7 @@ bool FollowPlayerFile(Session& s) {
 std::int16_t PlayerCount(Session& s) {
   if (!FileExists(s.PlayerPath)) return 1;
   LockGuard lock(s.PlayerPath);
-  RecordFile file(s.PlayerPath, kPlayerRecordSize);
+  RecordFile file(lock.File(), kPlayerRecordSize);
   auto count = static_cast<std::int16_t>(file.RecordCount() & 0xFFFF);
   lock.Release();
   file.Close();
@@ -133,7 +133,7 @@ void ReadPlayerRecord(Session& s, std::int32_t n, PlayerRecord& into) {
 
 bool WritePlayerRecord(Session& s, RecordNumber n, PlayerRecord& buffer, PlayerRecord& base) {
   LockGuard lock(s.PlayerPath);
-  RecordFile file(s.PlayerPath, kPlayerRecordSize);
+  RecordFile file(lock.File(), kPlayerRecordSize);
   PlayerRecord merged = buffer;
   // The record just past the end is a new one: nothing on disk to keep.
   if (n < file.RecordCount()) {
