@@ -724,6 +724,20 @@ void RecordFile::Write(std::uint32_t record, std::span<const std::uint8_t> from)
     Seek(offset, "read");
     if (ReadFully(fd_, old.data(), old.size(), host_) != old.size()) throw DosError(dos::kReadError, "read", host_);
   }
+  WriteOver(offset, from, old);
+}
+
+void RecordFile::Write(std::uint32_t record, std::span<const std::uint8_t> from, std::span<const std::uint8_t> current) {
+  off_t size = Size();
+  off_t offset = static_cast<off_t>(record) * static_cast<off_t>(recordSize_);
+  if (current.size() != recordSize_ || offset + static_cast<off_t>(recordSize_) > size) {
+    Write(record, from);
+    return;
+  }
+  WriteOver(offset, from, std::string_view(reinterpret_cast<const char*>(current.data()), current.size()));
+}
+
+void RecordFile::WriteOver(off_t offset, std::span<const std::uint8_t> from, std::string_view old) {
   Seek(offset, "write");
   int err = WriteAll(fd_, std::string_view(reinterpret_cast<const char*>(from.data()), from.size()));
   if (err == 0) return;

@@ -183,12 +183,17 @@ class RecordFile {
   // write that cannot be completed puts the bytes that were there back
   // before the error is raised, so no record is ever left half-written.
   void Write(std::uint32_t record, std::span<const std::uint8_t> from);
+  // The same for a whole record just read through this file and unchanged
+  // since (the caller holds its lock): current is what a failed write puts
+  // back, so it need not be read again.
+  void Write(std::uint32_t record, std::span<const std::uint8_t> from, std::span<const std::uint8_t> current);
   void Close();
   const std::string& HostName() const { return host_; }
 
  private:
   off_t Size();
   void Seek(off_t offset, const char* operation);
+  void WriteOver(off_t offset, std::span<const std::uint8_t> from, std::string_view old);
 
   std::string host_;
   std::size_t recordSize_;

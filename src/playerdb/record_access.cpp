@@ -31,12 +31,12 @@ PlayerRecord::Bytes ReadRecordAt(const std::string& path, std::uint32_t n, std::
   return bytes;
 }
 
-// Within a change, the record as it is on disk and the bytes about to
-// replace it go to the journal first, read under the same lock as the write.
-void JournalRecord(RecordFile& file, const std::string& path, std::uint32_t n, const PlayerRecord::Bytes& after) {
+// Within a change, the record as it is on disk (none for a record added)
+// and the bytes about to replace it go to the journal first, both read under
+// the same lock as the write.
+void JournalRecord(const std::string& path, std::uint32_t n, const std::optional<PlayerRecord::Bytes>& before,
+                   const PlayerRecord::Bytes& after) {
   if (!ChangeActive()) return;
-  std::optional<PlayerRecord::Bytes> before;
-  if (n < file.RecordCount()) file.Read(n, before.emplace());
   JournalRecordWrite(path, n, before ? std::optional<std::span<const std::uint8_t>>(*before) : std::nullopt, after);
 }
 
@@ -136,15 +136,21 @@ bool WritePlayerRecord(Session& s, RecordNumber n, PlayerRecord& buffer, PlayerR
   RecordFile file(lock.File(), kPlayerRecordSize);
   PlayerRecord merged = buffer;
   // The record just past the end is a new one: nothing on disk to keep.
+  // The one read serves the merge, the journal's before-image and the
+  // write's way back, all under this lock.
+  std::optional<PlayerRecord::Bytes> onDisk;
   if (n < file.RecordCount()) {
-    PlayerRecord::Bytes onDisk;
-    file.Read(n, onDisk);
-    merged = MergeChanges(PlayerRecord(onDisk), base, buffer);
+    file.Read(n, onDisk.emplace());
+    merged = MergeChanges(PlayerRecord(*onDisk), base, buffer);
   }
   // The record as it will be written is final here: within a change it
   // goes to the journal, under the same lock, before any byte reaches the disk.
-  JournalRecord(file, s.PlayerPath, n, merged.Raw());
-  file.Write(n, merged.Raw());
+  JournalRecord(s.PlayerPath, n, onDisk, merged.Raw());
+  if (onDisk) {
+    file.Write(n, merged.Raw(), *onDisk);
+  } else {
+    file.Write(n, merged.Raw());
+  }
   lock.Release();
   file.Close();
   const bool broughtIn = merged != buffer;
