@@ -317,13 +317,16 @@ void ContendedFigures(const Game& g) {
     auto start = Clock::now();
     RunCommand(b.session, ']');
     ms.push_back(Ms(Clock::now() - start));
+    // The operator's next key comes a while later.
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
   }
   tally->stop.store(true);
   waitpid(child, nullptr, 0);
   Timing t = Percentiles(ms);
-  // A page takes the lock three times; each take waits for a release.
+  // A page takes the lock three times; a take may have to wait for the
+  // other's next release, 22 ms on.
   Row("page ] with a lock taken every 22 ms (" + g.name + ")",
-      Fmt("p50 %.0f ms, p99 %.0f ms: %.1f windows a lock", t.p50, t.p99, t.p50 / 3 / 22), "a few windows");
+      Fmt("p50 %.0f ms, p99 %.0f ms (%.1f release windows)", t.p50, t.p99, t.p99 / 22), "won within a few windows");
   Row("", "other program's lock deleted " + std::to_string(tally->deletedUnderIt.load()) + " times in " +
               std::to_string(tally->takes.load()) + " takes",
       "never");
