@@ -209,16 +209,6 @@ std::string JoinHostPath(const std::string& dir, const std::string& name) {
   return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
-std::vector<std::string> ListHostDirectory(const std::string& dir) {
-  std::vector<std::string> names;
-  if (Host().listDirectory(dir.empty() ? "." : dir.c_str(), names) != 0) {
-    if (IsMissing(errno)) return {};
-    Fail("list", dir.empty() ? "." : dir, false, errno);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 std::vector<std::string> CaseMatches(const std::vector<std::string>& listing, std::string_view name) {
   std::vector<std::string> found;
   std::string wanted = FoldCase(name);
@@ -377,7 +367,7 @@ KnownDirectory* Directory(std::string_view dosDir, bool afresh) {
   if (!r.allFound) return nullptr;
   // Kept as the host names it, without the separator the program ends it by.
   if (r.host.size() > 1 && r.host.back() == '/') r.host.pop_back();
-  return &known.insert_or_assign(std::string(dosDir), KnownDirectory{r.host, false}).first->second;
+  return &known.insert_or_assign(std::string(dosDir), KnownDirectory{r.host, false, {}}).first->second;
 }
 
 // A path in a known directory: its file's name looked up there; when the

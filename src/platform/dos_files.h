@@ -123,8 +123,6 @@ std::vector<std::string> ListHostPlace(HostPlace& place);
 // of the listing: spelled as the listing has it, else as given.
 std::string HostNameIn(const std::vector<std::string>& listing, std::string_view dosName);
 std::string JoinHostPath(const std::string& dir, const std::string& name);
-// The names in a host directory, sorted; none when the directory is missing.
-std::vector<std::string> ListHostDirectory(const std::string& dir);
 // The names of the listing equal to name without regard to case, in order.
 std::vector<std::string> CaseMatches(const std::vector<std::string>& listing, std::string_view name);
 
