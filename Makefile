@@ -1,12 +1,12 @@
 # Thin front door over CMake: `make`, `make demo`, `make test`, `make test-asan`,
-# `make install`, `make package`.
+# `make install`, `make package`, `make bench`.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO_DIR ?= demo
 PREFIX ?= /usr/local
 
-.PHONY: all configure demo test test-asan install package clean
+.PHONY: all configure demo test test-asan install package bench clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -29,6 +29,12 @@ test-asan:
 	  cmake -S . -B $(ASAN_BUILD) -DKORVAX_SANITIZE=ON -DKORVAX_WERROR=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Host calls, wall and CPU time of paging, search, start-up and lock waits,
+# and the terminal bytes of a short session; each figure beside its goal.
+bench: all
+	cmake --build $(BUILD) -j $(JOBS) --target korvax_bench
+	$(BUILD)/korvax_bench bench/terminal_bytes.py $(BUILD)/korvax $(BUILD)/korvax_make_demo
 
 # DESTDIR, when given, is put before every installed path, for staging.
 install: all

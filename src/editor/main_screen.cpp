@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/codes.h"
 #include "console/input.h"
@@ -43,9 +44,25 @@ std::string PositionText(Session& s) {
   return "`$" + NumberText(s.CurrentIndex + 1) + " `!of `@" + NumberText(PlayerCount(s)) + " `!players.";
 }
 
+// One drawing reads each NPC marriage file and spouse record once, however
+// many items show them; what it read goes with it, so the next drawing
+// shows the files as they are then.
+class DrawingScope {
+ public:
+  explicit DrawingScope(Session& s) : s_(s), outer_(std::exchange(s.Drawing, DrawingReads{})) {}
+  ~DrawingScope() { s_.Drawing = std::move(outer_); }
+  DrawingScope(const DrawingScope&) = delete;
+  DrawingScope& operator=(const DrawingScope&) = delete;
+
+ private:
+  Session& s_;
+  std::optional<DrawingReads> outer_;
+};
+
 }  // namespace
 
 void DrawEditorScreen(Session& s) {
+  const DrawingScope drawing(s);
   SetSeenVioletOrBardLabel(s);
   s.Screen().SetAttribute(0x07);
   s.Screen().ClearScreen();

@@ -14,9 +14,29 @@ namespace {
 
 constexpr char kCtrlZ = 26;
 
-NpcFileWord ReadNpcFile(const std::string& path) {
+// Within one drawing of the main screen, each file is looked for and read
+// once; a file deleted meanwhile is looked for again.
+bool NpcFileExists(Session& s, const std::string& path) {
+  if (!s.Drawing) return FileExists(path);
+  auto [it, added] = s.Drawing->exists.try_emplace(path, false);
+  if (added) it->second = FileExists(path);
+  return it->second;
+}
+
+NpcFileWord ReadNpcFile(Session& s, const std::string& path) {
   // All of it: the first word may stand behind any number of blanks.
-  return ParseNpcFileWord(ReadWholeFile(path));
+  if (!s.Drawing) return ParseNpcFileWord(ReadWholeFile(path));
+  auto [it, added] = s.Drawing->files.try_emplace(path);
+  if (added) it->second = ReadWholeFile(path);
+  return ParseNpcFileWord(it->second);
+}
+
+void DeleteNpcFile(Session& s, const std::string& path) {
+  if (s.Drawing) {
+    s.Drawing->exists.erase(path);
+    s.Drawing->files.erase(path);
+  }
+  DeleteFileIfPresent(path);
 }
 
 // The console report for a file that names no record of PLAYER.DAT; the
@@ -36,7 +56,7 @@ void ReportInvalidNpcFile(Session& s, std::string_view fileName, const std::stri
   WriteCodes(s, "  `!no record in your PLAYER.DAT file that uses `$");
   WriteLiteral(s, shown);
   WriteCodesLine(s, ".");
-  DeleteFileIfPresent(path);
+  DeleteNpcFile(s, path);
   BlankLines(s, 1);
   WriteCodesLine(s, "  `!The invalid " + std::string(fileName) + " file has been deleted by KORVAX.");
   WriteCodesLine(s, "  `!Resuming normal operation of KORVAX after the Pause.");
@@ -89,7 +109,14 @@ NpcFileWord ParseNpcFileWord(const std::string& head) {
 void ReadSlot(Session& s, SpouseNumber recordNumber, Slot slot) {
   if (recordNumber == kNobody) return;
   s.PlayerPath = PlayerFilePath(s);
-  ReadPlayerRecord(s, recordNumber, s.InSlot(slot));
+  if (!s.Drawing) {
+    ReadPlayerRecord(s, recordNumber, s.InSlot(slot));
+  } else if (auto [it, added] = s.Drawing->records.try_emplace(recordNumber); added) {
+    ReadPlayerRecord(s, recordNumber, it->second);
+    s.InSlot(slot) = it->second;
+  } else {
+    s.InSlot(slot) = it->second;
+  }
   s.BaseOfSlot(slot) = s.InSlot(slot);
   s.SameSexFlag = s.InSlot(slot).Get(field::SexOfPlayer) == s.CurrentPlayer.Get(field::SexOfPlayer);
 }
@@ -100,16 +127,16 @@ void WriteSlot(Session& s, RecordNumber recordNumber, Slot slot) {
 
 NpcSpouse CheckVioletFile(Session& s) {
   s.VioletPath = GameFilePath(s, "MARRAGE.DAT");
-  if (!FileExists(s.VioletPath)) return std::nullopt;
-  return SettleNpcFile(s, "MARRAGE.DAT", s.VioletPath, ReadNpcFile(s.VioletPath), s.VioletSpouse,
+  if (!NpcFileExists(s, s.VioletPath)) return std::nullopt;
+  return SettleNpcFile(s, "MARRAGE.DAT", s.VioletPath, ReadNpcFile(s, s.VioletPath), s.VioletSpouse,
                        Slot::VioletSpouse);
 }
 
 NpcSpouse CheckBardFile(Session& s) {
   for (;;) {
     s.BardPath = GameFilePath(s, "MARBARD.DAT");
-    if (!FileExists(s.BardPath)) return std::nullopt;
-    NpcFileWord word = ReadNpcFile(s.BardPath);
+    if (!NpcFileExists(s, s.BardPath)) return std::nullopt;
+    NpcFileWord word = ReadNpcFile(s, s.BardPath);
     const RecordNumber current = s.CurrentIndex;
     bool marriedToBoth = word.value && CheckVioletFile(s) == *word.value && *word.value == current &&
                          CheckVioletFile(s) == current;
@@ -117,14 +144,14 @@ NpcSpouse CheckBardFile(Session& s) {
       ShowMessage(s, " Houston we have a problem! ", "Player is Married to both Seth and Violet");
       std::int32_t choice = PromptNumber(s, " Enter Selection ",
                                          "0=No change, 1=Remove Seth, 2=Remove Violet, 3=Remove Both", 0, 0, 3);
-      if (choice == 1 || choice == 3) DeleteFileIfPresent(s.BardPath);
-      if (choice == 2 || choice == 3) DeleteFileIfPresent(s.VioletPath);
+      if (choice == 1 || choice == 3) DeleteNpcFile(s, s.BardPath);
+      if (choice == 2 || choice == 3) DeleteNpcFile(s, s.VioletPath);
       if (choice != 0) continue;
     }
     return SettleNpcFile(s, "MARBARD.DAT", s.BardPath, word, s.BardSpouse, Slot::BardSpouse);
   }
 }
 
-bool AnyNpcMarriageFile(Session& s) { return FileExists(s.BardPath) || FileExists(s.VioletPath); }
+bool AnyNpcMarriageFile(Session& s) { return NpcFileExists(s, s.BardPath) || NpcFileExists(s, s.VioletPath); }
 
 }  // namespace korvax

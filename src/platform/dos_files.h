@@ -18,7 +18,10 @@ namespace korvax {
 // game directories are typed and upper-cased in DOS fashion. Here each path
 // is mapped to the host: every component that does not exist with exactly the
 // given spelling is matched against the directory without regard to case, so
-// /SRV/BBS/LORD\PLAYER.DAT finds /srv/bbs/lord/player.dat. A component that
+// /SRV/BBS/LORD\PLAYER.DAT finds /srv/bbs/lord/player.dat. The directories
+// of an absolute path are looked up once and remembered until the host says
+// one is no longer there; a file's own name is looked up on every access, as
+// the game may create it in any case at any time. A component that
 // matches nothing keeps the spelling the program gave, which is how new files
 // are named. Bytes above 127 are code page 437 letters and are written in
 // their UTF-8 form on the host, except in a component that is UTF-8 already
@@ -60,6 +63,15 @@ void HostDelete(const std::string& hostPath);
 // file that was created but could not be closed is deleted again before the
 // error is raised.
 bool HostCreateExclusive(const std::string& hostPath);
+// The same, but none, with nothing raised, when the directory it goes in is
+// not there.
+std::optional<bool> HostTryCreateExclusive(const std::string& hostPath);
+
+// A file by the host name it was found under, for an access that has just
+// looked at its directory (as taking a lock does) and need not look again.
+struct HostFile {
+  std::string path;
+};
 
 // Writes content to a new file beside the named one, forces it to disk and
 // only then gives it the name. With replace, a file of that name is replaced;
@@ -79,6 +91,7 @@ void DosAppend(std::string_view dosPath, std::string_view bytes);
 class InputFile {
  public:
   explicit InputFile(std::string_view dosPath);
+  explicit InputFile(HostFile file);
   ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
@@ -94,15 +107,22 @@ class InputFile {
 
 // Where a DOS path puts its file on the host: the directory, resolved as
 // HostPath resolves it ("" for the current one), and the name the program
-// gave, in host bytes and not yet matched against the directory.
+// gave, in host bytes and not yet matched against the directory; dosDir is
+// the directory as the program named it.
 struct HostPlace {
   std::string dir;
   std::string name;
+  std::string dosDir;
 };
 HostPlace HostPlaceOf(std::string_view dosPath);
+// The names in the place's directory, sorted; none when it is missing. A
+// directory remembered from before that is gone is looked up afresh, once,
+// and the place follows it.
+std::vector<std::string> ListHostPlace(HostPlace& place);
+// The host name that HostPath gives a file of that DOS name in the directory
+// of the listing: spelled as the listing has it, else as given.
+std::string HostNameIn(const std::vector<std::string>& listing, std::string_view dosName);
 std::string JoinHostPath(const std::string& dir, const std::string& name);
-// The names in a host directory, sorted; none when the directory is missing.
-std::vector<std::string> ListHostDirectory(const std::string& dir);
 // The names of the listing equal to name without regard to case, in order.
 std::vector<std::string> CaseMatches(const std::vector<std::string>& listing, std::string_view name);
 
@@ -166,6 +186,7 @@ DosListing DosListDirectory(std::string_view dosDir);
 class RecordFile {
  public:
   RecordFile(std::string_view dosPath, std::size_t recordSize);
+  RecordFile(HostFile file, std::size_t recordSize);
   ~RecordFile();
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
@@ -179,12 +200,17 @@ class RecordFile {
   // write that cannot be completed puts the bytes that were there back
   // before the error is raised, so no record is ever left half-written.
   void Write(std::uint32_t record, std::span<const std::uint8_t> from);
+  // The same for a whole record just read through this file and unchanged
+  // since (the caller holds its lock): current is what a failed write puts
+  // back, so it need not be read again.
+  void Write(std::uint32_t record, std::span<const std::uint8_t> from, std::span<const std::uint8_t> current);
   void Close();
   const std::string& HostName() const { return host_; }
 
  private:
   off_t Size();
   void Seek(off_t offset, const char* operation);
+  void WriteOver(off_t offset, std::span<const std::uint8_t> from, std::string_view old);
 
   std::string host_;
   std::size_t recordSize_;

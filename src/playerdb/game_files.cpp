@@ -12,7 +12,7 @@ namespace {
 
 std::string ReadLocked(std::string_view path, std::optional<std::size_t> maxBytes) {
   LockGuard lock(path);
-  InputFile file(path);
+  InputFile file(lock.File());
   std::string bytes = file.Read(maxBytes);
   lock.Release();
   file.Close();

@@ -28,11 +28,29 @@ namespace korvax {
 // waits again.
 namespace {
 
+// A lock this process created: its host path, and the data file it guards
+// as the look beside the new lock found it.
+struct OwnLock {
+  std::string lock;
+  std::string data;
+};
+
 // The host lock files this process created, by the data path they guard, so
 // that UnlockFile removes our own and never one another program has made.
-std::map<std::string, std::string, std::less<>>& OwnLocks() {
-  static std::map<std::string, std::string, std::less<>> locks;
+std::map<std::string, OwnLock, std::less<>>& OwnLocks() {
+  static std::map<std::string, OwnLock, std::less<>> locks;
   return locks;
+}
+
+// Where each data file's lock went the last time it was taken. A file that
+// is locked again and again (a page of the editor locks PLAYER.DAT three
+// times) has its lock created there at once; the look beside the new lock
+// that follows every creation both finds a lock in another case and shows
+// whether the data file is still spelled so. A lock already there, or a
+// directory gone, falls back on looking first.
+std::map<std::string, std::string, std::less<>>& LastLockPaths() {
+  static std::map<std::string, std::string, std::less<>> paths;
+  return paths;
 }
 
 bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
@@ -65,26 +83,35 @@ struct SeenLock {
 // LockFile, and the names of the data file and its lock in it.
 class LockSite {
  public:
-  explicit LockSite(std::string_view dataPath) {
-    HostPlace place = HostPlaceOf(dataPath);
-    dir_ = std::move(place.dir);
-    dataName_ = std::move(place.name);
+  explicit LockSite(std::string_view dataPath)
+      : place_(HostPlaceOf(dataPath)), dataName_(place_.name), dataDosName_(dataPath.substr(dataPath.find_last_of("\\/") + 1)) {
     std::string lock = LockName(dataPath);
     lockName_ = HostPlaceOf(std::string_view(lock).substr(lock.find_last_of("\\/") + 1)).name;
   }
 
-  std::vector<std::string> List() const { return ListHostDirectory(dir_); }
+  std::vector<std::string> List() { return ListHostPlace(place_); }
 
   // The lock files of the listing, in any letter case; a directory of that
   // name is none.
   std::vector<SeenLock> LocksIn(const std::vector<std::string>& listing) const {
     std::vector<SeenLock> locks;
     for (const std::string& name : CaseMatches(listing, lockName_)) {
-      std::string host = JoinHostPath(dir_, name);
+      std::string host = JoinHostPath(place_.dir, name);
       std::optional<FileIdentity> identity = HostIdentity(host);
       if (identity && !identity->directory) locks.push_back({host, *identity});
     }
     return locks;
+  }
+
+  // Whether the listing holds a lock file in another case than ours.
+  bool OtherLockIn(const std::vector<std::string>& listing, const std::string& own) const {
+    for (const std::string& name : CaseMatches(listing, lockName_)) {
+      std::string host = JoinHostPath(place_.dir, name);
+      if (host == own) continue;
+      std::optional<FileIdentity> identity = HostIdentity(host);
+      if (identity && !identity->directory) return true;
+    }
+    return false;
   }
 
   // Where our lock goes: beside the data file, spelled as the data file is
@@ -96,29 +123,40 @@ class LockSite {
     } else if (std::vector<std::string> found = CaseMatches(listing, dataName_); !found.empty()) {
       data = found.front();
     }
-    if (data.empty()) return JoinHostPath(dir_, lockName_);
+    if (data.empty()) return JoinHostPath(place_.dir, lockName_);
     char letter = LockLetter(data);
     // The last character may be a code page letter, several bytes on the host.
     std::size_t last = data.size() - 1;
     while (last > 0 && (static_cast<unsigned char>(data[last]) & 0xC0) == 0x80) --last;
     data.replace(last, std::string::npos, 1, letter);
-    return JoinHostPath(dir_, data);
+    return JoinHostPath(place_.dir, data);
+  }
+
+  // The data file as the listing names it, as HostPath would.
+  std::string DataPath(const std::vector<std::string>& listing) const {
+    return JoinHostPath(place_.dir, HostNameIn(listing, dataDosName_));
   }
 
  private:
-  std::string dir_;
-  std::string dataName_;
+  HostPlace place_;
+  std::string dataName_;     // in host bytes
+  std::string dataDosName_;  // as the program gave it
   std::string lockName_;
 };
 
 // Keeps the lock just created unless a lock in another letter case appeared
-// beside it at the same moment; false, with ours removed, when one did.
-bool KeepNewLock(std::string_view dataPath, const LockSite& site, const std::string& own) {
+// beside it at the same moment, or (for a lock created where it last went,
+// without a look first) the data file is now spelled otherwise; false, with
+// ours removed, when either happened. The same look names the data file
+// for the access the lock is for.
+bool KeepNewLock(std::string_view dataPath, LockSite& site, const std::string& own, bool unseen) {
   // Registered before anything else can fail, so that no error leaves it.
-  OwnLocks().insert_or_assign(std::string(dataPath), own);
-  bool another = false;
+  OwnLock& entry = OwnLocks().insert_or_assign(std::string(dataPath), OwnLock{own, {}}).first->second;
+  bool keep = false;
   try {
-    for (const SeenLock& lock : site.LocksIn(site.List())) another = another || lock.host != own;
+    std::vector<std::string> listing = site.List();
+    keep = !site.OtherLockIn(listing, own) && (!unseen || site.OwnLockPath(listing) == own);
+    if (keep) entry.data = site.DataPath(listing);
   } catch (...) {
     try {
       UnlockFile(dataPath);
@@ -128,8 +166,12 @@ bool KeepNewLock(std::string_view dataPath, const LockSite& site, const std::str
     }
     throw;
   }
-  if (another) UnlockFile(dataPath);
-  return !another;
+  if (!keep) {
+    UnlockFile(dataPath);
+    return false;
+  }
+  LastLockPaths().insert_or_assign(std::string(dataPath), own);
+  return true;
 }
 
 // Deletes the locks that stood unchanged for the whole wait; one that
@@ -155,7 +197,11 @@ void RemoveLock(std::string_view lockPath) {
 }
 
 void LockFile(std::string_view dataPath) {
-  const LockSite site(dataPath);
+  LockSite site(dataPath);
+  if (auto last = LastLockPaths().find(dataPath); last != LastLockPaths().end()) {
+    const std::string own = last->second;
+    if (HostTryCreateExclusive(own).value_or(false) && KeepNewLock(dataPath, site, own, true)) return;
+  }
   // The locks of the last look, and since when they have stood as they are.
   std::vector<SeenLock> standing;
   std::uint32_t since = TimerTicks();
@@ -165,7 +211,7 @@ void LockFile(std::string_view dataPath) {
     if (found.empty()) {
       std::string own = site.OwnLockPath(listing);
       if (HostCreateExclusive(own)) {
-        if (KeepNewLock(dataPath, site, own)) return;
+        if (KeepNewLock(dataPath, site, own, false)) return;
         PauseBriefly();
         continue;
       }
@@ -188,9 +234,15 @@ void LockFile(std::string_view dataPath) {
 void UnlockFile(std::string_view dataPath) {
   auto it = OwnLocks().find(dataPath);
   if (it == OwnLocks().end()) return;
-  std::string own = std::move(it->second);
+  std::string own = std::move(it->second.lock);
   OwnLocks().erase(it);
   HostDelete(own);
+}
+
+HostFile LockedFile(std::string_view dataPath) {
+  auto it = OwnLocks().find(dataPath);
+  if (it == OwnLocks().end() || it->second.data.empty()) return HostFile{HostPath(dataPath)};
+  return HostFile{it->second.data};
 }
 
 LockGuard::LockGuard(std::string_view dataPath) : dataPath_(dataPath) { LockFile(dataPath_); }
@@ -204,6 +256,8 @@ LockGuard::~LockGuard() {
     // taken for stale by the next program after 55 ticks.
   }
 }
+
+HostFile LockGuard::File() const { return LockedFile(dataPath_); }
 
 void LockGuard::Release() {
   if (!held_) return;

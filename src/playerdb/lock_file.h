@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos_files.h"
+
 namespace korvax {
 
 // Every access to a game file lies between LockFile and UnlockFile on the
@@ -23,6 +25,9 @@ void LockFile(std::string_view dataPath);
 // Removes the lock this process created for the file (never one another
 // program made); a lock that is gone already is no error.
 void UnlockFile(std::string_view dataPath);
+// The data file of a lock this process holds, by its host name as found
+// beside the lock when it was taken, so the access need not look again.
+HostFile LockedFile(std::string_view dataPath);
 
 // Holds a lock for one file access. Release() unlocks at the point the access
 // rules ask for; if an exception leaves the scope first, the destructor still
@@ -35,6 +40,8 @@ class LockGuard {
   LockGuard& operator=(const LockGuard&) = delete;
 
   void Release();
+  // The data file, as LockedFile names it.
+  HostFile File() const;
 
  private:
   std::string dataPath_;

@@ -17,7 +17,7 @@ namespace {
 // our close.
 PlayerRecord::Bytes ReadRecordAt(const std::string& path, std::uint32_t n, std::uint8_t* recordCount) {
   LockGuard lock(path);
-  RecordFile file(path, kPlayerRecordSize);
+  RecordFile file(lock.File(), kPlayerRecordSize);
   // The marriage checks compare record numbers against this count. Kept in
   // 8 bits by wrapping, a file of 256 records would count as none and every
   // NPC marriage file would be taken for invalid and deleted; the count
@@ -32,19 +32,19 @@ PlayerRecord::Bytes ReadRecordAt(const std::string& path, std::uint32_t n, std::
   return bytes;
 }
 
-// Within a change, the record as it is on disk and the bytes about to
-// replace it go to the journal first, read under the same lock as the write.
-void JournalRecord(RecordFile& file, const std::string& path, std::uint32_t n, const PlayerRecord::Bytes& after) {
+// Within a change, the record as it is on disk (none for a record added)
+// and the bytes about to replace it go to the journal first, both read under
+// the same lock as the write.
+void JournalRecord(const std::string& path, std::uint32_t n, const std::optional<PlayerRecord::Bytes>& before,
+                   const PlayerRecord::Bytes& after) {
   if (!ChangeActive()) return;
-  std::optional<PlayerRecord::Bytes> before;
-  if (n < file.RecordCount()) file.Read(n, before.emplace());
   JournalRecordWrite(path, n, before ? std::optional<std::span<const std::uint8_t>>(*before) : std::nullopt, after);
 }
 
 // Record n, or none when the file has no such record, in one access.
 std::optional<PlayerRecord> ReadRecordIfPresent(const std::string& path, std::uint32_t n) {
   LockGuard lock(path);
-  RecordFile file(path, kPlayerRecordSize);
+  RecordFile file(lock.File(), kPlayerRecordSize);
   std::optional<PlayerRecord> record;
   if (n < file.RecordCount()) {
     record.emplace();
@@ -114,7 +114,7 @@ bool FollowPlayerFile(Session& s) {
 std::int16_t PlayerCount(Session& s) {
   if (!FileExists(s.PlayerPath)) return 1;
   LockGuard lock(s.PlayerPath);
-  RecordFile file(s.PlayerPath, kPlayerRecordSize);
+  RecordFile file(lock.File(), kPlayerRecordSize);
   auto count = static_cast<std::int16_t>(file.RecordCount() & 0xFFFF);
   lock.Release();
   file.Close();
@@ -134,18 +134,24 @@ void ReadPlayerRecord(Session& s, std::int32_t n, PlayerRecord& into) {
 
 bool WritePlayerRecord(Session& s, RecordNumber n, PlayerRecord& buffer, PlayerRecord& base) {
   LockGuard lock(s.PlayerPath);
-  RecordFile file(s.PlayerPath, kPlayerRecordSize);
+  RecordFile file(lock.File(), kPlayerRecordSize);
   PlayerRecord merged = buffer;
   // The record just past the end is a new one: nothing on disk to keep.
+  // The one read serves the merge, the journal's before-image and the
+  // write's way back, all under this lock.
+  std::optional<PlayerRecord::Bytes> onDisk;
   if (n < file.RecordCount()) {
-    PlayerRecord::Bytes onDisk;
-    file.Read(n, onDisk);
-    merged = MergeChanges(PlayerRecord(onDisk), base, buffer);
+    file.Read(n, onDisk.emplace());
+    merged = MergeChanges(PlayerRecord(*onDisk), base, buffer);
   }
   // The record as it will be written is final here: within a change it
   // goes to the journal, under the same lock, before any byte reaches the disk.
-  JournalRecord(file, s.PlayerPath, n, merged.Raw());
-  file.Write(n, merged.Raw());
+  JournalRecord(s.PlayerPath, n, onDisk, merged.Raw());
+  if (onDisk) {
+    file.Write(n, merged.Raw(), *onDisk);
+  } else {
+    file.Write(n, merged.Raw());
+  }
   lock.Release();
   file.Close();
   const bool broughtIn = merged != buffer;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,15 @@ struct DialogEvent {
   std::string kind;
   std::string title;
   std::string text;
+};
+
+// What one drawing of the main screen has read of the game files, so that
+// each NPC marriage file and each spouse record is read once however many
+// of its items show them; kept for that drawing only.
+struct DrawingReads {
+  std::map<std::string, bool> exists;       // by path
+  std::map<std::string, std::string> files;  // whole contents, by path
+  std::map<std::int32_t, PlayerRecord> records;
 };
 
 // The state of one run: the console it draws on, the paths of the game
@@ -95,6 +105,9 @@ struct Session {
   // The players married to Violet and to Seth Able.
   NpcSpouse VioletSpouse;
   NpcSpouse BardSpouse;
+
+  // Set while the main screen is drawn.
+  std::optional<DrawingReads> Drawing;
 
   // The label of main-screen item H, kept between drawings.
   std::string SeenVioletOrBardLabel;

@@ -66,6 +66,28 @@ TEST_F(DosFiles, RelativePathsMapBelowTheCurrentDirectory) {
   EXPECT_EQ(config, "korvax.cfg");
 }
 
+// Directories are looked up once; when the sysop renames or makes one anew
+// meanwhile, the next access finds it under its new spelling, and a file
+// the game created in another case is found at once.
+TEST_F(DosFiles, ADirectoryRenamedSinceItWasFoundIsLookedUpAgain) {
+  MakeDir("srv/lord");
+  dir.WriteFile("srv/lord/player.dat", "x");
+  const std::string player = UpperCase(Root()) + "\\SRV\\LORD\\PLAYER.DAT";
+  const std::string lock = UpperCase(Root()) + "\\SRV\\LORD\\PLAYER.DAX";
+  EXPECT_EQ(HostPath(player), Root() + "/srv/lord/player.dat");
+  EXPECT_TRUE(DosFileExists(player));
+  std::filesystem::rename(dir.File("srv/lord"), dir.File("srv/Lord"));
+  EXPECT_TRUE(DosFileExists(player));
+  EXPECT_EQ(HostPath(player), Root() + "/srv/Lord/player.dat");
+  std::filesystem::rename(dir.File("srv"), dir.File("Srv"));
+  dir.WriteFile("Srv/Lord/PLAYER.DAX", "");
+  EXPECT_EQ(HostCaseVariants(lock), std::vector<std::string>{Root() + "/Srv/Lord/PLAYER.DAX"});
+  std::filesystem::rename(dir.File("Srv/Lord/player.dat"), dir.File("Srv/Lord/Player.Dat"));
+  EXPECT_EQ(HostPath(player), Root() + "/Srv/Lord/Player.Dat");
+  std::filesystem::remove_all(dir.File("Srv"));
+  EXPECT_FALSE(DosFileExists(player));
+}
+
 TEST_F(DosFiles, NewFilesKeepTheProgramsSpelling) {
   MakeDir("lord");
   EXPECT_TRUE(DosPutWholeFile(Root() + "\\LORD\\MAIL3.DAT", "hello", false));

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -82,6 +83,36 @@ TEST_F(Locks, LockTakesTheLetterCaseOfTheDataFileOnDisk) {
     UnlockFile(data);
     EXPECT_FALSE(d.Exists(c.lockOnDisk));
   }
+}
+
+// A file locked before is locked again without a look first, and the look
+// after still finds where the lock belongs: beside the data file as now
+// spelled, in its directory as now named.
+TEST_F(Locks, ALockTakenAgainFollowsItsDataFileAndDirectory) {
+  std::filesystem::create_directory(dir.File("lord"));
+  dir.WriteFile("lord/player.dat", "");
+  const std::string data = Dos("LORD\\PLAYER.DAT");
+  struct Step {
+    const char* rename;  // the directory, or the data file, from, to
+    const char* to;
+    const char* lock;
+  };
+  const std::vector<Step> steps = {
+      {nullptr, nullptr, "lord/player.dax"},
+      {nullptr, nullptr, "lord/player.dax"},
+      {"lord/player.dat", "lord/PLAYER.DAT", "lord/PLAYER.DAX"},
+      {"lord", "Lord", "Lord/PLAYER.DAX"},
+  };
+  for (const Step& step : steps) {
+    if (step.rename != nullptr) std::filesystem::rename(dir.File(step.rename), dir.File(step.to));
+    LockGuard lock(data);
+    EXPECT_TRUE(dir.Exists(step.lock)) << step.lock;
+    EXPECT_EQ(std::filesystem::path(lock.File().path).parent_path(),
+              std::filesystem::path(dir.File(step.lock)).parent_path());
+    lock.Release();
+    EXPECT_FALSE(dir.Exists(step.lock));
+  }
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"Lord"});
 }
 
 TEST_F(Locks, ALockInAnyLetterCaseIsFoundAndRemoved) {

@@ -1,0 +1,427 @@
+// Measures what one command costs above the file accesses it cannot do
+// without: host calls through the file layer, wall time on a headless
+// console, CPU while a stale lock is waited out, and how a lock that another
+// process takes again and again is shared. Each figure is printed beside the
+// goal set for it. A measurement, not a test: nothing here fails on a time.
+//
+// usage: korvax_bench [TERMINAL_BYTES_PY KORVAX MAKE_DEMO]
+// With the three paths, the terminal figures of terminal_bytes.py (a real
+// pseudo-terminal through tmux and ncurses) are added.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/run.h"
+#include "editor/main_screen.h"
+#include "marriage/npc_files.h"
+#include "platform/dos_files.h"
+#include "platform/headless_console.h"
+#include "playerdb/change_journal.h"
+#include "playerdb/record_access.h"
+#include "session/player_record.h"
+#include "session/text.h"
+
+namespace fs = std::filesystem;
+using namespace korvax;
+
+namespace {
+
+// ---- host calls, counted through the file layer's seam ----
+
+struct Counts {
+  long total = 0;
+  long listings = 0;
+  long stats = 0;
+  long opens = 0;
+};
+Counts counts;
+HostCalls real;
+
+HostCalls Counting() {
+  HostCalls h = real;
+  h.open = [](const char* p, int f, mode_t m) { ++counts.total, ++counts.opens; return real.open(p, f, m); };
+  h.read = [](int fd, void* b, std::size_t n) { ++counts.total; return real.read(fd, b, n); };
+  h.write = [](int fd, const void* b, std::size_t n) { ++counts.total; return real.write(fd, b, n); };
+  h.close = [](int fd) { ++counts.total; return real.close(fd); };
+  h.unlink = [](const char* p) { ++counts.total; return real.unlink(p); };
+  h.stat = [](const char* p, struct stat* st) { ++counts.total, ++counts.stats; return real.stat(p, st); };
+  h.lstat = [](const char* p, struct stat* st) { ++counts.total, ++counts.stats; return real.lstat(p, st); };
+  h.fstat = [](int fd, struct stat* st) { ++counts.total, ++counts.stats; return real.fstat(fd, st); };
+  h.lseek = [](int fd, off_t o, int w) { ++counts.total; return real.lseek(fd, o, w); };
+  h.listDirectory = [](const char* p, std::vector<std::string>& n) {
+    ++counts.total, ++counts.listings;
+    return real.listDirectory(p, n);
+  };
+  h.rename = [](const char* a, const char* b) { ++counts.total; return real.rename(a, b); };
+  h.link = [](const char* a, const char* b) { ++counts.total; return real.link(a, b); };
+  h.fsync = [](int fd) { ++counts.total; return real.fsync(fd); };
+  h.ftruncate = [](int fd, off_t n) { ++counts.total; return real.ftruncate(fd, n); };
+  h.access = [](const char* p, int m) { ++counts.total; return real.access(p, m); };
+  return h;
+}
+
+// ---- game directories ----
+
+constexpr int kRecords = 255;
+constexpr int kParentEntries = 2000;
+
+std::string Nickname(int n) { return "Warrior " + std::to_string(n); }
+
+PlayerRecord Player(int n) {
+  PlayerRecord r;
+  r.SetText(field::Nickname, Nickname(n));
+  r.SetText(field::RealName, "Sysop Guest");
+  r.Set(field::HitPoints, 100);
+  r.Set(field::HitMax, 100);
+  r.Set(field::WeaponNum, 3);
+  r.SetText(field::WeaponName, "Short Sword");
+  r.Set(field::ArmourNum, 3);
+  r.SetText(field::ArmourName, "Leather Vest");
+  r.Set(field::GoldInHand, 1500);
+  r.Set(field::Level, 4);
+  r.Set(field::SexOfPlayer, n % 2 == 0 ? kMale : kFemale);
+  r.Set(field::SkillClass, 1);
+  r.Set(field::MarriedTo, -1);
+  return r;
+}
+
+void WriteFile(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A lower-case game directory as it lies on a Unix BBS: its files named in
+// lower case, the program configured with the path upper-cased.
+fs::path MakeGameDir(const fs::path& dir, bool npcFiles) {
+  fs::create_directories(dir);
+  std::string bytes;
+  for (int n = 0; n < kRecords; ++n) {
+    PlayerRecord r = Player(n);
+    bytes.append(r.Raw().begin(), r.Raw().end());
+  }
+  WriteFile(dir / "player.dat", bytes);
+  WriteFile(dir / "lognow.txt", "news\r\n");
+  WriteFile(dir / "time.dat", "12\r\n");
+  for (int n = 0; n < 10; ++n) WriteFile(dir / ("mail" + std::to_string(n) + ".dat"), "mail\r\n");
+  if (npcFiles) {
+    WriteFile(dir / "marrage.dat", "4\r\n");
+    WriteFile(dir / "marbard.dat", "7\r\n");
+  }
+  return dir;
+}
+
+std::string DosDir(const fs::path& dir) { return UpperCase(dir.string() + "/"); }
+
+struct Game {
+  std::string name;
+  fs::path dir;
+};
+
+// ---- sessions ----
+
+struct Bench {
+  explicit Bench(const Game& g) : session(console) {
+    Session& s = session;
+    s.TranslationOn = true;
+    s.GamePath = DosDir(g.dir);
+    s.PlayerPath = GameFilePath(s, "PLAYER.DAT");
+    s.VioletPath = GameFilePath(s, "MARRAGE.DAT");
+    s.BardPath = GameFilePath(s, "MARBARD.DAT");
+    s.NewsPath = GameFilePath(s, "LOGNOW.TXT");
+    s.MainScreenPainter = DrawEditorScreen;
+    LoadCurrentPlayer(s);
+    CheckVioletFile(s);
+    CheckBardFile(s);
+    DrawEditorScreen(s);
+  }
+  HeadlessConsole console;
+  Session session;
+};
+
+// ---- figures ----
+
+using Clock = std::chrono::steady_clock;
+
+struct Timing {
+  double p50 = 0;
+  double p99 = 0;
+};
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+Timing Percentiles(std::vector<double> ms) {
+  std::sort(ms.begin(), ms.end());
+  auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * ms.size()))]; };
+  return {at(0.50), at(0.99)};
+}
+
+// Host calls of one run of op, then the times of many.
+struct Measured {
+  Counts calls;
+  Timing time;
+};
+
+Measured Measure(const std::function<void()>& op, int runs) {
+  op();  // warm: the first run may resolve what later ones reuse
+  counts = {};
+  op();
+  Measured m{counts, {}};
+  std::vector<double> ms;
+  for (int i = 0; i < runs; ++i) {
+    auto start = Clock::now();
+    op();
+    ms.push_back(Ms(Clock::now() - start));
+  }
+  m.time = Percentiles(std::move(ms));
+  return m;
+}
+
+void Header(const char* title) { std::printf("\n%s\n", title); }
+
+void Row(const std::string& what, const std::string& figure, const std::string& goal) {
+  std::printf("  %-44s %-34s goal %s\n", what.c_str(), figure.c_str(), goal.c_str());
+}
+
+std::string Fmt(const char* format, double a, double b = 0, double c = 0) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, format, a, b, c);
+  return buf;
+}
+
+std::string CallsText(const Counts& c) {
+  return std::to_string(c.total) + " calls (" + std::to_string(c.listings) + " listings, " +
+         std::to_string(c.stats) + " stats)";
+}
+
+void PageFigures(const Game& g, const char* callGoal, const char* timeGoal) {
+  Bench b(g);
+  Measured m = Measure([&] { RunCommand(b.session, ']'); }, 2000);
+  Row("one page ] (" + g.name + ")", CallsText(m.calls), callGoal);
+  Row("", Fmt("p50 %.3f ms, p99 %.3f ms", m.time.p50, m.time.p99), timeGoal);
+}
+
+void SearchFigures(const Game& g) {
+  Bench b(g);
+  const std::string term = Nickname(kRecords - 1);
+  Measured m = Measure(
+      [&] {
+        b.session.CurrentIndex = 0;
+        b.console.Type(term + "\r");
+        b.console.Type("Y");
+        RunCommand(b.session, 'Y');
+      },
+      50);
+  if (b.session.CurrentIndex != kRecords - 1) std::printf("  (the search did not reach the last record)\n");
+  Row("search to the last of 255 records, Y (" + g.name + ")", CallsText(m.calls), "2 lock cycles a record");
+  Row("", Fmt("p50 %.2f ms, p99 %.2f ms", m.time.p50, m.time.p99), "<= 20 ms");
+}
+
+// From nothing to the first screen, as the program starts: configuration,
+// journal, record 0, the NPC file checks, the drawing.
+void StartFigures(const Game& g, const fs::path& start) {
+  WriteFile(start / "Korvax.CFG", DosDir(g.dir) + "\r\n");
+  const fs::path saved = fs::current_path();
+  fs::current_path(start);
+  JournalFile() = "Korvax.JNL";
+  Measured m = Measure(
+      [&] {
+        HeadlessConsole console;
+        Session s(console);
+        try {
+          RunKorvax(s, "");
+        } catch (const KeyScriptExhausted&) {
+          // The first screen is up and waits for a key.
+        }
+      },
+      300);
+  fs::current_path(saved);
+  Row("start-up to the first screen (" + g.name + ")", Fmt("p50 %.2f ms, p99 %.2f ms", m.time.p50, m.time.p99),
+      "<= 10 ms");
+}
+
+double CpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  auto sec = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return sec(u.ru_utime) + sec(u.ru_stime);
+}
+
+// A lock left by a program that died: waited out, then deleted.
+void StaleLockFigures(const Game& g) {
+  Bench b(g);
+  WriteFile(g.dir / "player.dax", "");
+  const double cpu = CpuSeconds();
+  const auto start = Clock::now();
+  LoadCurrentPlayer(b.session);
+  const double wall = Ms(Clock::now() - start) / 1000;
+  const double used = CpuSeconds() - cpu;
+  Row("waiting on a stale lock (" + g.name + ")",
+      Fmt("%.2f %% of a core over %.2f s", 100 * used / wall, wall), "<= 1 %");
+}
+
+// Another program that follows the lock convention: it takes the lock
+// whenever it finds none, holds it 20 ms, drops it and comes back 2 ms
+// later, so the lock is free for 2 ms of every 22.
+struct SharedTally {
+  std::atomic<long> takes{0};
+  std::atomic<long> deletedUnderIt{0};
+  std::atomic<bool> stop{false};
+};
+
+void ContendingProgram(const fs::path& dir, SharedTally* tally) {
+  const std::string lock = (dir / "player.dax").string();
+  while (!tally->stop.load()) {
+    int fd = ::open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd < 0) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      continue;
+    }
+    ::close(fd);
+    tally->takes.fetch_add(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (::unlink(lock.c_str()) != 0) tally->deletedUnderIt.fetch_add(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+void ContendedFigures(const Game& g) {
+  Bench b(g);
+  void* shared = mmap(nullptr, sizeof(SharedTally), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  auto* tally = new (shared) SharedTally;
+  pid_t child = fork();
+  if (child == 0) {
+    ContendingProgram(g.dir, tally);
+    _exit(0);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::vector<double> ms;
+  const int pages = 40;
+  for (int i = 0; i < pages; ++i) {
+    auto start = Clock::now();
+    RunCommand(b.session, ']');
+    ms.push_back(Ms(Clock::now() - start));
+    // The operator's next key comes a while later.
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  }
+  tally->stop.store(true);
+  waitpid(child, nullptr, 0);
+  Timing t = Percentiles(ms);
+  // A page takes the lock three times; a take may have to wait for the
+  // other's next release, 22 ms on.
+  Row("page ] with a lock taken every 22 ms (" + g.name + ")",
+      Fmt("p50 %.0f ms, p99 %.0f ms (%.1f release windows)", t.p50, t.p99, t.p99 / 22), "won within a few windows");
+  Row("", "other program's lock deleted " + std::to_string(tally->deletedUnderIt.load()) + " times in " +
+              std::to_string(tally->takes.load()) + " takes",
+      "never");
+  munmap(shared, sizeof(SharedTally));
+}
+
+// ---- terminal bytes, through a real pseudo-terminal ----
+
+struct StepBytes {
+  long bytes = 0;
+  long cells = 0;
+  std::string writes;
+};
+
+std::map<std::string, StepBytes> TerminalSteps(const std::string& script, const std::string& korvax,
+                                               const std::string& demo) {
+  std::map<std::string, StepBytes> steps;
+  std::string command = "python3 '" + script + "' '" + korvax + "' '" + demo + "' --term xterm";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return steps;
+  char line[512];
+  while (std::fgets(line, sizeof line, pipe) != nullptr) {
+    std::string text(line);
+    // "  <step name>   bytes cells B/cell writes"
+    std::istringstream words(text);
+    std::vector<std::string> w;
+    for (std::string x; words >> x;) w.push_back(x);
+    if (w.size() < 5 || w[0] == "step" || !std::isdigit(static_cast<unsigned char>(w[w.size() - 4][0]))) continue;
+    std::string name;
+    for (std::size_t i = 0; i + 4 < w.size(); ++i) name += (name.empty() ? "" : " ") + w[i];
+    steps[name] = {std::stol(w[w.size() - 4]), std::stol(w[w.size() - 3]), w[w.size() - 1]};
+  }
+  pclose(pipe);
+  return steps;
+}
+
+void TerminalFigures(const std::string& script, const std::string& korvax, const std::string& demo) {
+  Header("Terminal (TERM=xterm, 80x25 tmux pane, ncurses)");
+  auto steps = TerminalSteps(script, korvax, demo);
+  if (steps.empty()) {
+    std::printf("  (terminal_bytes.py gave no figures: tmux or python3 missing?)\n");
+    return;
+  }
+  auto ratio = [&](const std::string& step) {
+    const StepBytes& s = steps[step];
+    return s.cells ? static_cast<double>(s.bytes) / static_cast<double>(s.cells) : 0.0;
+  };
+  const StepBytes& first = steps["first screen"];
+  const StepBytes& back = steps["back to main screen q"];
+  Row("Extended Info back to the main screen", Fmt("%.0f B (the main screen alone: %.0f B)", back.bytes, first.bytes),
+      "<= the new screen's own bytes");
+  Row("write calls, first screen", first.writes, "1");
+  Row("write calls, one page ]", steps["next player ]"].writes, "1 per key");
+  Row("open a number prompt", Fmt("%.2fx the changed cells", ratio("open number prompt 4")), "<= 1.5x");
+  Row("close a number prompt", Fmt("%.2fx the changed cells", ratio("close the prompt Esc")), "<= 1.5x");
+  Row("a typed key in a prompt",
+      Fmt("%.0f B and %.0f B", steps["type a digit 7"].bytes, steps["type a digit 8"].bytes), "<= 12 B");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const fs::path work = fs::temp_directory_path() / ("korvax-bench-" + std::to_string(getpid()));
+  fs::remove_all(work);
+  const fs::path root = work / "srv";
+  const Game plain{"lower-case dir", MakeGameDir(root / "bbs" / "lord", false)};
+  const Game npc{"both NPC files", MakeGameDir(root / "npc" / "lord", true)};
+  const Game crowded{"parent of 2,000 entries", MakeGameDir(root / "crowd" / "lord", false)};
+  for (int n = 0; n < kParentEntries - 1; ++n) WriteFile(root / "crowd" / ("node" + std::to_string(n) + ".log"), "");
+  const fs::path start = root / "start";
+  fs::create_directories(start);
+  JournalFile() = (start / "Korvax.JNL").string();
+
+  real = Host();
+  Host() = Counting();
+
+  std::printf("Korvax benchmark: %d-record PLAYER.DAT in lower-case directories under %s,\n"
+              "GamePath upper-cased as the program keeps it; headless console.\n",
+              kRecords, root.c_str());
+  Header("Paging");
+  PageFigures(plain, "<= 40 calls", "p99 <= 1 ms");
+  PageFigures(npc, "<= 60 calls", "p99 <= 1.5 ms");
+  PageFigures(crowded, "as without the crowd", "p99 <= 1.5 ms");
+  Header("Search");
+  SearchFigures(plain);
+  Header("Start-up");
+  StartFigures(plain, start);
+  StartFigures(crowded, start);
+  Header("Locks");
+  StaleLockFigures(plain);
+  StaleLockFigures(crowded);
+  ContendedFigures(plain);
+  ContendedFigures(crowded);
+  Host() = real;
+  if (argc == 4) TerminalFigures(argv[1], argv[2], argv[3]);
+  fs::remove_all(work);
+  return 0;
+}
