@@ -32,15 +32,6 @@ PlayerRecord::Bytes ReadRecordAt(const std::string& path, std::uint32_t n, std::
   return bytes;
 }
 
-// Within a change, the record as it is on disk and the bytes about to
-// replace it go to the journal first, read under the same lock as the write.
-void JournalRecord(RecordFile& file, const std::string& path, std::uint32_t n, const PlayerRecord::Bytes& after) {
-  if (!ChangeActive()) return;
-  std::optional<PlayerRecord::Bytes> before;
-  if (n < file.RecordCount()) file.Read(n, before.emplace());
-  JournalRecordWrite(path, n, before ? std::optional<std::span<const std::uint8_t>>(*before) : std::nullopt, after);
-}
-
 // Record n, or none when the file has no such record, in one access.
 std::optional<PlayerRecord> ReadRecordIfPresent(const std::string& path, std::uint32_t n) {
   LockGuard lock(path);
@@ -137,14 +128,18 @@ bool WritePlayerRecord(Session& s, RecordNumber n, PlayerRecord& buffer, PlayerR
   RecordFile file(s.PlayerPath, kPlayerRecordSize);
   PlayerRecord merged = buffer;
   // The record just past the end is a new one: nothing on disk to keep.
+  std::optional<PlayerRecord::Bytes> onDisk;
   if (n < file.RecordCount()) {
-    PlayerRecord::Bytes onDisk;
-    file.Read(n, onDisk);
-    merged = MergeChanges(PlayerRecord(onDisk), base, buffer);
+    file.Read(n, onDisk.emplace());
+    merged = MergeChanges(PlayerRecord(*onDisk), base, buffer);
   }
   // The record as it will be written is final here: within a change it
-  // goes to the journal, under the same lock, before any byte reaches the disk.
-  JournalRecord(file, s.PlayerPath, n, merged.Raw());
+  // goes to the journal with the record it replaces, read under the same
+  // lock, before any byte reaches the disk.
+  if (ChangeActive()) {
+    JournalRecordWrite(s.PlayerPath, n, onDisk ? std::optional<std::span<const std::uint8_t>>(*onDisk) : std::nullopt,
+                       merged.Raw());
+  }
   file.Write(n, merged.Raw());
   lock.Release();
   file.Close();
