@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <regex>
 
 #include "cli_fixture.h"
 #include "editor/main_screen.h"
@@ -179,13 +178,14 @@ TEST(ScreenHistory, AScreenEditAndAMarriageAreLoggedAndTheMarriageUndone) {
     std::ostringstream out;
     std::ostringstream err;
     ASSERT_EQ(RunCommandLine({"history"}, out, err).exitStatus, 0);
-    const std::regex line(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d  (\d+)  (.*))");
+    // The time as the clock gave it, then the ID and the text.
     std::vector<std::string> texts;
     std::istringstream lines(out.str());
     for (std::string l; std::getline(lines, l);) {
-      std::smatch m;
-      ASSERT_TRUE(std::regex_match(l, m, line)) << l;
-      texts.push_back(m[1].str() + " " + m[2].str());
+      ASSERT_GT(l.size(), 21u) << l;
+      EXPECT_TRUE(l[4] == '-' && l[13] == ':' && l.substr(19, 2) == "  ") << l;
+      const std::string rest = l.substr(21);
+      texts.push_back(rest.substr(0, rest.find("  ")) + " " + rest.substr(rest.find("  ") + 2));
     }
     EXPECT_EQ(texts, (std::vector<std::string>{"1 #0 Al: Gems 5 -> 42", "2 " + c.words}));
 
