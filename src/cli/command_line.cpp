@@ -70,9 +70,10 @@ std::string CommandDescription(const Command& c) {
   } else if (std::string_view(c.name) == "history") {
     return text + ": Korvax.LOG of the start directory, one line per change with its ID.";
   } else if (std::string_view(c.name) == "undo") {
-    return text + ", field by field: a field changed since is left alone and named, and\n"
-                  "notices already sent stay. The undo is logged as a change of its own.\n"
-                  "Exit status 0 when all was taken back, 1 when something was left alone.";
+    return text + ",\nfield by field: a field changed since is left alone and named, and notices\n"
+                  "already sent stay. The undo is logged as a change of its own; undoing it\n"
+                  "puts the change back. Exit status 0 when all was taken back, 1 when\n"
+                  "something was left alone or the change is unknown or undone already.";
   }
   return text + ". N is a record number, from 0, as `korvax list` shows it.";
 }

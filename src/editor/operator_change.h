@@ -29,8 +29,6 @@ class OperatorChange {
   std::optional<std::uint32_t> Finish(const Session& s, RecordNumber player, const std::string& name,
                                       std::optional<std::int64_t> now = std::nullopt);
 
-  const JournalChange& Writes() const { return scope_.Writes(); }
-
  private:
   ChangeScope scope_;
   std::string prefix_;
