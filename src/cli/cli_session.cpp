@@ -1,6 +1,7 @@
 #include "cli/cli_session.h"
 
 #include "cli/output_text.h"
+#include "playerdb/change_journal.h"
 #include "playerdb/configuration.h"
 #include "playerdb/game_files.h"
 #include "playerdb/record_access.h"
@@ -30,6 +31,14 @@ void RequireServedRecord(std::size_t record, std::size_t served, const std::stri
   std::string records = served == 0 ? "PLAYER.DAT holds no records"
                                     : "the records are numbered 0 to " + std::to_string(served - 1);
   throw CommandFailure("no record " + std::to_string(record) + " to " + doing + ": " + records);
+}
+
+void RequireNoUnfinishedChange() {
+  if (!FileExists(JournalFile())) return;
+  const std::vector<JournalChange> changes = ParseJournal(ReadWholeFile(JournalFile()));
+  const std::string what = changes.empty() ? std::string() : " (" + GlyphText(changes.front().description) + ")";
+  throw CommandFailure("Korvax.JNL holds a change that was cut off before it was finished" + what +
+                       "; start the editor here to roll it back or keep it, then run this again. Nothing changed.");
 }
 
 std::string GamePathFromHost(const std::string& hostDir) {

@@ -35,6 +35,11 @@ struct UsageError : std::runtime_error {
 // says what was asked ("change", "repair").
 void RequireServedRecord(std::size_t record, std::size_t served, const std::string& doing);
 
+// Commands that change files refuse while Korvax.JNL holds a change that
+// was cut off: what it wrote must first be rolled back or kept, which the
+// editor asks at its start.
+void RequireNoUnfinishedChange();
+
 // The game directory a --dir value names: the host path as given, in the
 // program's code page, with a separator at its end.
 std::string GamePathFromHost(const std::string& hostDir);

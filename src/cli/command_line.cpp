@@ -39,7 +39,7 @@ constexpr std::string_view kHelp =
     "\n"
     "Commands, run without the screen (korvax COMMAND --help tells more):\n";
 
-// One command of the command line. History and undo join the table here.
+// One command of the command line.
 struct Command {
   std::string_view name;
   std::string_view summary;
@@ -54,6 +54,8 @@ constexpr Command kCommands[] = {
     {"list", "one line per player", "", RunList, true},
     {"show", "every field of record N as the screen shows it", "N", RunShow, true},
     {"set", "change fields of record N as the screen's editors would", "N FIELD=VALUE...", RunSet, false},
+    {"history", "the change log, newest last", "[--limit K]", RunHistory, false},
+    {"undo", "take back change ID, or the newest not undone yet", "[ID]", RunUndo, false},
 };
 
 std::string CommandDescription(const Command& c) {
@@ -65,6 +67,13 @@ std::string CommandDescription(const Command& c) {
             "record's (GoldInHand=5000), in any case; --fields lists them";
   } else if (std::string_view(c.name) == "repair") {
     text += ".\nPrints what it changed, nothing when nothing needed repair";
+  } else if (std::string_view(c.name) == "history") {
+    return text + ": Korvax.LOG of the start directory, one line per change with its ID.";
+  } else if (std::string_view(c.name) == "undo") {
+    return text + ",\nfield by field: a field changed since is left alone and named, and notices\n"
+                  "already sent stay. The undo is logged as a change of its own; undoing it\n"
+                  "puts the change back. Exit status 0 when all was taken back, 1 when\n"
+                  "something was left alone or the change is unknown or undone already.";
   }
   return text + ". N is a record number, from 0, as `korvax list` shows it.";
 }
@@ -151,6 +160,7 @@ CommandLineOutcome RunCommandLine(const std::vector<std::string>& args, std::ost
       sub->add_flag("--fields", commandArgs.fields, "list the fields and what each one takes");
       sub->add_flag("-v,--verbose", commandArgs.verbose, "print each change");
     }
+    if (c.name == "history") sub->add_option("--limit", commandArgs.limit, "only the last K changes");
     if (!c.arguments.empty()) sub->add_option("arguments", commandArgs.positional, std::string(c.arguments));
     commands.emplace_back(&c, sub);
   }

@@ -14,6 +14,7 @@ struct CommandArgs {
   bool all = false;
   bool verbose = false;
   bool fields = false;
+  std::optional<std::size_t> limit;
   std::vector<std::string> positional;
 };
 
@@ -33,6 +34,8 @@ int RunRepair(CommandRun& run, const CommandArgs& args);
 int RunList(CommandRun& run, const CommandArgs& args);
 int RunShow(CommandRun& run, const CommandArgs& args);
 int RunSet(CommandRun& run, const CommandArgs& args);
+int RunHistory(CommandRun& run, const CommandArgs& args);
+int RunUndo(CommandRun& run, const CommandArgs& args);
 
 // A record number as the command line gives it: decimal digits, from 0.
 std::size_t RecordArgument(const std::string& text);

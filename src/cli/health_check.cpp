@@ -5,6 +5,7 @@
 #include "cli/game_snapshot.h"
 #include "cli/output_text.h"
 #include "console/input.h"
+#include "playerdb/change_journal.h"
 #include "playerdb/lock_file.h"
 #include "playerdb/record_access.h"
 #include "session/record_fields.h"
@@ -187,8 +188,7 @@ class Checker {
     for (const DirectoryEntry& e : listing.entries) {
       if (e.directory) continue;
       const std::string upper = UpperCase(e.name);
-      bool lock = (gameDir && IsGameName(upper, prefix, 'X')) ||
-                  (startDir && upper == UpperCase(LockName(kConfigLock)));
+      bool lock = (gameDir && IsGameName(upper, prefix, 'X')) || (startDir && IsOwnLock(upper));
       if (!lock) continue;
       const std::int64_t age = now > e.modified ? now - e.modified : 0;
       Add("lock-left", std::nullopt, e.name,
@@ -222,7 +222,27 @@ class Checker {
     }
   }
 
-  static constexpr std::string_view kConfigLock = "KORVAX.CFG";
+  // A journal left behind: a change was cut off, and only the editor
+  // settles it.
+  void CheckUnfinishedChange() {
+    if (!FileExists(JournalFile())) return;
+    const std::vector<JournalChange> changes = ParseJournal(ReadWholeFile(JournalFile()));
+    const std::string what = changes.empty() ? "" : ": " + GlyphText(changes.front().description);
+    Add("unfinished-change", std::nullopt, "Korvax.JNL",
+        "a change was cut off before it was finished" + what +
+            ". Start the editor here to roll it back or keep it; until then set, repair and undo refuse.",
+        {{"file", "Korvax.JNL"},
+         {"description", changes.empty() ? "" : JsonBytes(changes.front().description)}});
+  }
+
+  // Korvax's own locks in the start directory: of the configuration, the
+  // change log and the journal.
+  static bool IsOwnLock(const std::string& upper) {
+    for (std::string_view own : {"KORVAX.CFG", "KORVAX.LOG", "KORVAX.JNL"}) {
+      if (upper == UpperCase(LockName(own))) return true;
+    }
+    return false;
+  }
 
  private:
   static std::string Collapse(std::string text) {
@@ -263,6 +283,7 @@ HealthReport CheckGameDirectory(Session& s, const DirectoryListing& startDirecto
   for (std::size_t r = 0; r < g.records.size(); ++r) c.CheckSpouse(r);
   c.CheckSharedSpouses();
   c.CheckNpcFiles();
+  c.CheckUnfinishedChange();
   // Locks as they were before this run read anything.
   c.CheckLocks(same ? startDirectory : gameListing, prefix, true, same, now);
   if (!same) c.CheckLocks(startDirectory, prefix, false, true, now);

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/cp437.h"
 #include "session/session.h"
 
 namespace korvax {
@@ -20,7 +21,6 @@ namespace korvax {
 
 inline constexpr std::size_t kLineWidth = 80;
 
-std::string Utf8(char32_t codePoint);
 // The code points of UTF-8 text, or none when it is not UTF-8.
 std::optional<std::u32string> DecodeUtf8(std::string_view utf8);
 

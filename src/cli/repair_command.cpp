@@ -4,6 +4,7 @@
 #include "cli/commands.h"
 #include "cli/text_table.h"
 #include "console/input.h"
+#include "editor/operator_change.h"
 #include "playerdb/record_access.h"
 #include "session/record_fields.h"
 #include "validate/validate_stats.h"
@@ -12,7 +13,8 @@ namespace korvax {
 
 // The repair of the Extended Info screen, record by record: each record is
 // read, repaired in memory and, when a check changed it, saved, every
-// access under the lock of PLAYER.DAT. The boxes the repair shows are
+// access under the lock of PLAYER.DAT; each record repaired is one change
+// in the log. The boxes the repair shows are
 // answered with OK and kept; what changed is printed.
 int RunRepair(CommandRun& run, const CommandArgs& args) {
   if (args.all == !args.positional.empty() || args.positional.size() > 1) {
@@ -20,6 +22,7 @@ int RunRepair(CommandRun& run, const CommandArgs& args) {
   }
   const std::optional<std::size_t> only =
       args.all ? std::nullopt : std::optional<std::size_t>(RecordArgument(args.positional[0]));
+  RequireNoUnfinishedChange();
   CliSession cli(run.gamePath);
   Session& s = cli.session;
   s.PlayerPath = PlayerFilePath(s);
@@ -33,7 +36,10 @@ int RunRepair(CommandRun& run, const CommandArgs& args) {
     if (repairs.empty()) continue;
     const std::string name = ShownText(s, s.CurrentPlayer.Text(field::Nickname));
     cli.dialogs.clear();
+    OperatorChange change;
+    NameChange("repair", true);
     ValidateStats(s);
+    change.Finish(s, s.CurrentIndex, s.CurrentPlayer.Text(field::Nickname), run.now);
     for (std::size_t i = 0; i < repairs.size(); ++i) {
       const StatRepair& repair = repairs[i];
       std::string said = i < cli.dialogs.size() ? cli.dialogs[i].text : std::string(repair.check->message);

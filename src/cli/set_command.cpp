@@ -5,6 +5,7 @@
 #include "cli/field_setting.h"
 #include "cli/text_table.h"
 #include "console/input.h"
+#include "editor/operator_change.h"
 #include "playerdb/record_access.h"
 
 namespace korvax {
@@ -39,6 +40,7 @@ int RunSet(CommandRun& run, const CommandArgs& args) {
   std::vector<Assignment> assignments;
   for (std::size_t i = 1; i < args.positional.size(); ++i) assignments.push_back(ParseAssignment(args.positional[i]));
 
+  RequireNoUnfinishedChange();
   CliSession cli(run.gamePath);
   Session& s = cli.session;
   s.PlayerPath = PlayerFilePath(s);
@@ -64,8 +66,12 @@ int RunSet(CommandRun& run, const CommandArgs& args) {
               << ValueText(changed, f) << '\n';
     }
   }
+  OperatorChange change;
+  NameChange("set", true);
+  const std::string name = s.CurrentPlayer.Text(field::Nickname);
   s.CurrentPlayer = changed;
   SaveCurrentPlayer(s);
+  change.Finish(s, s.CurrentIndex, name, run.now);
   return 0;
 }
 

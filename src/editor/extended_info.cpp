@@ -8,6 +8,8 @@
 #include "console/dialogs.h"
 #include "console/input.h"
 #include "editor/live_record.h"
+#include "editor/operator_change.h"
+#include "playerdb/change_journal.h"
 #include "playerdb/record_access.h"
 #include "validate/validate_stats.h"
 
@@ -22,11 +24,6 @@ const Item* Find(const std::array<Item, N>& items, char key) {
     if (item.key == key) return &item;
   }
   return nullptr;
-}
-
-bool ShownAsYes(const PlayerRecord& p, const ExtendedFlagItem& item) {
-  std::int32_t value = p.Get(item.field);
-  return item.anyNonZeroIsYes ? value != 0 : value == item.onValue;
 }
 
 void Toggle(Session& s, char key) {
@@ -101,6 +98,7 @@ void RunExtendedCommand(Session& s, char key) {
     Toggle(s, '1');
     Toggle(s, '7');
   } else if (key == 'A') {
+    NameChange("repair", true);
     ValidateStats(s);
   } else {
     Toggle(s, key);
@@ -108,6 +106,11 @@ void RunExtendedCommand(Session& s, char key) {
 }
 
 }  // namespace
+
+bool ShownAsYes(const PlayerRecord& p, const ExtendedFlagItem& item) {
+  std::int32_t value = p.Get(item.field);
+  return item.anyNonZeroIsYes ? value != 0 : value == item.onValue;
+}
 
 std::string ExtendedFieldDisplay(Session& s, char key) {
   std::string text;
@@ -125,8 +128,10 @@ Redraw ExtendedInfoEditor(Session& s) {
     DrawExtendedInfoScreen(s);
     char key = ReadChoiceFollowingFile(s, kExtendedInfoKeys, DrawExtendedInfoScreen);
     if (key == 'Q') break;
+    OperatorChange change;
     PrepareEdit(s, DrawExtendedInfoScreen);
     RunExtendedCommand(s, key);
+    change.Finish(s, s.CurrentIndex, s.CurrentPlayer.Text(field::Nickname));
   }
   return Redraw::Screen;
 }

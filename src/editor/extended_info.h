@@ -18,14 +18,17 @@ struct ExtendedFlagItem {
   NumberField field;
   std::int32_t onValue;
   bool anyNonZeroIsYes;
+  // The item's name on the screen, as the change log calls it.
+  std::string_view label;
 };
 
 inline constexpr std::array<ExtendedFlagItem, 4> kExtendedFlagItems = {{
-    {'1', field::HighSpirits, 1, true},
-    {'3', field::HasHorse, 1, false},
-    {'7', field::WeirdForestEvent, kFlagYes, false},
-    {'8', field::OnNow, 1, true},
+    {'1', field::HighSpirits, 1, true, "High Spirits?"},
+    {'3', field::HasHorse, 1, false, "Has a Horse?"},
+    {'7', field::WeirdForestEvent, kFlagYes, false, "Weird Forest Event?"},
+    {'8', field::OnNow, 1, true, "Is On Now?"},
 }};
+bool ShownAsYes(const PlayerRecord& p, const ExtendedFlagItem& item);
 
 // A number item: each takes 0 to kExtendedNumberMax.
 inline constexpr std::int32_t kExtendedNumberMax = 32000;
@@ -34,13 +37,14 @@ struct ExtendedNumberItem {
   NumberField field;
   std::string_view title;
   std::string_view prompt;
+  std::string_view label;
 };
 
 inline constexpr std::array<ExtendedNumberItem, 4> kExtendedNumberItems = {{
-    {'2', field::WarriorKills, " Kills Change ", "Enter # of player Kills (0-32000)?"},
-    {'4', field::GamesWon, " Wins Change ", "Enter # of Games Won (0-32000)?"},
-    {'5', field::TimesLaid, " Lays Change ", "Enter # of Lays (0-32000)?"},
-    {'6', field::Kids, " Kids Change ", "Enter # of Kids (0-32000)?"},
+    {'2', field::WarriorKills, " Kills Change ", "Enter # of player Kills (0-32000)?", "Warrior Kills"},
+    {'4', field::GamesWon, " Wins Change ", "Enter # of Games Won (0-32000)?", "# Games Won"},
+    {'5', field::TimesLaid, " Lays Change ", "Enter # of Lays (0-32000)?", "Times Laid"},
+    {'6', field::Kids, " Kids Change ", "Enter # of Kids (0-32000)?", "# of Kids"},
 }};
 
 // The value text of item 1 to 8 of the Extended Info screen. Hides the

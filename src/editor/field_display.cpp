@@ -18,10 +18,11 @@ std::string SkillClassText(std::int32_t skillClass) {
   }
 }
 
+}  // namespace
+
 // Level keeps a trailing blank and the flag texts are padded so a shorter
 // value repainted in place covers a longer one.
-std::string ItemText(Session& s, const MainItem& item) {
-  const PlayerRecord& p = s.CurrentPlayer;
+std::string ItemValueText(const MainItem& item, const PlayerRecord& p) {
   switch (item.shown) {
     case Shown::Text: return std::string(item.prefix) + p.Text(item.text);
     case Shown::Grouped: return std::string(item.prefix) + GroupedNumber(p.Get(item.number));
@@ -29,16 +30,15 @@ std::string ItemText(Session& s, const MainItem& item) {
       return std::string(item.prefix) + NumberText(p.Get(item.number)) + std::string(item.suffix);
     case Shown::Flag: return std::string(p.Get(item.number) == kFlagYes ? item.yes : item.no);
     case Shown::SkillClass: return SkillClassText(p.Get(item.number));
-    case Shown::MarriedTo: return MarriedToDisplay(s);
+    case Shown::MarriedTo: break;
   }
   return {};
 }
 
-}  // namespace
-
 std::string FieldDisplay(Session& s, char key) {
   const MainItem* item = MainItemForKey(UpperCaseChar(key));
-  std::string text = item ? ItemText(s, *item) : std::string();
+  std::string text;
+  if (item) text = item->shown == Shown::MarriedTo ? MarriedToDisplay(s) : ItemValueText(*item, s.CurrentPlayer);
   HideCursor(s);
   return text;
 }

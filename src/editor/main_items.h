@@ -163,6 +163,9 @@ inline constexpr std::array kMainItems = {
     items::Flag('@', items::Right(3, " `%Seen Dragon?    `%: "), field::SeenDragon, 4),
 };
 
+// Item H's label for a female player; the table holds a male player's.
+inline constexpr std::string_view kSeenBardLabel = " `%Seen the `$Bard?  `%: ";
+
 // The item of the key (upper case), or nullptr.
 const MainItem* MainItemForKey(char key);
 

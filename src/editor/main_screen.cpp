@@ -1,5 +1,6 @@
 #include "editor/main_screen.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,12 +12,11 @@
 #include "editor/field_editors.h"
 #include "editor/live_record.h"
 #include "editor/main_items.h"
+#include "editor/operator_change.h"
 #include "playerdb/record_access.h"
 
 namespace korvax {
 namespace {
-
-constexpr std::string_view kSeenBardLabel = " `%Seen the `$Bard?  `%: ";
 
 void SetSeenVioletOrBardLabel(Session& s) {
   std::int32_t sex = s.CurrentPlayer.Get(field::SexOfPlayer);
@@ -86,14 +86,18 @@ void EditorLoop(Session& s) {
 }
 
 // The width of a value repainted in place is taken before its command
-// changes it, so the blanks cover the old value whole.
+// changes it, so the blanks cover the old value whole. Each command is one change in the log, but Extended Info, whose keys
+// each make one of their own.
 void RunCommand(Session& s, char key) {
   CommandHandler handler = CommandForKey(key);
   if (!handler) return;
+  std::optional<OperatorChange> change;
+  if (key != '$') change.emplace();
   if (CommandEditsPlayer(key)) PrepareEdit(s, DrawEditorScreen);
   const std::size_t oldWidth = ShownWidth(s, key);
   s.SaveBroughtInChanges = false;
   Redraw redraw = handler(s);
+  if (change) change->Finish(s, s.CurrentIndex, s.CurrentPlayer.Text(field::Nickname));
   // The game's changes a save took in show as well as the command's own.
   if (s.SaveBroughtInChanges) redraw = Redraw::Screen;
   switch (redraw) {

@@ -102,6 +102,7 @@ Redraw NewDayForPlayer(Session& s) {
   }
   ChangeScope change("new day for " + s.CurrentPlayer.Text(field::Nickname) + " (#" + NumberText(s.CurrentIndex) +
                      ")");
+  NameChange("New Day", false);
   RestoreHitPoints(s.CurrentPlayer);
   ResetNegativeGems(s);
   CapMoneyAndExperience(s.CurrentPlayer);

@@ -2,6 +2,7 @@
 
 #include "console/codes.h"
 #include "console/dialogs.h"
+#include "playerdb/change_journal.h"
 #include "playerdb/record_access.h"
 #include "session/stat_resets.h"
 
@@ -25,6 +26,7 @@ Redraw DeletePlayer(Session& s) {
                          " known as " + StripCodes(s, p.Text(field::RealName)) + "?";
   if (AskYesNo(s, " Warning Vantrel! Player Deletion! ", question) != 1) return Redraw::Nothing;
   BlankPlayer(s.CurrentPlayer);
+  NameChange("deleted", false);
   SaveCurrentPlayer(s);
   return Redraw::Screen;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace korvax {
 
@@ -12,6 +13,9 @@ namespace korvax {
 
 // The Unicode code point of a byte's glyph; 0x00 gives U+0000.
 char32_t Cp437ToUnicode(std::uint8_t byte);
+
+// The code point in UTF-8.
+std::string Utf8(char32_t codePoint);
 
 // The byte whose glyph is the code point; none for code points outside the
 // code page. U+0000 gives 0x00.

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <limits>
 #include <map>
 #include <unistd.h>
@@ -200,7 +201,7 @@ std::int64_t Nanoseconds(const timespec& t) {
 HostCalls& Host() {
   static HostCalls calls{RealOpen,  ::read,  ::write,           ::close,   ::unlink, RealStat,
                          RealLstat, RealFstat, ::lseek, RealListDirectory, ::rename, ::link,
-                         ::fsync,   ::ftruncate, ::access};
+                         ::fsync,   ::ftruncate, ::access, ::mkdir};
   return calls;
 }
 
@@ -616,6 +617,12 @@ void DosTruncate(std::string_view dosPath, std::uint64_t length) {
     Fail("write", host, true, err);
   }
   CloseHost(fd, host, true);
+}
+
+void DosMakeDirectory(std::string_view dosPath) {
+  const std::string host = HostPath(dosPath);
+  if (EntryExists(host)) return;
+  if (Host().mkdir(host.c_str(), 0777) != 0 && errno != EEXIST) Fail("create", host, true, errno);
 }
 
 void DosSync(std::string_view dosPath) {

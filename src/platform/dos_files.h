@@ -86,6 +86,9 @@ inline constexpr std::string_view kNewFileSuffix = ".korvax-new";
 // taken off again, so the file ends as it did before or with all of them.
 void DosAppend(std::string_view dosPath, std::string_view bytes);
 
+// Makes the directory unless an entry of that name exists already.
+void DosMakeDirectory(std::string_view dosPath);
+
 // A file opened for reading only; it must exist. Close() reports a failed
 // close; the destructor closes quietly when an error left the file open.
 class InputFile {
@@ -236,6 +239,7 @@ struct HostCalls {
   int (*fsync)(int fd);
   int (*ftruncate)(int fd, off_t length);
   int (*access)(const char* path, int mode);
+  int (*mkdir)(const char* path, mode_t mode);
 };
 HostCalls& Host();
 

@@ -14,8 +14,12 @@ namespace korvax {
 namespace {
 
 struct ActiveChange {
-  JournalChange header;
+  // Every write so far, whether or not the journal is on the disk yet.
+  JournalChange change;
+  bool everyWrite = true;
   bool journalWritten = false;
+  std::string words;
+  bool fieldsFollow = true;
 };
 
 std::optional<ActiveChange>& Active() {
@@ -31,17 +35,34 @@ std::string NewChangeId() {
   return std::to_string(ms.count()) + "-" + std::to_string(++count);
 }
 
-// Entry before write: the first entry creates the journal with its header.
+// The journal on the disk from now on: the entries kept so far go there at
+// once, with the header, and every later one before its write.
+void WriteJournal(ActiveChange& active) {
+  active.everyWrite = true;
+  if (active.journalWritten || active.change.entries.empty()) return;
+  std::string text = FormatChangeHeader(active.change);
+  for (const JournalEntry& e : active.change.entries) text += FormatJournalEntry(e);
+  DosPutWholeFile(JournalFile(), text, true);
+  DosSync(JournalFile());
+  active.journalWritten = true;
+}
+
+bool SameTarget(const JournalEntry& a, const JournalEntry& b) {
+  return a.kind == JournalEntry::Kind::Record && b.kind == JournalEntry::Kind::Record && a.path == b.path &&
+         a.record == b.record;
+}
+
+// Entry before write: kept, and journalled on the disk when the change asks
+// for that or has gone beyond the one record it wrote first.
 void Journal(const JournalEntry& entry) {
   auto& active = Active();
   if (!active) return;
-  const std::string line = FormatJournalEntry(entry);
-  if (active->journalWritten) {
-    DosAppend(JournalFile(), line);
-  } else {
-    DosPutWholeFile(JournalFile(), FormatChangeHeader(active->header) + line, true);
-    active->journalWritten = true;
-  }
+  const bool written = active->journalWritten;
+  const bool beyond = !active->change.entries.empty() && !SameTarget(active->change.entries.front(), entry);
+  active->change.entries.push_back(entry);
+  if (!active->everyWrite && entry.kind == JournalEntry::Kind::Record && !beyond) return;
+  if (!written) return WriteJournal(*active);
+  DosAppend(JournalFile(), FormatJournalEntry(entry));
   DosSync(JournalFile());
 }
 
@@ -107,8 +128,17 @@ std::string& JournalFile() {
   return path;
 }
 
-ChangeScope::ChangeScope(std::string description) : outer_(!Active()) {
-  if (outer_) Active() = ActiveChange{{NewChangeId(), std::move(description), {}}};
+ChangeScope::ChangeScope(std::string description, Journal journal) : outer_(!Active()) {
+  const bool everyWrite = journal == Journal::EveryWrite;
+  if (outer_) {
+    Active().emplace();
+    Active()->change = {NewChangeId(), std::move(description), {}};
+    Active()->everyWrite = everyWrite;
+    return;
+  }
+  ActiveChange& active = *Active();
+  if (active.change.description.empty()) active.change.description = std::move(description);
+  if (everyWrite) WriteJournal(active);
 }
 
 ChangeScope::~ChangeScope() {
@@ -120,6 +150,18 @@ void ChangeScope::Commit() {
   const bool written = Active()->journalWritten;
   Active().reset();
   if (written) HostDelete(HostPath(JournalFile()));
+}
+
+const JournalChange& ChangeScope::Writes() const { return Active()->change; }
+
+const std::string& ChangeScope::Words() const { return Active()->words; }
+
+bool ChangeScope::FieldsFollowWords() const { return Active()->fieldsFollow; }
+
+void NameChange(std::string words, bool fieldsFollow) {
+  if (!Active()) return;
+  Active()->words = std::move(words);
+  Active()->fieldsFollow = fieldsFollow;
 }
 
 bool ChangeActive() { return Active().has_value(); }

@@ -40,18 +40,18 @@ constexpr bool FieldsInOrder() {
 }
 static_assert(FieldsInOrder(), "the field table must list fields apart and in the order of their offsets");
 
-// Calls take(offset, length) for every field whole and for every byte
+// Calls take(offset, length, field) for every field whole and for every byte
 // between the fields on its own: the units in which one program's change is
 // laid onto another's record.
 template <typename Take>
 void ForEachUnit(Take take) {
   std::size_t at = 0;
   for (const RecordField& f : kRecordFields) {
-    for (; at < f.Offset(); ++at) take(at, 1);
-    take(f.Offset(), f.Length());
+    for (; at < f.Offset(); ++at) take(at, 1, nullptr);
+    take(f.Offset(), f.Length(), &f);
     at = f.Offset() + f.Length();
   }
-  for (; at < kPlayerRecordSize; ++at) take(at, 1);
+  for (; at < kPlayerRecordSize; ++at) take(at, 1, nullptr);
 }
 
 bool SameBytes(const PlayerRecord& a, const PlayerRecord& b, std::size_t from, std::size_t length) {
@@ -69,7 +69,7 @@ void CopyBytes(const PlayerRecord& from, PlayerRecord& into, std::size_t at, std
 
 PlayerRecord MergeChanges(const PlayerRecord& onDisk, const PlayerRecord& base, const PlayerRecord& changed) {
   PlayerRecord merged = onDisk;
-  ForEachUnit([&](std::size_t at, std::size_t length) {
+  ForEachUnit([&](std::size_t at, std::size_t length, const RecordField*) {
     if (!SameBytes(base, changed, at, length)) CopyBytes(changed, merged, at, length);
   });
   return merged;
@@ -77,10 +77,18 @@ PlayerRecord MergeChanges(const PlayerRecord& onDisk, const PlayerRecord& base, 
 
 PlayerRecord RestoreUnchanged(const PlayerRecord& onDisk, const PlayerRecord& written, const PlayerRecord& before) {
   PlayerRecord restored = onDisk;
-  ForEachUnit([&](std::size_t at, std::size_t length) {
+  ForEachUnit([&](std::size_t at, std::size_t length, const RecordField*) {
     if (SameBytes(onDisk, written, at, length)) CopyBytes(before, restored, at, length);
   });
   return restored;
+}
+
+std::vector<RecordUnit> DifferingUnits(const PlayerRecord& a, const PlayerRecord& b) {
+  std::vector<RecordUnit> units;
+  ForEachUnit([&](std::size_t at, std::size_t length, const RecordField* f) {
+    if (!SameBytes(a, b, at, length)) units.push_back({at, length, f});
+  });
+  return units;
 }
 
 }  // namespace korvax

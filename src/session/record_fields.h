@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include "session/player_record.h"
 
@@ -62,6 +63,17 @@ PlayerRecord MergeChanges(const PlayerRecord& onDisk, const PlayerRecord& base, 
 // fields) that onDisk still holds as written gets its value from before;
 // what another program has changed since stays as onDisk has it.
 PlayerRecord RestoreUnchanged(const PlayerRecord& onDisk, const PlayerRecord& written, const PlayerRecord& before);
+
+// A unit in which changes are laid on and taken back: a named field whole,
+// or one byte between the fields (field is then nullptr).
+struct RecordUnit {
+  std::size_t offset;
+  std::size_t length;
+  const RecordField* field;
+  bool operator==(const RecordUnit&) const = default;
+};
+// The units whose bytes differ between a and b, in the order of the record.
+std::vector<RecordUnit> DifferingUnits(const PlayerRecord& a, const PlayerRecord& b);
 
 // The field of that name, without regard to case, or nullptr.
 const RecordField* FindRecordField(std::string_view name);

@@ -30,6 +30,15 @@ scenario_number_editors() {
   expect_bytes "$GAME/PLAYER.DAT" 0 HitPoints "d2 04"
   expect_bytes "$GAME/PLAYER.DAT" 0 GoldInHand "00 94 35 77"
   expect_changes_within "$BEFORE" "$GAME/PLAYER.DAT" 0 HitPoints GoldInHand
+
+  step "korvax history shows the screen's edits"
+  local history
+  history=$(cd "$WORK/editors" && "$KORVAX" history </dev/null) || fail "korvax history failed"
+  local time='[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}'
+  grep -Eqx "$time  1  #0 Lady Renée: Hit Points 145 -> 1,234" <<<"$history" &&
+    grep -Eqx "$time  2  #0 Lady Renée: Gold in Hand 2,380 -> 2,000,000,000" <<<"$history" ||
+    fail "korvax history does not show the two edits: $history"
+  [ "$(wc -l <<<"$history")" -eq 2 ] || fail "korvax history shows more than the two edits: $history"
 }
 
 # The game writes the player on the screen while the editor waits for a key:

@@ -12,6 +12,7 @@
 #include "editor/main_screen.h"
 #include "platform/dos_files.h"
 #include "playerdb/change_journal.h"
+#include "playerdb/change_log.h"
 
 namespace korvax::testing {
 
@@ -114,6 +115,8 @@ TestSession::TestSession(const TempGameDir& dir) : session(console) {
   session.NewsPath = session.GamePath + "LOGNOW.TXT";
   session.MainScreenPainter = DrawEditorScreen;
   JournalFile() = startDir.File("Korvax.JNL").string();
+  ChangeLogFile() = startDir.File("Korvax.LOG").string();
+  UndoImageDirectory() = startDir.File("Korvax.UND").string();
 }
 
 }  // namespace korvax::testing
