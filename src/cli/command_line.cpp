@@ -39,43 +39,49 @@ constexpr std::string_view kHelp =
     "\n"
     "Commands, run without the screen (korvax COMMAND --help tells more):\n";
 
-// One command of the command line.
+constexpr std::string_view kRecordNumber = "N is a record number, from 0, as `korvax list` shows it.";
+
+// One command of the command line: its summary for the list of commands,
+// and what its own --help adds to it.
 struct Command {
   std::string_view name;
   std::string_view summary;
   std::string_view arguments;
+  std::string_view details;
   int (*run)(CommandRun&, const CommandArgs&);
   bool json;
 };
 
 constexpr Command kCommands[] = {
-    {"check", "report what needs repair, without changing anything", "", RunCheck, true},
-    {"repair", "repair negative and above-range stats of record N or of all", "[N | --all]", RunRepair, false},
-    {"list", "one line per player", "", RunList, true},
-    {"show", "every field of record N as the screen shows it", "N", RunShow, true},
-    {"set", "change fields of record N as the screen's editors would", "N FIELD=VALUE...", RunSet, false},
-    {"history", "the change log, newest last", "[--limit K]", RunHistory, false},
-    {"undo", "take back change ID, or the newest not undone yet", "[ID]", RunUndo, false},
+    {"check", "report what needs repair, without changing anything", "",
+     "Exit status 0 when nothing is found, 1 when something is.", RunCheck, true},
+    {"repair", "repair negative and above-range stats of record N or of all", "[N | --all]",
+     "Prints what it changed, nothing when nothing needed repair.", RunRepair, false},
+    {"list", "one line per player", "", "", RunList, true},
+    {"show", "every field of record N as the screen shows it", "N", "", RunShow, true},
+    {"set", "change fields of record N as the screen's editors would", "N FIELD=VALUE...",
+     "A value the screen would refuse changes nothing and ends with exit status 1.\n"
+     "Field names are the record's (GoldInHand=5000), in any case; --fields lists them.",
+     RunSet, false},
+    {"history", "the change log, newest last", "[--limit K]",
+     "The log is Korvax.LOG of the start directory, one line per change with its ID.", RunHistory, false},
+    {"undo", "take back change ID, or the newest not undone yet", "[ID]",
+     "Field by field: a field changed since is left alone and named, and notices\n"
+     "already sent stay. The undo is logged as a change of its own; undoing it\n"
+     "puts the change back. Exit status 0 when all was taken back, 1 when\n"
+     "something was left alone or the change is unknown or undone already.",
+     RunUndo, false},
 };
 
+// The summary as a sentence, then the details; commands that take a record
+// say what N is.
 std::string CommandDescription(const Command& c) {
   std::string text(c.summary);
-  if (std::string_view(c.name) == "check") {
-    text += ".\nExit status 0 when nothing is found, 1 when something is";
-  } else if (std::string_view(c.name) == "set") {
-    text += ".\nA value the screen would refuse changes nothing and ends with exit status 1.\nField names are the "
-            "record's (GoldInHand=5000), in any case; --fields lists them";
-  } else if (std::string_view(c.name) == "repair") {
-    text += ".\nPrints what it changed, nothing when nothing needed repair";
-  } else if (std::string_view(c.name) == "history") {
-    return text + ": Korvax.LOG of the start directory, one line per change with its ID.";
-  } else if (std::string_view(c.name) == "undo") {
-    return text + ",\nfield by field: a field changed since is left alone and named, and notices\n"
-                  "already sent stay. The undo is logged as a change of its own; undoing it\n"
-                  "puts the change back. Exit status 0 when all was taken back, 1 when\n"
-                  "something was left alone or the change is unknown or undone already.";
-  }
-  return text + ". N is a record number, from 0, as `korvax list` shows it.";
+  if (!text.empty()) text[0] = UpperCaseChar(text[0]);
+  text += ".";
+  if (!c.details.empty()) text += "\n" + std::string(c.details);
+  if (c.arguments.find('N') != std::string_view::npos) text += "\n" + std::string(kRecordNumber);
+  return text;
 }
 
 std::string CommandList() {
