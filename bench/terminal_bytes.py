@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Measures what korvax sends its terminal for each key of a short session.
 
-usage: terminal_bytes.py KORVAX MAKE_DEMO [--term NAME ...] [--keep DIR]
+usage: terminal_bytes.py KORVAX MAKE_DEMO [--term NAME ...] [--keep DIR] [--dump]
+                         [--screens FILE]
 
 korvax runs on a fresh demo directory in an 80x25 tmux pane (a real
 pseudo-terminal) with the given TERM. For every step the table shows the
@@ -84,9 +85,11 @@ class Pane:
                 break
         return last
 
+    def capture(self):
+        return self.tmux("capture-pane", "-p", "-e", "-N", "-t", "bench").decode("utf-8")
+
     # The screen as a list of cells: (character, colours and attributes).
-    def cells(self):
-        text = self.tmux("capture-pane", "-p", "-e", "-N", "-t", "bench").decode("utf-8")
+    def cells(self, text):
         # Styles run on from one line to the next.
         rows, style = [], ""
         for line in text.split("\n")[:25]:
@@ -168,7 +171,7 @@ def writes_between(strace_log, starts):
     return counts
 
 
-def measure(korvax, make_demo, term, work, use_strace, dump):
+def measure(korvax, make_demo, term, work, use_strace, dump, screens):
     game = os.path.join(work, term)
     subprocess.run([make_demo, game], check=True, stdout=subprocess.DEVNULL)
     strace_log = os.path.join(work, "strace-%s" % term) if use_strace else None
@@ -181,12 +184,15 @@ def measure(korvax, make_demo, term, work, use_strace, dump):
             starts.append(time.time())
             pane.keys(keys if keys else ["Enter"])
             after = pane.settle(before)
-            now = pane.cells()
+            text = pane.capture()
+            now = pane.cells(text)
             results.append([name, after - before, changed(screen, now)])
             if dump:
                 with open(pane.output, "rb") as f:
                     f.seek(before)
                     dump.write("%s %s: %r\n" % (term, name, f.read(after - before)))
+            if screens:
+                screens.write("%s %s:\n%s\n" % (term, name, text))
             screen = now
         # The writes of quitting are no step's.
         starts.append(time.time())
@@ -209,6 +215,7 @@ def main():
     parser.add_argument("--term", action="append", help="TERM to measure (repeatable)")
     parser.add_argument("--keep", help="keep the work files in this directory")
     parser.add_argument("--dump", action="store_true", help="print the bytes of every step")
+    parser.add_argument("--screens", help="write every step's screen, as tmux shows it, to this file")
     args = parser.parse_args()
     terms = args.term or ["tmux-256color", "xterm"]
     if not shutil.which("tmux"):
@@ -216,10 +223,11 @@ def main():
     use_strace = shutil.which("strace") is not None
     work = args.keep or tempfile.mkdtemp(prefix="korvax-bench.")
     os.makedirs(work, exist_ok=True)
+    screens = open(args.screens, "w") if args.screens else None
     try:
         for term in terms:
             rows = measure(os.path.abspath(args.korvax), os.path.abspath(args.make_demo), term,
-                           work, use_strace, sys.stdout if args.dump else None)
+                           work, use_strace, sys.stdout if args.dump else None, screens)
             print("TERM=%s" % term)
             print("  %-26s %7s %7s %8s %7s" % ("step", "bytes", "cells", "B/cell", "writes"))
             for name, size, cells, writes in rows:
@@ -227,6 +235,8 @@ def main():
                 print("  %-26s %7d %7d %8s %7s" % (name, size, cells, ratio,
                                                   "-" if writes is None else writes))
     finally:
+        if screens:
+            screens.close()
         if not args.keep:
             shutil.rmtree(work, ignore_errors=True)
 

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cwchar>
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -168,14 +169,33 @@ std::string Sequence(const char* value, int p1) {
   return value == nullptr ? std::string() : Sequence(tiparm(value, p1));
 }
 
-// "ESC [ 97 m" and "ESC [ 44 m" go out as "ESC [ 97;44 m".
+std::string Sequence(const char* value, int p1, int p2) {
+  return value == nullptr ? std::string() : Sequence(tiparm(value, p1, p2));
+}
+
+// A parameterised control as a function of its one number, or nothing.
+std::function<std::string(int)> ByNumber(const char* name) {
+  const char* value = Capability(name);
+  if (value == nullptr) return nullptr;
+  return [value](int n) { return Sequence(value, n); };
+}
+
+// "ESC [ 97 m" and "ESC [ 44 m" go out as "ESC [ 97;44 m", and so does a
+// setting that ends in one, as a reset may.
 std::string JoinSelectGraphics(const std::string& first, const std::string& second) {
   auto plain = [](const std::string& s) {
-    return s.size() > 3 && s.compare(0, 2, "\x1b[") == 0 && s.back() == 'm' &&
-           s.find('\x1b', 1) == std::string::npos;
+    return s.size() >= 3 && s.compare(0, 2, "\x1b[") == 0 && s.back() == 'm' &&
+           s.find('\x1b', 1) == std::string::npos &&
+           s.find_first_not_of("0123456789;", 2) == s.size() - 1;
   };
-  if (!plain(first) || !plain(second)) return first + second;
-  return first.substr(0, first.size() - 1) + ";" + second.substr(2);
+  std::size_t last = first.rfind('\x1b');
+  if (last == std::string::npos || !plain(first.substr(last)) || !plain(second) || second.size() == 3) {
+    return first + second;
+  }
+  std::string parameters = first.substr(last + 2, first.size() - last - 3);
+  // An empty list means 0, which must be said once another follows.
+  if (parameters.empty()) parameters = "0";
+  return first.substr(0, last) + "\x1b[" + parameters + ";" + second.substr(2);
 }
 
 }  // namespace
@@ -257,11 +277,24 @@ TerminalPainter::Controls TerminalConsole::Controls() const {
     std::string second = bg >= 0 ? Sequence(setab, number(bg)) : std::string();
     return JoinSelectGraphics(first, second);
   };
-  if (const char* hpa = Capability("hpa")) {
-    controls.moveToColumn = [hpa](int column) { return Sequence(hpa, column); };
-  }
+  controls.moveToColumn = ByNumber("hpa");
+  controls.moveToRow = ByNumber("vpa");
   controls.left = Sequence(Capability("cub1"));
+  controls.leftBy = ByNumber("cub");
+  controls.rightBy = ByNumber("cuf");
+  controls.upBy = ByNumber("cuu");
+  controls.downBy = ByNumber("cud");
   controls.clearToLineEnd = Sequence(Capability("el"));
+  controls.erase = ByNumber("ech");
+  // The repeated character goes in as one byte, and some terminals repeat
+  // only plain ASCII. A single character may come out as "repeat none
+  // more", which a terminal takes as one more.
+  if (const char* rep = Capability("rep")) {
+    controls.repeat = [rep](char ch, int n) {
+      return ch >= ' ' && ch <= '~' && n > 1 ? Sequence(rep, ch, n) : std::string();
+    };
+  }
+  controls.joinSettings = JoinSelectGraphics;
   controls.clearScreen = Sequence(Capability("clear"));
   if (controls.clearScreen.empty()) controls.clearScreen = controls.moveTo(0, 0) + Sequence(Capability("ed"));
   controls.resetAttributes = Sequence(Capability("sgr0"));

@@ -31,53 +31,83 @@ bool TerminalPainter::Fits(const State& state, const Cell& cell) const {
 void TerminalPainter::SetStyle(State& state, const Style& style, std::string& out) const {
   if (state.styleKnown && state.style == style) return;
   Style& now = state.style;
+  std::string setting;
+  auto add = [this, &setting](const std::string& part) {
+    if (part.empty()) return;
+    setting = controls_.joinSettings && !setting.empty() ? controls_.joinSettings(setting, part) : setting + part;
+  };
   // Attributes and default colours can only be had back by a reset.
   bool reset = !state.styleKnown || (now.bold && !style.bold) || (now.blink && !style.blink) ||
                (now.reverse && !style.reverse) || (now.fg >= 0 && style.fg < 0) ||
                (now.bg >= 0 && style.bg < 0);
   if (reset) {
-    out += controls_.resetAttributes;
+    add(controls_.resetAttributes);
     now = Style{};
     state.styleKnown = true;
   }
-  if (style.bold && !now.bold) out += controls_.bold;
-  if (style.blink && !now.blink) out += controls_.blink;
-  if (style.reverse && !now.reverse) out += controls_.reverse;
+  if (style.bold && !now.bold) add(controls_.bold);
+  if (style.blink && !now.blink) add(controls_.blink);
+  if (style.reverse && !now.reverse) add(controls_.reverse);
   int fg = style.fg != now.fg ? style.fg : -1;
   int bg = style.bg != now.bg ? style.bg : -1;
-  if (fg >= 0 || bg >= 0) out += controls_.setColors(fg, bg);
+  if (fg >= 0 || bg >= 0) add(controls_.setColors(fg, bg));
+  out += setting;
   now = style;
 }
 
-void TerminalPainter::MoveTo(State& state, int row, int column, std::string& out) const {
-  if (state.row == row && state.column == column) return;
+// The shortest way from one known position to another: straight there, or
+// along the column and then along the row.
+std::string TerminalPainter::Move(const State& state, int fromRow, int fromColumn, int row, int column) const {
   std::string move = controls_.moveTo(row, column);
-  auto consider = [&move](std::string other) {
-    if (!other.empty() && other.size() < move.size()) move = std::move(other);
+  if (fromRow < 0 || fromColumn < 0) return move;
+  auto shorter = [](std::string& best, std::string other) {
+    if (!other.empty() && (best.empty() || other.size() < best.size())) best = std::move(other);
   };
-  if (state.row == row && state.column >= 0) {
-    if (controls_.moveToColumn) consider(controls_.moveToColumn(column));
-    if (column < state.column && !controls_.left.empty()) {
+  std::string vertical;
+  if (row != fromRow) {
+    if (controls_.moveToRow) shorter(vertical, controls_.moveToRow(row));
+    if (row < fromRow && controls_.upBy) shorter(vertical, controls_.upBy(fromRow - row));
+    if (row > fromRow && controls_.downBy) shorter(vertical, controls_.downBy(row - fromRow));
+    if (vertical.empty() || vertical.size() >= move.size()) return move;
+  }
+  if (column == fromColumn) {
+    shorter(move, vertical);
+    return move;
+  }
+  std::size_t room = move.size() - vertical.size();
+  std::string horizontal;
+  if (controls_.moveToColumn) shorter(horizontal, controls_.moveToColumn(column));
+  if (column < fromColumn) {
+    if (controls_.leftBy) shorter(horizontal, controls_.leftBy(fromColumn - column));
+    if (!controls_.left.empty()) {
       std::string back;
-      for (int c = column; c < state.column && back.size() < move.size(); ++c) back += controls_.left;
-      consider(back);
+      for (int c = column; c < fromColumn && back.size() < room; ++c) back += controls_.left;
+      shorter(horizontal, back);
     }
+  } else {
+    if (controls_.rightBy) shorter(horizontal, controls_.rightBy(column - fromColumn));
     // Rewriting a few cells that already show what they should is often
     // shorter than the move over them.
-    if (column > state.column && state.shownKnown) {
+    if (state.shownKnown) {
       std::string over;
-      for (int c = state.column; c < column && over.size() < move.size(); ++c) {
+      for (int c = fromColumn; c < column && over.size() < room; ++c) {
         const Cell& cell = state.shown[Index(row, c)];
         if (!Fits(state, cell)) {
-          over = move;
+          over.clear();
           break;
         }
         over += controls_.glyphs[cell.ch];
       }
-      consider(over);
+      if (over.size() < room) shorter(horizontal, over);
     }
   }
-  out += move;
+  if (!horizontal.empty()) shorter(move, vertical + horizontal);
+  return move;
+}
+
+void TerminalPainter::MoveTo(State& state, int row, int column, std::string& out) const {
+  if (state.row == row && state.column == column) return;
+  out += Move(state, state.row, state.column, row, column);
   state.row = row;
   state.column = column;
 }
@@ -110,10 +140,60 @@ void TerminalPainter::Differences(State& state, const Frame& frame, int rows, in
       if (LooksSame(state.shown[Index(row, column)], cell)) continue;
       if (ClearRestOfRow(state, frame, row, column, columns, out)) break;
       if (controls_.lastCellScrolls && row == rows - 1 && column == columns - 1) continue;
+      int end = RunEnd(state, frame, row, column, rows, columns);
+      if (PutRun(state, frame, row, column, end, columns, out)) {
+        column = end - 1;
+        continue;
+      }
       Put(state, cell, row, column, columns, out);
       state.shown[Index(row, column)] = cell;
     }
   }
+}
+
+// Where the cells that look like the one at `column` stop changing: one past
+// the last changed one, never into the cell whose writing scrolls.
+int TerminalPainter::RunEnd(const State& state, const Frame& frame, int row, int column, int rows,
+                            int columns) const {
+  const Cell& first = frame[Index(row, column)];
+  int end = column + 1;
+  for (int c = column + 1; c < kColumns && LooksSame(frame[Index(row, c)], first); ++c) {
+    if (controls_.lastCellScrolls && row == rows - 1 && c == columns - 1) break;
+    if (!LooksSame(state.shown[Index(row, c)], frame[Index(row, c)])) end = c + 1;
+  }
+  return end;
+}
+
+// A run of one character in one look goes out as a repeat, or as an erase
+// when it is blank, if either is shorter than the characters themselves.
+bool TerminalPainter::PutRun(State& state, const Frame& frame, int row, int column, int end, int columns,
+                             std::string& out) const {
+  const Cell& first = frame[Index(row, column)];
+  const std::string& glyph = controls_.glyphs[first.ch];
+  int count = end - column;
+  std::string best(glyph.size() * static_cast<std::size_t>(count), ' ');
+  bool erased = false;
+  if (controls_.repeat && glyph.size() == 1) {
+    std::string repeated = controls_.repeat(glyph[0], count);
+    if (!repeated.empty() && repeated.size() < best.size()) best = std::move(repeated);
+  }
+  if (controls_.erase && controls_.clearKeepsBackground && Blank(first)) {
+    // The erase leaves the cursor behind; the next change may need the move.
+    std::string erase = controls_.erase(count);
+    if (!erase.empty() && erase.size() + Move(state, row, column, row, end).size() < best.size()) {
+      best = std::move(erase);
+      erased = true;
+    }
+  }
+  if (best.size() >= glyph.size() * static_cast<std::size_t>(count)) return false;
+  MoveTo(state, row, column, out);
+  if (!Fits(state, first)) SetStyle(state, first.style, out);
+  out += best;
+  for (int c = column; c < end; ++c) state.shown[Index(row, c)] = frame[Index(row, c)];
+  if (erased) return true;
+  state.column = end;
+  if (state.column >= columns) state.row = state.column = -1;
+  return true;
 }
 
 // A row that ends in blanks is cleared to its end when that is shorter than

@@ -47,18 +47,32 @@ class TerminalPainter {
     std::function<std::string(int row, int column)> moveTo;
     // Within the row; either may be missing (empty).
     std::function<std::string(int column)> moveToColumn;
+    std::function<std::string(int row)> moveToRow;
     std::string left;
+    // Moves by n cells, never past an edge; any may be missing.
+    std::function<std::string(int n)> leftBy;
+    std::function<std::string(int n)> rightBy;
+    std::function<std::string(int n)> upBy;
+    std::function<std::string(int n)> downBy;
     // Sets the colours given; a colour of -1 is left as it is.
     std::function<std::string(int fg, int bg)> setColors;
     std::string clearScreen;
     // Blanks the rest of the row in the background colour; may be empty.
     std::string clearToLineEnd;
+    // Blanks n cells from the cursor on in the background colour and leaves
+    // the cursor where it is; may be missing.
+    std::function<std::string(int n)> erase;
+    // Writes the one-byte character n times; may be missing.
+    std::function<std::string(char ch, int n)> repeat;
     std::string resetAttributes;
     std::string bold;
     std::string blink;
     std::string reverse;
     std::string showCursor;
     std::string hideCursor;
+    // Two attribute settings as one, where the terminal takes them so;
+    // missing means one after the other.
+    std::function<std::string(const std::string& first, const std::string& second)> joinSettings;
     // A clear fills the screen with the background colour set at the time.
     bool clearKeepsBackground = false;
     // Writing the bottom right cell scrolls the whole screen up.
@@ -116,7 +130,11 @@ class TerminalPainter {
   bool ClearRestOfRow(State& state, const Frame& frame, int row, int column, int columns,
                       std::string& out) const;
   void SetStyle(State& state, const Style& style, std::string& out) const;
+  std::string Move(const State& state, int fromRow, int fromColumn, int row, int column) const;
   void MoveTo(State& state, int row, int column, std::string& out) const;
+  int RunEnd(const State& state, const Frame& frame, int row, int column, int rows, int columns) const;
+  bool PutRun(State& state, const Frame& frame, int row, int column, int end, int columns,
+              std::string& out) const;
   void Put(State& state, const Cell& cell, int row, int column, int columns, std::string& out) const;
   void Clear(State& state, std::string& out) const;
   void Differences(State& state, const Frame& frame, int rows, int columns, std::string& out) const;

@@ -29,6 +29,9 @@ struct Terminal {
   bool lastCellScrolls = false;
   int rows = kRows;
   int cols = kCols;
+  bool repeat = false;
+  bool erase = false;
+  bool relativeMoves = false;
 };
 
 TerminalPainter::Controls ControlsFor(const Terminal& t) {
@@ -36,6 +39,19 @@ TerminalPainter::Controls ControlsFor(const Terminal& t) {
   c.moveTo = [](int row, int col) { return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H"; };
   c.moveToColumn = [](int col) { return "\x1b[" + std::to_string(col + 1) + "G"; };
   c.left = "\b";
+  if (t.relativeMoves) {
+    auto by = [](char command) {
+      return [command](int n) { return "\x1b[" + std::to_string(n) + command; };
+    };
+    c.moveToRow = [](int row) { return "\x1b[" + std::to_string(row + 1) + "d"; };
+    c.upBy = by('A');
+    c.downBy = by('E');
+    c.rightBy = by('C');
+    c.leftBy = by('D');
+  }
+  // As some terminals have it: the character, then how many times more.
+  if (t.repeat) c.repeat = [](char ch, int n) { return ch + ("\x1b[" + std::to_string(n - 1) + "b"); };
+  if (t.erase) c.erase = [](int n) { return "\x1b[" + std::to_string(n) + "X"; };
   c.setColors = [](int fg, int bg) {
     return "\x1b[" + (fg >= 0 ? std::to_string(fg) : "") + ";" + (bg >= 0 ? std::to_string(bg) : "") + "m";
   };
@@ -65,18 +81,23 @@ class ModelTerminal {
     for (std::size_t i = 0; i < bytes.size();) {
       unsigned char b = static_cast<unsigned char>(bytes[i]);
       if (b == 0x1b) {
-        std::size_t end = bytes.find_first_of("HGmJKRBLVSI", i + 2);
+        std::size_t end = bytes.find_first_of("HGmJKRBLVSIdAECDbX", i + 2);
         ASSERT_NE(end, std::string::npos);
         Control(bytes[end], bytes.substr(i + 2, end - i - 2));
         i = end + 1;
       } else if (b == '\b') {
+        ASSERT_FALSE(wrapPending_) << "a step back from past the right edge";
         ASSERT_GT(col_, 0);
         --col_, ++i;
+        last_ = -1;
       } else if (b == 0xEE) {
         Put(static_cast<std::uint8_t>(((bytes[i + 1] & 0x3F) << 6) | (bytes[i + 2] & 0x3F)));
+        // As on some terminals, only a one-byte character can be repeated.
+        last_ = -1;
         i += 3;
       } else {
         Put(b);
+        last_ = b;
         ++i;
       }
     }
@@ -93,9 +114,29 @@ class ModelTerminal {
       std::string part = n == 0 ? args.substr(0, semi) : args.substr(semi + 1);
       return part.empty() ? -1 : std::stoi(part);
     };
+    if (std::string("AECDbX").find(command) != std::string::npos) {
+      ASSERT_FALSE(wrapPending_) << "a relative control from past the right edge";
+    }
+    int last = last_;
+    last_ = -1;
     switch (command) {
       case 'H': row_ = arg(0) - 1, col_ = arg(1) - 1; break;
       case 'G': col_ = std::stoi(args) - 1; break;
+      case 'd': row_ = std::stoi(args) - 1; break;
+      case 'A': row_ -= std::stoi(args), Within(); break;
+      case 'E': row_ += std::stoi(args), Within(); break;
+      case 'C': col_ += std::stoi(args), Within(); break;
+      case 'D': col_ -= std::stoi(args), Within(); break;
+      case 'b':
+        ASSERT_GE(last, 0) << "a repeat of nothing";
+        // A count of none is taken as one.
+        for (int n = std::max(1, std::stoi(args)); n > 0; --n) Put(static_cast<std::uint8_t>(last));
+        last_ = last;
+        return;
+      case 'X':
+        ASSERT_TRUE(std::stoi(args) > 0 && col_ + std::stoi(args) <= t_.cols);
+        for (int c = col_; c < col_ + std::stoi(args); ++c) cells_[static_cast<std::size_t>(row_ * t_.cols + c)] = Erased();
+        break;
       case 'm':
         if (arg(0) >= 0) style_.fg = arg(0);
         if (arg(1) >= 0) style_.bg = arg(1);
@@ -117,6 +158,8 @@ class ModelTerminal {
     wrapPending_ = false;
   }
 
+  void Within() const { ASSERT_TRUE(row_ >= 0 && row_ < t_.rows && col_ >= 0 && col_ < t_.cols) << "moved off"; }
+
   // Erasing fills with the background only on terminals that keep it.
   Cell Erased() const { return Cell{' ', Style{-1, t_.bce ? style_.bg : -1}}; }
 
@@ -136,6 +179,8 @@ class ModelTerminal {
   std::vector<Cell> cells_;
   Style style_{};
   bool wrapPending_ = false;
+  // The character a repeat would repeat, or -1.
+  int last_ = -1;
 };
 
 // What a person sees: of a blank, only its background.
@@ -186,6 +231,22 @@ Frame RandomScreen(std::mt19937& rng) {
   return f;
 }
 
+// Stretches of one character in one style, some blank, some reaching the
+// right edge, as frames, input fields and cleared lines are.
+Frame RunsScreen(std::mt19937& rng) {
+  const std::uint8_t chars[] = {' ', ' ', 'x', '-', 0xCD};
+  Frame f = Filled(' ', Style{7, 0});
+  for (int row = 0; row < kRows; ++row) {
+    for (int col = static_cast<int>(rng() % 4); col < kCols;) {
+      int length = 1 + static_cast<int>(rng() % 30);
+      Cell cell{chars[rng() % 5], Style{static_cast<int>(rng() % 3), static_cast<int>(rng() % 2), rng() % 4 == 0}};
+      for (int c = col; c < std::min(kCols, col + length); ++c) f[static_cast<std::size_t>(row * kCols + c)] = cell;
+      col += length + static_cast<int>(rng() % 3);
+    }
+  }
+  return f;
+}
+
 // A framed box on top of a screen, as a dialog opens.
 Frame WithBox(Frame f) {
   for (int r = 9; r < 16; ++r) {
@@ -203,10 +264,17 @@ TEST(TerminalPainter, TheTerminalAlwaysShowsTheScreenOnEveryKindOfTerminal) {
       {true, true, false, kRows, kCols},   {false, false, false, kRows, kCols},
       {true, true, true, kRows, kCols},    {false, false, true, kRows, kCols},
       {true, true, false, 30, 100},        {false, false, true, 30, 100},
+      {true, true, false, kRows, kCols, true, true, true},
+      {true, false, true, kRows, kCols, false, true, true},
+      {false, false, true, kRows, kCols, true, true, true},
+      {true, true, true, 30, 100, true, true, true},
+      {false, true, false, 30, 100, true, true, false},
+      {false, false, false, kRows, kCols, false, true, true},
   };
   for (const Terminal& t : terminals) {
     SCOPED_TRACE("bce " + std::to_string(t.bce) + ", scrolls " + std::to_string(t.lastCellScrolls) +
-                 ", size " + std::to_string(t.cols));
+                 ", size " + std::to_string(t.cols) + ", repeat " + std::to_string(t.repeat) + ", erase " +
+                 std::to_string(t.erase) + ", relative moves " + std::to_string(t.relativeMoves));
     std::mt19937 rng(7);
     TerminalPainter painter(ControlsFor(t));
     ModelTerminal model(t);
@@ -219,6 +287,9 @@ TEST(TerminalPainter, TheTerminalAlwaysShowsTheScreenOnEveryKindOfTerminal) {
         {Filled('x', Style{1, 2, true}), {3, 3, true}},
         {Filled(' ', Style{7, 0}), {0, 0, false}},
         {RandomScreen(rng), {5, 5, true}},
+        {RunsScreen(rng), {0, 0, false}},
+        {RunsScreen(rng), {24, 0, true}},
+        {WithBox(RunsScreen(rng)), {12, 25, true}},
     };
     for (std::size_t i = 0; i < steps.size(); ++i) {
       if (i == 5) painter.Forget();
@@ -257,6 +328,60 @@ TEST(TerminalPainter, SendsOnlyWhatChangesAndNeverMoreThanAFreshScreen) {
     TerminalPainter alone(ControlsFor(t));
     std::string first = alone.Paint(next, {0, 0, false}, kRows, kCols);
     EXPECT_LE(painter.Paint(next, {0, 0, false}, kRows, kCols).size(), first.size());
+  }
+}
+
+// What one change to a blank screen costs where the terminal can repeat,
+// erase or move by a few cells, and that it still shows what it should.
+TEST(TerminalPainter, RunsAndShortMovesUseTheTerminalsOwnControls) {
+  const Style plain{7, 0};
+  const Cell x{'x', plain};
+  struct Case {
+    std::string name;
+    Terminal terminal;
+    std::vector<std::pair<int, int>> before;  // cells holding an x, else blank
+    std::vector<std::pair<int, int>> after;
+    std::string bytes;
+  };
+  auto stretch = [](int row, int from, int to) {
+    std::vector<std::pair<int, int>> cells;
+    for (int c = from; c < to; ++c) cells.push_back({row, c});
+    return cells;
+  };
+  auto with = [](std::vector<std::pair<int, int>> a, const std::vector<std::pair<int, int>>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  Terminal all{true, true, false, kRows, kCols, true, true, true};
+  Terminal eraseOnly{true, true, false, kRows, kCols, false, true, false};
+  Terminal eraseNoBce{false, false, false, kRows, kCols, false, true, false};
+  Terminal none;
+  const std::vector<Case> cases = {
+      {"a run repeated", all, {}, stretch(2, 10, 40), "\x1b[3;11Hx\x1b[29b"},
+      {"a short run written", all, {}, stretch(2, 10, 14), "\x1b[3;11Hxxxx"},
+      {"no repeat to be had", none, {}, stretch(2, 10, 20), "\x1b[3;11Hxxxxxxxxxx"},
+      {"blanks repeated", all, with(stretch(2, 10, 40), {{2, 50}}), {{2, 50}}, "\x1b[11G \x1b[29b"},
+      {"blanks erased", eraseOnly, with(stretch(2, 10, 40), {{2, 50}}), {{2, 50}}, "\x1b[11G\x1b[30X"},
+      {"no erase without the background", eraseNoBce, with(stretch(2, 10, 20), {{2, 50}}), {{2, 50}},
+       "\x1b[3;11H          "},
+      {"down a row", all, {}, {{2, 10}, {5, 11}}, "\x1b[3;11Hx\x1b[6dx"},
+      {"to the right edge, then the next row", all, {}, with(stretch(2, 60, 80), {{3, 79}}),
+       "\x1b[3;61Hx\x1b[19b\x1b[4;80Hx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto frame = [&](const std::vector<std::pair<int, int>>& cells) {
+      Frame f = Filled(' ', plain);
+      for (auto [row, col] : cells) f[static_cast<std::size_t>(row * kCols + col)] = x;
+      return f;
+    };
+    TerminalPainter painter(ControlsFor(c.terminal));
+    ModelTerminal model(c.terminal);
+    model.Feed(painter.Paint(frame(c.before), {0, 0, false}, kRows, kCols));
+    std::string bytes = painter.Paint(frame(c.after), {0, 0, false}, kRows, kCols);
+    EXPECT_EQ(bytes, c.bytes);
+    model.Feed(bytes);
+    ExpectShows(model, c.terminal, frame(c.after), {0, 0, false}, c.name);
   }
 }
 
