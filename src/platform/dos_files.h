@@ -3,50 +3,23 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
 
 #include "platform/file_stamp.h"
+#include "platform/host_paths.h"
 
 namespace korvax {
 
-// The program names files as DOS did: "\" (or "/") separates components, and
-// game directories are typed and upper-cased in DOS fashion. Here each path
-// is mapped to the host: every component that does not exist with exactly the
-// given spelling is matched against the directory without regard to case, so
-// /SRV/BBS/LORD\PLAYER.DAT finds /srv/bbs/lord/player.dat. The directories
-// of an absolute path are looked up once and remembered until the host says
-// one is no longer there; a file's own name is looked up on every access, as
-// the game may create it in any case at any time. A component that
-// matches nothing keeps the spelling the program gave, which is how new files
-// are named. Bytes above 127 are code page 437 letters and are written in
-// their UTF-8 form on the host, except in a component that is UTF-8 already
-// and exists on the host so (exactly, or else without regard to case): that
-// is the host's own name, a game directory configured in the host's
-// spelling, and its bytes are kept.
-//
-// This is the only module that makes host file system calls, all of them
-// through Host(). Every failure raises DosError with the DOS error number and
+// Whole files, named as DOS names them and mapped to the host as HostPath
+// maps them. Every failure raises DosError with the DOS error number and
 // the host path. Only "no such entry" means that something is missing: any
 // other failure of a test, a listing or a lookup is an error, never taken for
 // absence. Files that are appended to or hold records are changed in place
 // (the game may hold them open); a file the game reads whole is written by a
 // new name and put in place in one step, so it is never seen half-written.
-
-std::string HostPath(std::string_view dosPath);
-
-// True when an entry of that name exists, directories included; false only
-// when there is none.
-bool DosFileExists(std::string_view dosPath);
-
-// True when the path is UTF-8 text with at least one character beyond ASCII
-// ("\" read as "/") and names an existing host directory exactly as it
-// stands: such a path is the host's own spelling and must not be changed.
-bool NamesHostDirectoryVerbatim(std::string_view path);
 
 // The file's stamp; none when the host cannot look at it (a missing file is
 // no error here).
@@ -66,12 +39,6 @@ bool HostCreateExclusive(const std::string& hostPath);
 // The same, but none, with nothing raised, when the directory it goes in is
 // not there.
 std::optional<bool> HostTryCreateExclusive(const std::string& hostPath);
-
-// A file by the host name it was found under, for an access that has just
-// looked at its directory (as taking a lock does) and need not look again.
-struct HostFile {
-  std::string path;
-};
 
 // Writes content to a new file beside the named one, forces it to disk and
 // only then gives it the name. With replace, a file of that name is replaced;
@@ -107,27 +74,6 @@ class InputFile {
   std::string host_;
   int fd_ = -1;
 };
-
-// Where a DOS path puts its file on the host: the directory, resolved as
-// HostPath resolves it ("" for the current one), and the name the program
-// gave, in host bytes and not yet matched against the directory; dosDir is
-// the directory as the program named it.
-struct HostPlace {
-  std::string dir;
-  std::string name;
-  std::string dosDir;
-};
-HostPlace HostPlaceOf(std::string_view dosPath);
-// The names in the place's directory, sorted; none when it is missing. A
-// directory remembered from before that is gone is looked up afresh, once,
-// and the place follows it.
-std::vector<std::string> ListHostPlace(HostPlace& place);
-// The host name that HostPath gives a file of that DOS name in the directory
-// of the listing: spelled as the listing has it, else as given.
-std::string HostNameIn(const std::vector<std::string>& listing, std::string_view dosName);
-std::string JoinHostPath(const std::string& dir, const std::string& name);
-// The names of the listing equal to name without regard to case, in order.
-std::vector<std::string> CaseMatches(const std::vector<std::string>& listing, std::string_view name);
 
 // What tells one file from another that later took its name: the same entry
 // keeps its device, inode, times and size while nobody touches it.
@@ -182,77 +128,5 @@ struct DosListing {
 // Every entry of the directory (a DOS path mapped as HostPath does; "" is
 // the current directory), in byte order of the names; changes nothing.
 DosListing DosListDirectory(std::string_view dosDir);
-
-// A file of fixed-size records, opened for reading and writing; it must exist.
-// Close() reports a failed close; the destructor closes quietly when an error
-// left the file open.
-class RecordFile {
- public:
-  RecordFile(std::string_view dosPath, std::size_t recordSize);
-  RecordFile(HostFile file, std::size_t recordSize);
-  ~RecordFile();
-  RecordFile(const RecordFile&) = delete;
-  RecordFile& operator=(const RecordFile&) = delete;
-
-  // Whole records only; trailing bytes do not count.
-  std::uint32_t RecordCount();
-  // A record at or past the end is a read past the end (DOS error 100).
-  void Read(std::uint32_t record, std::span<std::uint8_t> into);
-  // Overwrites a record or adds the one just past the end; a record further
-  // out would leave a gap of garbage records and is refused (error 100). A
-  // write that cannot be completed puts the bytes that were there back
-  // before the error is raised, so no record is ever left half-written.
-  void Write(std::uint32_t record, std::span<const std::uint8_t> from);
-  // The same for a whole record just read through this file and unchanged
-  // since (the caller holds its lock): current is what a failed write puts
-  // back, so it need not be read again.
-  void Write(std::uint32_t record, std::span<const std::uint8_t> from, std::span<const std::uint8_t> current);
-  void Close();
-  const std::string& HostName() const { return host_; }
-
- private:
-  off_t Size();
-  void Seek(off_t offset, const char* operation);
-  void WriteOver(off_t offset, std::span<const std::uint8_t> from, std::string_view old);
-
-  std::string host_;
-  std::size_t recordSize_;
-  int fd_ = -1;
-};
-
-// The host calls, replaceable so tests can make any of them fail. A
-// directory is listed in one call: the names of its entries without "." and
-// "..", or -1 with errno set.
-struct HostCalls {
-  int (*open)(const char* path, int flags, mode_t mode);
-  ssize_t (*read)(int fd, void* buf, std::size_t count);
-  ssize_t (*write)(int fd, const void* buf, std::size_t count);
-  int (*close)(int fd);
-  int (*unlink)(const char* path);
-  int (*stat)(const char* path, struct stat* st);
-  int (*lstat)(const char* path, struct stat* st);
-  int (*fstat)(int fd, struct stat* st);
-  off_t (*lseek)(int fd, off_t offset, int whence);
-  int (*listDirectory)(const char* path, std::vector<std::string>& names);
-  int (*rename)(const char* from, const char* to);
-  int (*link)(const char* existing, const char* newName);
-  int (*fsync)(int fd);
-  int (*ftruncate)(int fd, off_t length);
-  int (*access)(const char* path, int mode);
-  int (*mkdir)(const char* path, mode_t mode);
-};
-HostCalls& Host();
-
-// Puts the real host calls back when a test is done with its replacement.
-class ScopedHostCalls {
- public:
-  ScopedHostCalls() : saved_(Host()) {}
-  ~ScopedHostCalls() { Host() = saved_; }
-  ScopedHostCalls(const ScopedHostCalls&) = delete;
-  ScopedHostCalls& operator=(const ScopedHostCalls&) = delete;
-
- private:
-  HostCalls saved_;
-};
 
 }  // namespace korvax

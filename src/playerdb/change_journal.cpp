@@ -6,6 +6,8 @@
 #include <exception>
 
 #include "platform/dos_files.h"
+#include "platform/host_paths.h"
+#include "platform/record_file.h"
 #include "playerdb/lock_file.h"
 #include "session/player_record.h"
 #include "session/record_fields.h"

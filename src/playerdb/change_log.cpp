@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "platform/dos_files.h"
+#include "platform/host_paths.h"
 #include "playerdb/lock_file.h"
 
 namespace korvax {

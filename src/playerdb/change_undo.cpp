@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/dos_files.h"
+#include "platform/host_paths.h"
+#include "platform/record_file.h"
 #include "playerdb/change_journal.h"
 #include "playerdb/game_files.h"
 #include "playerdb/lock_file.h"

@@ -4,6 +4,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
+#include "platform/host_paths.h"
 #include "playerdb/change_journal.h"
 #include "playerdb/lock_file.h"
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/dos_files.h"
+#include "platform/host_paths.h"
 #include "platform/timer.h"
 
 namespace korvax {

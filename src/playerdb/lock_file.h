@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos_files.h"
+#include "platform/host_paths.h"
 
 namespace korvax {
 

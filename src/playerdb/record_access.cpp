@@ -6,6 +6,7 @@
 #include "session/record_fields.h"
 #include "playerdb/game_files.h"
 #include "platform/dos_files.h"
+#include "platform/record_file.h"
 #include "playerdb/change_journal.h"
 #include "playerdb/lock_file.h"
 

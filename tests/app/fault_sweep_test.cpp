@@ -8,6 +8,7 @@
 #include "app/run.h"
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
+#include "platform/host_calls.h"
 #include "support/game_dir.h"
 
 namespace korvax {

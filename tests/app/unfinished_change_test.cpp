@@ -9,7 +9,7 @@
 #include "marriage/change_marriage.h"
 #include "marriage/marriage_world.h"
 #include "platform/dos_error.h"
-#include "platform/dos_files.h"
+#include "platform/host_calls.h"
 #include "platform/key.h"
 
 namespace korvax {

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "platform/dos_error.h"
-#include "platform/dos_files.h"
+#include "platform/host_calls.h"
 #include "platform/key.h"
 #include "playerdb/record_access.h"
 #include "support/game_dir.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "editor/main_screen.h"
-#include "platform/dos_files.h"
+#include "platform/host_calls.h"
 #include "playerdb/record_access.h"
 #include "support/game_dir.h"
 #include "support/screen_rows.h"

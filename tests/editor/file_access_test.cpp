@@ -10,7 +10,7 @@
 #include <map>
 
 #include "editor/main_screen.h"
-#include "platform/dos_files.h"
+#include "platform/host_calls.h"
 #include "playerdb/record_access.h"
 #include "session/text.h"
 #include "support/game_dir.h"

@@ -13,7 +13,8 @@
 
 #include "editor/extended_info.h"
 #include "editor/main_screen.h"
-#include "platform/dos_files.h"
+#include "platform/host_calls.h"
+#include "platform/record_file.h"
 #include "playerdb/lock_file.h"
 #include "playerdb/record_access.h"
 #include "support/game_dir.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/main_screen.h"
-#include "platform/dos_files.h"
+#include "platform/host_calls.h"
 #include "playerdb/record_access.h"
 #include "support/game_dir.h"
 

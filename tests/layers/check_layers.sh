@@ -9,8 +9,9 @@
 # each other, except that the editor dispatches the marriage and Clean Slate
 # commands. The command line (cli) shares the editor's rules and sees
 # everything below it. Nothing includes app/. Only playerdb, the one door to the game
-# files, includes platform/dos_files.h. A folder not in the order fails too,
-# so a new one is placed before it is used.
+# files, includes the file modules of platform (dos_files.h, record_file.h,
+# host_paths.h, host_calls.h), and host_io.h stays inside platform. A folder
+# not in the order fails too, so a new one is placed before it is used.
 #
 # usage: check_layers.sh <src-dir>
 
@@ -35,12 +36,22 @@ level() {
   esac
 }
 
+# The headers of the host file system, which only playerdb may use.
+is_file_module() {
+  case $1 in
+    platform/dos_files.h | platform/record_file.h | platform/host_paths.h | platform/host_calls.h) return 0 ;;
+    *) return 1 ;;
+  esac
+}
+
 # Why a file in folder $1 may not include header $2, or nothing if it may.
 refusal() {
   local from=$1 header=$2 to
   if [[ $header == */* ]]; then to=${header%%/*}; else to=$from; fi
-  if [ "$header" = platform/dos_files.h ] && [ "$from" != playerdb ] && [ "$from" != platform ]; then
-    echo "only playerdb reaches the game files through platform/dos_files.h"
+  if [ "$header" = platform/host_io.h ] && [ "$from" != platform ]; then
+    echo "platform/host_io.h is for the file modules of platform alone"
+  elif is_file_module "$header" && [ "$from" != playerdb ] && [ "$from" != platform ]; then
+    echo "only playerdb reaches the game files through $header"
   elif [ "$to" = "$from" ]; then
     return
   elif [ "$to" = app ]; then

@@ -5,7 +5,7 @@
 
 #include "marriage/change_marriage.h"
 #include "marriage_world.h"
-#include "platform/dos_files.h"
+#include "platform/host_calls.h"
 #include "platform/key.h"
 #include "playerdb/record_access.h"
 

@@ -7,7 +7,7 @@
 
 #include "marriage_world.h"
 #include "platform/dos_error.h"
-#include "platform/dos_files.h"
+#include "platform/host_calls.h"
 #include "platform/key.h"
 
 namespace korvax {

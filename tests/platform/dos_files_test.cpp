@@ -10,6 +10,9 @@
 
 #include "session/text.h"
 #include "platform/dos_error.h"
+#include "platform/host_calls.h"
+#include "platform/host_paths.h"
+#include "platform/record_file.h"
 #include "playerdb/record_access.h"
 #include "support/game_dir.h"
 

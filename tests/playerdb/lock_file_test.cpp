@@ -14,6 +14,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
+#include "platform/host_calls.h"
 #include "support/game_dir.h"
 
 namespace korvax {

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "editor/main_screen.h"
-#include "platform/dos_files.h"
+#include "platform/host_calls.h"
 #include "playerdb/change_journal.h"
 #include "playerdb/change_log.h"
 

@@ -1,0 +1,45 @@
+#include "platform/host_calls.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string_view>
+#include <unistd.h>
+
+namespace korvax {
+namespace {
+
+int RealOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+int RealStat(const char* path, struct stat* st) { return ::stat(path, st); }
+int RealLstat(const char* path, struct stat* st) { return ::lstat(path, st); }
+int RealFstat(int fd, struct stat* st) { return ::fstat(fd, st); }
+
+int RealListDirectory(const char* path, std::vector<std::string>& names) {
+  DIR* d = ::opendir(path);
+  if (d == nullptr) return -1;
+  for (;;) {
+    errno = 0;
+    const dirent* e = ::readdir(d);
+    if (e == nullptr) break;
+    std::string_view name = e->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  int err = errno;
+  ::closedir(d);
+  if (err != 0) {
+    errno = err;
+    return -1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+HostCalls& Host() {
+  static HostCalls calls{RealOpen,  ::read,  ::write,           ::close,   ::unlink, RealStat,
+                         RealLstat, RealFstat, ::lseek, RealListDirectory, ::rename, ::link,
+                         ::fsync,   ::ftruncate, ::access, ::mkdir};
+  return calls;
+}
+
+}  // namespace korvax

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <vector>
+
+namespace korvax {
+
+// Every host file system call of the program is made through Host(), by
+// the file modules of platform (host_paths, dos_files, record_file) alone.
+// The host calls, replaceable so tests can make any of them fail. A
+// directory is listed in one call: the names of its entries without "." and
+// "..", or -1 with errno set.
+struct HostCalls {
+  int (*open)(const char* path, int flags, mode_t mode);
+  ssize_t (*read)(int fd, void* buf, std::size_t count);
+  ssize_t (*write)(int fd, const void* buf, std::size_t count);
+  int (*close)(int fd);
+  int (*unlink)(const char* path);
+  int (*stat)(const char* path, struct stat* st);
+  int (*lstat)(const char* path, struct stat* st);
+  int (*fstat)(int fd, struct stat* st);
+  off_t (*lseek)(int fd, off_t offset, int whence);
+  int (*listDirectory)(const char* path, std::vector<std::string>& names);
+  int (*rename)(const char* from, const char* to);
+  int (*link)(const char* existing, const char* newName);
+  int (*fsync)(int fd);
+  int (*ftruncate)(int fd, off_t length);
+  int (*access)(const char* path, int mode);
+  int (*mkdir)(const char* path, mode_t mode);
+};
+HostCalls& Host();
+
+// Puts the real host calls back when a test is done with its replacement.
+class ScopedHostCalls {
+ public:
+  ScopedHostCalls() : saved_(Host()) {}
+  ~ScopedHostCalls() { Host() = saved_; }
+  ScopedHostCalls(const ScopedHostCalls&) = delete;
+  ScopedHostCalls& operator=(const ScopedHostCalls&) = delete;
+
+ private:
+  HostCalls saved_;
+};
+
+}  // namespace korvax
