@@ -1,5 +1,8 @@
 #include "app/run.h"
 
+#include <string_view>
+
+#include "cli/health_check.h"
 #include "session/text.h"
 #include "playerdb/game_files.h"
 #include "console/codes.h"
@@ -30,13 +33,53 @@ void WarnAboutUnreachableRecords(Session& s) {
 // path came from. A path without a separator names the current directory
 // or a drive, and is left to the first record load.
 // source says where the directory came from: Korvax.CFG or --dir.
-void CheckGameDirectory(const Session& s, std::string_view source) {
+void RefuseMissingGameDirectory(const Session& s, std::string_view source) {
   const std::size_t end = s.GamePath.find_last_of("\\/");
   if (end == std::string::npos) return;
   const std::string directory = s.GamePath.substr(0, end + 1);
   if (FileExists(directory)) return;
   throw DosError(dos::kPathNotFound, "the game directory " + directory + ", read from " + std::string(source) +
                      ", does not exist");
+}
+
+// What a finding about a marriage says of the player or file it names.
+std::string_view MarriageTrouble(std::string_view kind) {
+  constexpr std::pair<std::string_view, std::string_view> kTroubles[] = {
+      {"spouse-missing", "is married to a record that does not exist"},
+      {"spouse-self", "is married to itself"},
+      {"spouse-one-sided", "is married to a player who is not married back"},
+      {"spouse-shared", "is the spouse of several players"},
+      {"npc-file-invalid", "names no player"},
+      {"npc-spouse-married", "names a player who is married to a player"},
+      {"npc-spouse-sex", "names a player of the wrong sex"},
+      {"npc-both", "is married to both Violet and Seth Able"},
+  };
+  for (const auto& [k, text] : kTroubles) {
+    if (k == kind) return text;
+  }
+  return {};
+}
+
+// A cut-off change that is kept may leave half a marriage: two records, or
+// a record and an NPC file, that no longer agree. Name them, so that the
+// operator can mend them with Z before the game meets them.
+void ReportDisagreeingMarriages(Session& s) {
+  const HealthReport report = CheckGameDirectory(s, ListDirectory(""), 0);
+  std::string lines;
+  for (const HealthFinding& f : report.findings) {
+    const std::string_view trouble = MarriageTrouble(f.kind);
+    if (trouble.empty()) continue;
+    std::string who = f.where;
+    if (f.record) {
+      PlayerRecord p;
+      ReadPlayerRecord(s, static_cast<std::int32_t>(*f.record), p);
+      who = "#" + NumberText(static_cast<std::int32_t>(*f.record)) + " " + StripCodes(s, p.Text(field::Nickname));
+    }
+    lines += "|" + who + " " + std::string(trouble) + ".";
+  }
+  if (lines.empty()) return;
+  ShowMessage(s, " Korvax Advisory: ",
+              "What was kept leaves these marriages in disagreement:" + lines + "||Z on the player mends them.");
 }
 
 }  // namespace
@@ -57,8 +100,10 @@ void SettleUnfinishedChange(Session& s) {
   const std::string text = "Korvax stopped before this change was finished:|" +
                            StripCodes(s, change->description) +
                            "||Roll it back? (No keeps what was written so far.)";
-  if (AskYesNo(s, " Unfinished Change: ", text) == 1) RollBackChange(*change);
+  const bool rollBack = AskYesNo(s, " Unfinished Change: ", text) == 1;
+  if (rollBack) RollBackChange(*change);
   DiscardJournal();
+  if (!rollBack) ReportDisagreeingMarriages(s);
 }
 
 void ShowCredits(Session& s) {
@@ -82,7 +127,7 @@ int RunKorvax(Session& s, std::string_view parameter1, const std::optional<std::
   s.VioletPath = GameFilePath(s, "MARRAGE.DAT");
   s.PlayerPath = GameFilePath(s, "PLAYER.DAT");
   s.NewsPath = GameFilePath(s, "LOGNOW.TXT");
-  CheckGameDirectory(s, gamePath ? "--dir" : kConfigFile);
+  RefuseMissingGameDirectory(s, gamePath ? "--dir" : kConfigFile);
   SettleUnfinishedChange(s);
   LoadCurrentPlayer(s);
   WarnAboutUnreachableRecords(s);

@@ -15,7 +15,7 @@ namespace korvax {
 // The health report of a game directory: what the repair would change in
 // each record, marriages the records and the NPC marriage files disagree
 // on, lock files left behind, and a player file the game cannot use whole.
-// HealthFinding it changes nothing: every file is read, under its lock, opened for
+// It changes nothing: every file is read, under its lock, opened for
 // reading only, and nothing found is repaired or deleted.
 
 struct HealthFinding {

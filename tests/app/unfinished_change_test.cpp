@@ -80,6 +80,7 @@ TEST(UnfinishedChange, AChangeStoppedAtAnyWriteIsRolledBackOrKeptAtTheNextStart)
     const int writes = RunChange(whole, sc, 0);
     const Files done = GameFiles(whole);
     ASSERT_GT(writes, 4);
+    int advised = 0;
     for (int failAt = 1; failAt <= writes; ++failAt) {
       for (bool rollBack : {true, false}) {
         SCOPED_TRACE("write " + std::to_string(failAt) + (rollBack ? ", rolled back" : ", kept"));
@@ -90,11 +91,23 @@ TEST(UnfinishedChange, AChangeStoppedAtAnyWriteIsRolledBackOrKeptAtTheNextStart)
         while (w.t.console.PendingKeys() > 0) w.t.console.ReadKey();
         w.t.dialogs.clear();
         w.t.console.Push(Key::Char(rollBack ? 'y' : 'n'));
+        w.t.console.Push(Key::Char(kEnter));  // for an advisory after a kept change
         SettleUnfinishedChange(w.s);
         EXPECT_TRUE(w.t.startDir.Entries().empty()) << "the journal is gone";
         EXPECT_TRUE(w.NoLockLeft());
-        // The first write is the journal's own: nothing was changed, nothing is asked.
-        ASSERT_EQ(w.t.dialogs.size(), failAt == 1 ? 0u : 1u);
+        // The first write is the journal's own: nothing was changed, nothing is
+        // asked. A kept change that left a marriage in disagreement says so.
+        if (failAt == 1 || rollBack) {
+          ASSERT_EQ(w.t.dialogs.size(), failAt == 1 ? 0u : 1u);
+        } else {
+          ASSERT_GE(w.t.dialogs.size(), 1u);
+          ASSERT_LE(w.t.dialogs.size(), 2u);
+          if (w.t.dialogs.size() == 2) {
+            ++advised;
+            EXPECT_EQ(w.t.dialogs[1].title, " Korvax Advisory: ");
+            EXPECT_NE(w.t.dialogs[1].text.find("Z on the player mends them."), std::string::npos);
+          }
+        }
         if (failAt == 1) {
           EXPECT_EQ(GameFiles(w), before);
           continue;
@@ -115,6 +128,11 @@ TEST(UnfinishedChange, AChangeStoppedAtAnyWriteIsRolledBackOrKeptAtTheNextStart)
         }
       }
       if (::testing::Test::HasFailure()) return;
+    }
+    // Between players, some cut between two record writes keeps half a
+    // marriage; a character's marriage lives in one record and one file.
+    if (sc.request >= 0) {
+      EXPECT_GT(advised, 0);
     }
   }
 }
