@@ -29,7 +29,7 @@ int RunCheck(CommandRun& run, const CommandArgs& args) {
                         {"file_case", report.fileCase},
                         {"findings", std::move(findings)}});
   } else {
-    run.out << "Game directory " << GlyphText(s.GamePath) << ": " << report.records << " records, "
+    run.out << "Game directory " << GlyphsUtf8(s.GamePath) << ": " << report.records << " records, "
             << "game files in " << report.fileCase << ".\n";
     if (report.findings.empty()) {
       run.out << "No problems found.\n";

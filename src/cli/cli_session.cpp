@@ -36,7 +36,7 @@ void RequireServedRecord(std::size_t record, std::size_t served, const std::stri
 void RequireNoUnfinishedChange() {
   if (!FileExists(JournalFile())) return;
   const std::vector<JournalChange> changes = ParseJournal(ReadWholeFile(JournalFile()));
-  const std::string what = changes.empty() ? std::string() : " (" + GlyphText(changes.front().description) + ")";
+  const std::string what = changes.empty() ? std::string() : " (" + GlyphsUtf8(changes.front().description) + ")";
   throw CommandFailure("Korvax.JNL holds a change that was cut off before it was finished" + what +
                        "; start the editor here to roll it back or keep it, then run this again. Nothing changed.");
 }

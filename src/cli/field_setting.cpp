@@ -48,21 +48,6 @@ Rule RuleOf(const RecordField& f) {
   return {};
 }
 
-// An optional sign and decimal digits that fit 32 bits.
-std::optional<std::int32_t> WholeNumber(std::string_view text) {
-  bool negative = !text.empty() && text.front() == '-';
-  if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
-  if (text.empty() || text.size() > 10) return std::nullopt;
-  std::int64_t magnitude = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    magnitude = magnitude * 10 + (c - '0');
-  }
-  std::int64_t value = negative ? -magnitude : magnitude;
-  if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
-  return static_cast<std::int32_t>(value);
-}
-
 // The value the words or numbers give: yes (or its first letter) is
 // onValue, no is 0; the two numbers stand for themselves.
 std::optional<std::int32_t> FlagValue(std::string_view value, std::int32_t onValue, std::string_view yes,
@@ -70,7 +55,7 @@ std::optional<std::int32_t> FlagValue(std::string_view value, std::int32_t onVal
   const std::string word = UpperCase(value);
   if (word == UpperCase(yes) || word == UpperCase(yes.substr(0, 1))) return onValue;
   if (word == UpperCase(no) || word == UpperCase(no.substr(0, 1))) return 0;
-  std::optional<std::int32_t> number = WholeNumber(value);
+  std::optional<std::int32_t> number = ParseDecimal(value);
   if (number && (*number == onValue || *number == 0)) return number;
   return std::nullopt;
 }
@@ -123,7 +108,7 @@ std::optional<std::string> SetField(PlayerRecord& p, const RecordField& f, std::
   const std::string refused = std::string(f.name) + "=" + std::string(value) + ": ";
   switch (rule.kind) {
     case RuleKind::Number: {
-      std::optional<std::int32_t> n = WholeNumber(value);
+      std::optional<std::int32_t> n = ParseDecimal(value);
       if (!n || *n < rule.minimum || *n > rule.maximum) return refused + RangeText(rule);
       p.Set(f.number, *n);
       return std::nullopt;
@@ -144,7 +129,7 @@ std::optional<std::string> SetField(PlayerRecord& p, const RecordField& f, std::
       return std::nullopt;
     }
     case RuleKind::SkillClass: {
-      std::optional<std::int32_t> n = WholeNumber(value);
+      std::optional<std::int32_t> n = ParseDecimal(value);
       if (!n || *n < 1 || *n > 3) return refused + "takes " + Takes(f, rule) + ".";
       p.Set(f.number, *n);
       return std::nullopt;

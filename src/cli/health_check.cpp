@@ -149,7 +149,7 @@ class Checker {
     std::string name(f.name);
     if (!f.valid) {
       std::string found = f.word.value ? "names record " + AsText(*f.word.value)
-                                       : "holds \"" + GlyphText(f.word.text.substr(0, 20)) + "\", not a record number";
+                                       : "holds \"" + GlyphsUtf8(f.word.text.substr(0, 20)) + "\", not a record number";
       Add("npc-file-invalid", std::nullopt, name,
           name + " " + found + "; PLAYER.DAT holds " + std::to_string(g_.CountedRecords()) +
               " records the game counts. The screen deletes such a file when it meets it.",
@@ -227,7 +227,7 @@ class Checker {
   void CheckUnfinishedChange() {
     if (!FileExists(JournalFile())) return;
     const std::vector<JournalChange> changes = ParseJournal(ReadWholeFile(JournalFile()));
-    const std::string what = changes.empty() ? "" : ": " + GlyphText(changes.front().description);
+    const std::string what = changes.empty() ? "" : ": " + GlyphsUtf8(changes.front().description);
     Add("unfinished-change", std::nullopt, "Korvax.JNL",
         "a change was cut off before it was finished" + what +
             ". Start the editor here to roll it back or keep it; until then set, repair and undo refuse.",

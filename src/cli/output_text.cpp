@@ -16,30 +16,6 @@ bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0
 
 }  // namespace
 
-std::optional<std::u32string> DecodeUtf8(std::string_view utf8) {
-  std::u32string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    auto lead = static_cast<unsigned char>(utf8[i]);
-    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
-    if (length == 0 || i + length > utf8.size()) return std::nullopt;
-    char32_t u = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-      auto next = static_cast<unsigned char>(utf8[i + k]);
-      if (!IsContinuation(static_cast<char>(next))) return std::nullopt;
-      u = (u << 6) | (next & 0x3F);
-    }
-    out += u;
-    i += length;
-  }
-  return out;
-}
-
-std::string GlyphText(std::string_view bytes) {
-  std::string out;
-  for (char c : bytes) out += Utf8(Cp437Glyph(static_cast<std::uint8_t>(c)));
-  return out;
-}
-
 std::string JsonBytes(std::string_view bytes) {
   std::string out;
   for (char c : bytes) {
@@ -49,7 +25,7 @@ std::string JsonBytes(std::string_view bytes) {
   return out;
 }
 
-std::string ShownText(const Session& s, std::string_view coded) { return GlyphText(StripCodes(s, coded)); }
+std::string ShownText(const Session& s, std::string_view coded) { return GlyphsUtf8(StripCodes(s, coded)); }
 
 std::string ShownJsonText(const Session& s, std::string_view coded) { return JsonBytes(StripCodes(s, coded)); }
 

@@ -21,15 +21,10 @@ namespace korvax {
 
 inline constexpr std::size_t kLineWidth = 80;
 
-// The code points of UTF-8 text, or none when it is not UTF-8.
-std::optional<std::u32string> DecodeUtf8(std::string_view utf8);
-
 // Coded game text as the screen shows it: color codes removed, glyphs.
 std::string ShownText(const Session& s, std::string_view coded);
 // The same for a JSON string.
 std::string ShownJsonText(const Session& s, std::string_view coded);
-// Every byte as its glyph, codes kept.
-std::string GlyphText(std::string_view bytes);
 // Every byte for a JSON string, codes kept.
 std::string JsonBytes(std::string_view bytes);
 

@@ -109,7 +109,7 @@ int RunShow(CommandRun& run, const CommandArgs& args) {
   for (const RecordField& f : kRecordFields) {
     std::string shown = TrimRight(ShownText(s, ShownValue(s, g, record, f)));
     // A text's raw value is worth a column only where it differs: its codes.
-    std::string raw = f.IsText() ? GlyphText(p.Text(f.text)) : NumberText(p.Get(f.number));
+    std::string raw = f.IsText() ? GlyphsUtf8(p.Text(f.text)) : NumberText(p.Get(f.number));
     if (f.IsText() && raw == shown) raw.clear();
     rows.push_back({std::string(f.name), ScreenPlace(f), shown, raw});
   }

@@ -25,7 +25,7 @@ Assignment ParseAssignment(const std::string& text) {
 }
 
 std::string ValueText(const PlayerRecord& p, const RecordField& f) {
-  return f.IsText() ? "\"" + GlyphText(p.Text(f.text)) + "\"" : NumberText(p.Get(f.number));
+  return f.IsText() ? "\"" + GlyphsUtf8(p.Text(f.text)) + "\"" : NumberText(p.Get(f.number));
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ void Report(CommandRun& run, const Session& s, const UndoOutcome& outcome) {
     }
     for (const RecordUnit& u : r.leftAlone) {
       const std::string what = u.field ? FieldLabel(*u.field, *r.found) + " (now " +
-                                             GlyphText(FieldValueText(s, *u.field, *r.found)) + ")"
+                                             GlyphsUtf8(FieldValueText(s, *u.field, *r.found)) + ")"
                                        : "byte " + std::to_string(u.offset);
       run.out << "Left alone, changed since: " << who << ": " << what << "\n";
     }

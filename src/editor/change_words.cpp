@@ -9,60 +9,13 @@
 #include "editor/field_display.h"
 #include "editor/main_items.h"
 #include "marriage/npc_files.h"
+#include "playerdb/change_images.h"
 #include "session/text.h"
 
 namespace korvax {
 namespace {
 
 using Kind = JournalEntry::Kind;
-
-// A record as the change found it and as it left it.
-struct RecordImages {
-  std::uint32_t record;
-  PlayerRecord before;
-  PlayerRecord after;
-};
-
-std::vector<RecordImages> RecordsOf(const JournalChange& writes) {
-  auto image = [](const std::string& bytes) {
-    PlayerRecord r;
-    std::copy_n(bytes.begin(), std::min(bytes.size(), kPlayerRecordSize), r.Raw().begin());
-    return r;
-  };
-  std::vector<RecordImages> records;
-  for (const JournalEntry& e : writes.entries) {
-    if (e.kind != Kind::Record) continue;
-    auto r = std::find_if(records.begin(), records.end(), [&](const RecordImages& i) { return i.record == e.record; });
-    if (r == records.end()) {
-      records.push_back({e.record, image(e.before.value_or(e.bytes)), {}});
-      r = records.end() - 1;
-    }
-    r->after = image(e.bytes);
-  }
-  return records;
-}
-
-// A file the change created or deleted: whether it was there before and
-// after, with what.
-struct FileImages {
-  std::string path;
-  std::optional<std::string> before;
-  std::optional<std::string> after;
-};
-
-std::vector<FileImages> FilesOf(const JournalChange& writes) {
-  std::vector<FileImages> files;
-  for (const JournalEntry& e : writes.entries) {
-    if (e.kind != Kind::Create && e.kind != Kind::Delete) continue;
-    auto f = std::find_if(files.begin(), files.end(), [&](const FileImages& i) { return i.path == e.path; });
-    if (f == files.end()) {
-      files.push_back({e.path, e.kind == Kind::Delete ? std::optional(e.bytes) : std::nullopt, {}});
-      f = files.end() - 1;
-    }
-    f->after = e.kind == Kind::Create ? std::optional(e.bytes) : std::nullopt;
-  }
-  return files;
-}
 
 std::string FileName(const std::string& path) {
   const std::size_t slash = path.find_last_of("\\/:");
@@ -200,8 +153,8 @@ std::vector<std::string> FieldChanges(const Session& s, const PlayerRecord& befo
 
 std::string DescribeChange(const Session& s, const JournalChange& writes, RecordNumber player,
                            const std::string& words, bool fieldsFollow) {
-  const std::vector<RecordImages> records = RecordsOf(writes);
-  const std::vector<FileImages> files = FilesOf(writes);
+  const std::vector<RecordImages> records = RecordImagesOf(writes);
+  const std::vector<FileImages> files = FileImagesOf(writes);
   std::vector<std::string> own;
   std::vector<std::string> others;
   for (const RecordImages& r : records) {
@@ -226,9 +179,7 @@ std::string DescribeChange(const Session& s, const JournalChange& writes, Record
 std::string NameInChange(const JournalChange& writes, RecordNumber player, const std::string& otherwise) {
   for (const JournalEntry& e : writes.entries) {
     if (e.kind != Kind::Record || e.record != player || !e.before) continue;
-    PlayerRecord r;
-    std::copy_n(e.before->begin(), std::min(e.before->size(), kPlayerRecordSize), r.Raw().begin());
-    return r.Text(field::Nickname);
+    return RecordImage(*e.before).Text(field::Nickname);
   }
   return otherwise;
 }

@@ -47,9 +47,7 @@ std::string LogText(const Session& s, const std::string& prefix, RecordNumber pl
                     const std::string& description) {
   const std::string bytes = (prefix.empty() ? "" : prefix + ": ") + "#" + NumberText(player) + " " +
                             StripCodes(s, name) + ": " + description;
-  std::string text;
-  for (char c : bytes) text += Utf8(Cp437Glyph(static_cast<std::uint8_t>(c)));
-  return text;
+  return GlyphsUtf8(bytes);
 }
 
 }  // namespace korvax

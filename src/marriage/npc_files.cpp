@@ -8,6 +8,7 @@
 #include "console/dialogs.h"
 #include "console/input.h"
 #include "playerdb/record_access.h"
+#include "session/text.h"
 
 namespace korvax {
 namespace {
@@ -92,17 +93,9 @@ NpcFileWord ParseNpcFileWord(const std::string& head) {
     word.value = 0;
     return word;
   }
-  std::size_t digitsFrom = (word.text[0] == '+' || word.text[0] == '-') ? 1 : 0;
-  if (digitsFrom == word.text.size() || word.text.size() - digitsFrom > 10) return word;
-  std::int64_t magnitude = 0;
-  for (std::size_t i = digitsFrom; i < word.text.size(); ++i) {
-    char c = word.text[i];
-    if (c < '0' || c > '9') return word;
-    magnitude = magnitude * 10 + (c - '0');
-  }
-  std::int64_t number = word.text[0] == '-' ? -magnitude : magnitude;
-  if (number < INT32_MIN || number > INT32_MAX) return word;
-  word.value = static_cast<RecordNumber>(static_cast<std::uint32_t>(number) & 0xFF);
+  const std::optional<std::int32_t> number = ParseDecimal(word.text);
+  if (!number) return word;
+  word.value = static_cast<RecordNumber>(static_cast<std::uint32_t>(*number) & 0xFF);
   return word;
 }
 

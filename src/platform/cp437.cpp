@@ -86,4 +86,57 @@ std::string Utf8(char32_t u) {
   return out;
 }
 
+std::string GlyphsUtf8(std::string_view bytes) {
+  std::string out;
+  for (char c : bytes) out += Utf8(Cp437Glyph(static_cast<std::uint8_t>(c)));
+  return out;
+}
+
+namespace {
+
+bool InRange(std::string_view bytes, std::size_t at, unsigned low, unsigned high) {
+  if (at >= bytes.size()) return false;
+  const auto b = static_cast<unsigned char>(bytes[at]);
+  return b >= low && b <= high;
+}
+
+}  // namespace
+
+std::size_t Utf8CharLength(std::string_view bytes, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(bytes[at]);
+  if (lead < 0x80) return 1;
+  auto tail = [&](std::size_t from, std::size_t n) {
+    for (std::size_t i = from; i < n; ++i) {
+      if (!InRange(bytes, at + i, 0x80, 0xBF)) return false;
+    }
+    return true;
+  };
+  if (lead >= 0xC2 && lead <= 0xDF) return tail(1, 2) ? 2 : 0;
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    const unsigned low = lead == 0xE0 ? 0xA0 : 0x80;
+    const unsigned high = lead == 0xED ? 0x9F : 0xBF;
+    return InRange(bytes, at + 1, low, high) && tail(2, 3) ? 3 : 0;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    const unsigned low = lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned high = lead == 0xF4 ? 0x8F : 0xBF;
+    return InRange(bytes, at + 1, low, high) && tail(2, 4) ? 4 : 0;
+  }
+  return 0;
+}
+
+std::optional<std::u32string> DecodeUtf8(std::string_view utf8) {
+  std::u32string out;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const std::size_t length = Utf8CharLength(utf8, at);
+    if (length == 0) return std::nullopt;
+    const auto lead = static_cast<unsigned char>(utf8[at]);
+    char32_t u = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) u = (u << 6) | (static_cast<unsigned char>(utf8[at + k]) & 0x3F);
+    out += u;
+    at += length;
+  }
+  return out;
+}
+
 }  // namespace korvax

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace korvax {
 
@@ -16,6 +18,17 @@ char32_t Cp437ToUnicode(std::uint8_t byte);
 
 // The code point in UTF-8.
 std::string Utf8(char32_t codePoint);
+
+// Every byte as its glyph (Cp437Glyph) in UTF-8: game text for a file or a
+// terminal outside the screen, where no byte may act as a control.
+std::string GlyphsUtf8(std::string_view bytes);
+
+// The length of the UTF-8 character that starts at `at` (1 for ASCII), or 0
+// when the bytes there are no well-formed one: a stray tail byte, a cut-off
+// character, an overlong form or a surrogate.
+std::size_t Utf8CharLength(std::string_view bytes, std::size_t at);
+// The code points of well-formed UTF-8 text, or none.
+std::optional<std::u32string> DecodeUtf8(std::string_view utf8);
 
 // The byte whose glyph is the code point; none for code points outside the
 // code page. U+0000 gives 0x00.

@@ -42,24 +42,10 @@ std::string ToHostBytes(std::string_view dos) {
 // characters and accented letters together in that way.
 bool IsUtf8BeyondAscii(std::string_view bytes) {
   bool beyond = false;
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    auto lead = static_cast<std::uint8_t>(bytes[at]);
-    if (lead < 0x80) {
-      ++at;
-      continue;
-    }
-    std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-    if (length == 0 || lead > 0xF4 || at + length > bytes.size()) return false;
-    char32_t u = lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-      auto next = static_cast<std::uint8_t>(bytes[at + i]);
-      if ((next & 0xC0) != 0x80) return false;
-      u = (u << 6) | (next & 0x3F);
-    }
-    bool overlong = (length == 3 && u < 0x800) || (length == 4 && u < 0x10000);
-    if (overlong || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return false;
-    beyond = true;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t length = Utf8CharLength(bytes, at);
+    if (length == 0) return false;
+    beyond = beyond || length > 1;
     at += length;
   }
   return beyond;

@@ -1,16 +1,14 @@
 #include "playerdb/change_journal.h"
 
-#include <algorithm>
-#include <array>
 #include <chrono>
 #include <exception>
 
 #include "platform/dos_files.h"
 #include "platform/host_paths.h"
-#include "platform/record_file.h"
+#include "playerdb/change_images.h"
 #include "playerdb/lock_file.h"
+#include "playerdb/record_access.h"
 #include "session/player_record.h"
-#include "session/record_fields.h"
 
 namespace korvax {
 namespace {
@@ -74,22 +72,7 @@ std::string AsText(std::span<const std::uint8_t> bytes) {
 
 void RollBackRecord(const JournalEntry& e) {
   if (!e.before || e.before->size() != kPlayerRecordSize || e.bytes.size() != kPlayerRecordSize) return;
-  if (!DosFileExists(e.path)) return;
-  LockGuard lock(e.path);
-  RecordFile file(e.path, kPlayerRecordSize);
-  if (e.record < file.RecordCount()) {
-    PlayerRecord::Bytes disk;
-    file.Read(e.record, disk);
-    PlayerRecord::Bytes written;
-    PlayerRecord::Bytes before;
-    std::copy_n(e.bytes.begin(), kPlayerRecordSize, written.begin());
-    std::copy_n(e.before->begin(), kPlayerRecordSize, before.begin());
-    const PlayerRecord restored =
-        RestoreUnchanged(PlayerRecord(disk), PlayerRecord(written), PlayerRecord(before));
-    if (restored != PlayerRecord(disk)) file.Write(e.record, restored.Raw());
-  }
-  lock.Release();
-  file.Close();
+  TakeRecordBack(e.path, e.record, RecordImage(e.bytes), RecordImage(*e.before));
 }
 
 void RollBackAppend(const JournalEntry& e) {

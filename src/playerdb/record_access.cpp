@@ -161,4 +161,24 @@ bool WritePlayerRecord(Session& s, RecordNumber n, PlayerRecord& buffer, PlayerR
   return broughtIn;
 }
 
+std::optional<PlayerRecord> TakeRecordBack(std::string_view path, std::uint32_t record, const PlayerRecord& written,
+                                           const PlayerRecord& before) {
+  if (!FileExists(path)) return std::nullopt;
+  std::optional<PlayerRecord> found;
+  LockGuard lock(path);
+  RecordFile file(path, kPlayerRecordSize);
+  if (record < file.RecordCount()) {
+    found.emplace();
+    file.Read(record, found->Raw());
+    const PlayerRecord restored = RestoreUnchanged(*found, written, before);
+    if (restored != *found) {
+      JournalRecordWrite(path, record, std::span<const std::uint8_t>(found->Raw()), restored.Raw());
+      file.Write(record, restored.Raw());
+    }
+  }
+  lock.Release();
+  file.Close();
+  return found;
+}
+
 }  // namespace korvax

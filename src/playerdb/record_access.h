@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "session/session.h"
 
@@ -53,6 +54,15 @@ void ReadPlayerRecord(Session& s, std::int32_t n, PlayerRecord& into);
 // wrote meanwhile. Buffer and base both become the record written. True when
 // that holds changes of another program the buffer did not have.
 bool WritePlayerRecord(Session& s, RecordNumber n, PlayerRecord& buffer, PlayerRecord& base);
+
+// Takes a record back, for a rollback or an undo: under the lock, every
+// field (and byte between the fields) that still holds what `written` holds
+// gets its value from `before`, and the record is written, through the
+// journal within a change, when that changed anything. What the game wrote
+// since stays. The record as it was found; none when the file holds it no
+// longer.
+std::optional<PlayerRecord> TakeRecordBack(std::string_view path, std::uint32_t record, const PlayerRecord& written,
+                                           const PlayerRecord& before);
 
 // The path the record operations use: GamePath + "PLAYER.DAT", where a
 // GamePath of exactly one blank means the current directory.
