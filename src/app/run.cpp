@@ -123,10 +123,7 @@ int RunKorvax(Session& s, std::string_view parameter1, const std::optional<std::
   } else {
     LoadConfiguration(s);
   }
-  s.BardPath = GameFilePath(s, "MARBARD.DAT");
-  s.VioletPath = GameFilePath(s, "MARRAGE.DAT");
-  s.PlayerPath = GameFilePath(s, "PLAYER.DAT");
-  s.NewsPath = GameFilePath(s, "LOGNOW.TXT");
+  BuildGamePaths(s);
   RefuseMissingGameDirectory(s, gamePath ? "--dir" : kConfigFile);
   SettleUnfinishedChange(s);
   LoadCurrentPlayer(s);

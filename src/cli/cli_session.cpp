@@ -20,10 +20,7 @@ CliSession::CliSession(const std::optional<std::string>& gamePath) : session(con
     throw CommandFailure("no Korvax.CFG in this directory: give the game directory with --dir DIR, or start the "
                          "editor once here to be asked for it");
   }
-  session.BardPath = GameFilePath(session, "MARBARD.DAT");
-  session.VioletPath = GameFilePath(session, "MARRAGE.DAT");
-  session.PlayerPath = GameFilePath(session, "PLAYER.DAT");
-  session.NewsPath = GameFilePath(session, "LOGNOW.TXT");
+  BuildGamePaths(session);
 }
 
 void RequireServedRecord(std::size_t record, std::size_t served, const std::string& doing) {

@@ -86,8 +86,8 @@ void EditorLoop(Session& s) {
 }
 
 // The width of a value repainted in place is taken before its command
-// changes it, so the blanks cover the old value whole. Each command is one change in the log, but Extended Info, whose keys
-// each make one of their own.
+// changes it, so the blanks cover the old value whole. Each command is one
+// change in the log, except Extended Info, whose keys each make their own.
 void RunCommand(Session& s, char key) {
   CommandHandler handler = CommandForKey(key);
   if (!handler) return;

@@ -76,6 +76,13 @@ std::string GameFilePath(const Session& s, std::string_view name) {
 
 std::string PlayerFilePath(const Session& s) { return GameFilePath(s, "PLAYER.DAT"); }
 
+void BuildGamePaths(Session& s) {
+  s.BardPath = GameFilePath(s, "MARBARD.DAT");
+  s.VioletPath = GameFilePath(s, "MARRAGE.DAT");
+  s.PlayerPath = GameFilePath(s, "PLAYER.DAT");
+  s.NewsPath = GameFilePath(s, "LOGNOW.TXT");
+}
+
 void LoadCurrentPlayer(Session& s) {
   s.PlayerPath = PlayerFilePath(s);
   s.CurrentPlayer = PlayerRecord(ReadRecordAt(s.PlayerPath, s.CurrentIndex, &s.LoadedRecordCount));

@@ -69,6 +69,8 @@ std::optional<PlayerRecord> TakeRecordBack(std::string_view path, std::uint32_t 
 std::string PlayerFilePath(const Session& s);
 // GamePath + name, with the same meaning of a one-blank GamePath.
 std::string GameFilePath(const Session& s, std::string_view name);
+// Builds BardPath, VioletPath, PlayerPath and NewsPath from GamePath.
+void BuildGamePaths(Session& s);
 
 // The most records the program serves: record numbers are 8 bits wide.
 inline constexpr int kMaxRecords = 255;
