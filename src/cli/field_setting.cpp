@@ -24,10 +24,8 @@ struct Rule {
 };
 
 Rule RuleOf(const RecordField& f) {
-  for (const MainItem& item : kMainItems) {
-    bool same = f.IsText() ? item.text.maxLength > 0 && item.text.offset == f.text.offset
-                           : item.number.size > 0 && item.number.offset == f.number.offset;
-    if (!same) continue;
+  if (const MainItem* shown = MainItemOfField(f)) {
+    const MainItem& item = *shown;
     switch (item.editor) {
       case EditorKind::Number: return {RuleKind::Number, item.minimum, item.maximum};
       case EditorKind::Text: return {RuleKind::Text};

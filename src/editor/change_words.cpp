@@ -54,17 +54,6 @@ std::string CleanLabel(std::string_view coded) {
   return text.substr(std::min(text.find_first_not_of(' '), text.size()));
 }
 
-const MainItem* MainItemOf(const RecordField& f) {
-  for (const MainItem& item : kMainItems) {
-    const bool text = item.shown == Shown::Text;
-    if (f.IsText() ? text && item.text.offset == f.text.offset
-                   : !text && item.number.size > 0 && item.number.offset == f.number.offset) {
-      return &item;
-    }
-  }
-  return nullptr;
-}
-
 template <typename Item, std::size_t N>
 const Item* ExtendedItemOf(const std::array<Item, N>& items, const RecordField& f) {
   if (f.IsText()) return nullptr;
@@ -117,7 +106,7 @@ std::vector<std::string> MarriageWords(const Session& s, const std::vector<Recor
 }  // namespace
 
 std::string FieldLabel(const RecordField& f, const PlayerRecord& p) {
-  if (const MainItem* item = MainItemOf(f)) {
+  if (const MainItem* item = MainItemOfField(f)) {
     const bool bard = item->key == 'H' && p.Get(field::SexOfPlayer) == kFemale;
     return CleanLabel(bard ? kSeenBardLabel : item->label);
   }
@@ -128,7 +117,7 @@ std::string FieldLabel(const RecordField& f, const PlayerRecord& p) {
 
 std::string FieldValueText(const Session& s, const RecordField& f, const PlayerRecord& p) {
   if (f.IsText()) return Quoted(p.Text(f.text));
-  if (const MainItem* item = MainItemOf(f)) {
+  if (const MainItem* item = MainItemOfField(f)) {
     const std::string shown = item->shown == Shown::MarriedTo ? "" : Trimmed(StripCodes(s, ItemValueText(*item, p)));
     if (!shown.empty()) return shown;
   }

@@ -35,6 +35,17 @@ const MainItem* MainItemForKey(char key) {
   return nullptr;
 }
 
+const MainItem* MainItemOfField(const RecordField& f) {
+  for (const MainItem& item : kMainItems) {
+    const bool text = item.shown == Shown::Text;
+    if (f.IsText() ? text && item.text.offset == f.text.offset
+                   : !text && item.number.size > 0 && item.number.offset == f.number.offset) {
+      return &item;
+    }
+  }
+  return nullptr;
+}
+
 bool IsLeftItem(const MainItem& item) { return IndexOf(item) % 2 == 0; }
 
 int ItemRow(const MainItem& item) { return kFirstItemRow + static_cast<int>(IndexOf(item) / 2); }

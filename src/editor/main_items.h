@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "session/player_record.h"
+#include "session/record_fields.h"
 
 namespace korvax {
 
@@ -168,6 +169,8 @@ inline constexpr std::string_view kSeenBardLabel = " `%Seen the `$Bard?  `%: ";
 
 // The item of the key (upper case), or nullptr.
 const MainItem* MainItemForKey(char key);
+// The item that shows the record field, or nullptr.
+const MainItem* MainItemOfField(const RecordField& f);
 
 // Where an item's place is, from its position in the table.
 int ItemRow(const MainItem& item);
