@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/input.h"
+#include "marriage/married_to.h"
 #include "playerdb/game_files.h"
 #include "playerdb/record_access.h"
 #include "session/record_number.h"
@@ -67,14 +68,14 @@ GameSnapshot ReadGameSnapshot(Session& s) {
 std::string MarriedToText(const GameSnapshot& g, std::size_t record) {
   const std::int32_t marriedTo = g.records[record].Get(field::MarriedTo);
   if (marriedTo == kNobody) {
-    if (g.bard.Spouse() == record) return "`$Seth Able!";
-    if (g.violet.Spouse() == record) return "`0Violet!   ";
-    return "`!" + NumberText(-1) + " `#Nobody!";
+    if (g.bard.Spouse() == record) return std::string(kMarriedToSethAble);
+    if (g.violet.Spouse() == record) return std::string(kMarriedToViolet);
+    return MarriedToNobodyText();
   }
   if (marriedTo < -1 || static_cast<std::size_t>(marriedTo) >= g.records.size()) {
-    return "`!" + NumberText(marriedTo) + " `@No such player!";
+    return MarriedToNoSuchPlayerText(marriedTo);
   }
-  return "`!" + NumberText(marriedTo) + " `2" + g.records[static_cast<std::size_t>(marriedTo)].Text(field::Nickname);
+  return MarriedToSpouseText(marriedTo, g.records[static_cast<std::size_t>(marriedTo)].Text(field::Nickname));
 }
 
 }  // namespace korvax

@@ -13,19 +13,29 @@ std::string MarriedToText(Session& s) {
   const RecordNumber current = s.CurrentIndex;
   if (marriedTo == kNobody) {
     if (AnyNpcMarriageFile(s)) {
-      if (CheckBardFile(s) == current) return "`$Seth Able!";
-      if (CheckVioletFile(s) == current) return "`0Violet!   ";
+      if (CheckBardFile(s) == current) return std::string(kMarriedToSethAble);
+      if (CheckVioletFile(s) == current) return std::string(kMarriedToViolet);
     }
-    return "`!" + NumberText(-1) + " `#Nobody!";
+    return MarriedToNobodyText();
   }
   // A spouse number that names no record of the file cannot be read; it is
   // shown for what it is, so the operator can mend it with Z.
-  if (marriedTo < -1 || marriedTo >= PlayerCount(s)) return "`!" + NumberText(marriedTo) + " `@No such player!";
+  if (marriedTo < -1 || marriedTo >= PlayerCount(s)) return MarriedToNoSuchPlayerText(marriedTo);
   ReadSlot(s, static_cast<SpouseNumber>(marriedTo), Slot::Spouse);
-  return "`!" + NumberText(marriedTo) + " `2" + s.InSlot(Slot::Spouse).Text(field::Nickname);
+  return MarriedToSpouseText(marriedTo, s.InSlot(Slot::Spouse).Text(field::Nickname));
 }
 
 }  // namespace
+
+std::string MarriedToNobodyText() { return "`!" + NumberText(kNobody) + " `#Nobody!"; }
+
+std::string MarriedToNoSuchPlayerText(std::int32_t marriedTo) {
+  return "`!" + NumberText(marriedTo) + " `@No such player!";
+}
+
+std::string MarriedToSpouseText(std::int32_t marriedTo, std::string_view spouseName) {
+  return "`!" + NumberText(marriedTo) + " `2" + std::string(spouseName);
+}
 
 std::string MarriedToDisplay(Session& s) {
   std::string text = MarriedToText(s);

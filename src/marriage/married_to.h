@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "session/session.h"
 
@@ -12,5 +14,13 @@ namespace korvax {
 // checks the NPC marriage files, which deletes one found invalid. Hides the
 // cursor, as every display text does.
 std::string MarriedToDisplay(Session& s);
+
+// The texts of the item, one for each case, for the screen and the reports.
+inline constexpr std::string_view kMarriedToSethAble = "`$Seth Able!";
+inline constexpr std::string_view kMarriedToViolet = "`0Violet!   ";
+std::string MarriedToNobodyText();
+// A number below -1, or one past the records of the file.
+std::string MarriedToNoSuchPlayerText(std::int32_t marriedTo);
+std::string MarriedToSpouseText(std::int32_t marriedTo, std::string_view spouseName);
 
 }  // namespace korvax
