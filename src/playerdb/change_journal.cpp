@@ -40,9 +40,7 @@ std::string NewChangeId() {
 void WriteJournal(ActiveChange& active) {
   active.everyWrite = true;
   if (active.journalWritten || active.change.entries.empty()) return;
-  std::string text = FormatChangeHeader(active.change);
-  for (const JournalEntry& e : active.change.entries) text += FormatJournalEntry(e);
-  DosPutWholeFile(JournalFile(), text, true);
+  DosPutWholeFile(JournalFile(), FormatChange(active.change), true);
   DosSync(JournalFile());
   active.journalWritten = true;
 }

@@ -86,9 +86,7 @@ std::uint32_t KeepChange(const JournalChange& writes, const std::string& text, s
   const std::uint32_t id =
       LastId(DosFileExists(ChangeLogFile()) ? ParseLog(DosReadFile(ChangeLogFile())) : std::vector<LogLine>{}) +
       1;
-  JournalChange images{std::to_string(id), text, writes.entries};
-  std::string content = FormatChangeHeader(images);
-  for (const JournalEntry& e : images.entries) content += FormatJournalEntry(e);
+  const std::string content = FormatChange({std::to_string(id), text, writes.entries});
   DosMakeDirectory(UndoImageDirectory());
   const std::string image = UndoImageFile(id);
   {

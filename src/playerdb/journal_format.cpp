@@ -141,6 +141,12 @@ std::string FormatJournalEntry(const JournalEntry& e) {
   return line + " " + Hex(e.bytes) + "\n";
 }
 
+std::string FormatChange(const JournalChange& change) {
+  std::string text = FormatChangeHeader(change);
+  for (const JournalEntry& e : change.entries) text += FormatJournalEntry(e);
+  return text;
+}
+
 std::vector<JournalChange> ParseJournal(std::string_view text) {
   std::vector<JournalChange> changes;
   for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {

@@ -47,6 +47,8 @@ inline constexpr int kJournalVersion = 1;
 // The header line and the entry lines, each ended by a line feed.
 std::string FormatChangeHeader(const JournalChange& change);
 std::string FormatJournalEntry(const JournalEntry& entry);
+// The header line and then every entry's line.
+std::string FormatChange(const JournalChange& change);
 
 // The changes the text holds, in order. Reading stops at the first line that
 // is cut short or does not parse: only the last line of a journal can be
