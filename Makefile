@@ -1,34 +1,56 @@
 # Thin front door over CMake: `make`, `make demo`, `make test`, `make test-asan`,
 # `make install`, `make package`, `make bench`.
+#
+# Every target first runs tools/dependencies.sh, which installs what the build
+# (or the tests) lack or names the command that does. CMAKE_ARGS is passed to
+# CMake (`make CMAKE_ARGS=-DKORVAX_TESTS=OFF`).
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO_DIR ?= demo
 PREFIX ?= /usr/local
+CMAKE_ARGS ?=
+DEPENDENCIES := tools/dependencies.sh
 
 .PHONY: all configure demo test test-asan install package bench clean
 
+# The editor and the demo generator; the tests are built by `make test`.
 all: configure
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) --target korvax korvax_make_demo
+
+# A build directory counts as configured only once CMake has written its
+# Makefile, so a configure that failed or was cut off runs again next time.
+# $(1): the build directory; $(2): the arguments; $(3): always run CMake.
+define configure_in
+	@if [ -n "$(3)" ] || [ ! -f $(1)/Makefile ] || \
+	    [ "$$(cat $(1)/korvax-cmake-args 2>/dev/null)" != "$(2)" ]; then \
+	  cmake -S . -B $(1) $(2) && printf '%s' "$(2)" > $(1)/korvax-cmake-args; \
+	fi
+endef
 
 configure:
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD)
+	@$(DEPENDENCIES) build
+	$(call configure_in,$(BUILD),$(CMAKE_ARGS))
 
 # Generates an invented game directory and opens the editor on it.
 demo: all
 	$(BUILD)/korvax_make_demo $(DEMO_DIR)
 	cd $(DEMO_DIR) && ../$(BUILD)/korvax
 
-test: all
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+# CMake runs again so that a GoogleTest installed just now is found.
+test:
+	@$(DEPENDENCIES) test
+	$(call configure_in,$(BUILD),$(CMAKE_ARGS),always)
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # Every test again on a build of its own with AddressSanitizer,
 # UndefinedBehaviorSanitizer and libstdc++ assertions, warnings as errors.
 test-asan:
-	@test -f $(ASAN_BUILD)/CMakeCache.txt || \
-	  cmake -S . -B $(ASAN_BUILD) -DKORVAX_SANITIZE=ON -DKORVAX_WERROR=ON
+	@$(DEPENDENCIES) test
+	$(call configure_in,$(ASAN_BUILD),-DKORVAX_SANITIZE=ON -DKORVAX_WERROR=ON $(CMAKE_ARGS),always)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # Host calls, wall and CPU time of paging, search, start-up and lock waits,
 # and the terminal bytes of a short session; each figure beside its goal.
