@@ -29,11 +29,14 @@
 #include <vector>
 
 #include "app/run.h"
+#include "cli/command_line.h"
 #include "editor/main_screen.h"
 #include "marriage/npc_files.h"
 #include "platform/headless_console.h"
 #include "platform/host_calls.h"
 #include "playerdb/change_journal.h"
+#include "playerdb/change_log.h"
+#include "playerdb/journal_format.h"
 #include "playerdb/record_access.h"
 #include "session/player_record.h"
 #include "session/text.h"
@@ -50,6 +53,8 @@ struct Counts {
   long listings = 0;
   long stats = 0;
   long opens = 0;
+  long fsyncs = 0;
+  long bytesRead = 0;
 };
 Counts counts;
 HostCalls real;
@@ -57,7 +62,12 @@ HostCalls real;
 HostCalls Counting() {
   HostCalls h = real;
   h.open = [](const char* p, int f, mode_t m) { ++counts.total, ++counts.opens; return real.open(p, f, m); };
-  h.read = [](int fd, void* b, std::size_t n) { ++counts.total; return real.read(fd, b, n); };
+  h.read = [](int fd, void* b, std::size_t n) {
+    ++counts.total;
+    const ssize_t got = real.read(fd, b, n);
+    if (got > 0) counts.bytesRead += got;
+    return got;
+  };
   h.write = [](int fd, const void* b, std::size_t n) { ++counts.total; return real.write(fd, b, n); };
   h.close = [](int fd) { ++counts.total; return real.close(fd); };
   h.unlink = [](const char* p) { ++counts.total; return real.unlink(p); };
@@ -71,9 +81,12 @@ HostCalls Counting() {
   };
   h.rename = [](const char* a, const char* b) { ++counts.total; return real.rename(a, b); };
   h.link = [](const char* a, const char* b) { ++counts.total; return real.link(a, b); };
-  h.fsync = [](int fd) { ++counts.total; return real.fsync(fd); };
+  h.fsync = [](int fd) { ++counts.total, ++counts.fsyncs; return real.fsync(fd); };
   h.ftruncate = [](int fd, off_t n) { ++counts.total; return real.ftruncate(fd, n); };
   h.access = [](const char* p, int m) { ++counts.total; return real.access(p, m); };
+  h.lock = [](int fd, int c, struct flock* l) { ++counts.total; return real.lock(fd, c, l); };
+  h.fchmod = [](int fd, mode_t m) { ++counts.total; return real.fchmod(fd, m); };
+  h.mkdir = [](const char* p, mode_t m) { ++counts.total; return real.mkdir(p, m); };
   return h;
 }
 
@@ -137,8 +150,9 @@ struct Game {
 // ---- sessions ----
 
 struct Bench {
-  explicit Bench(const Game& g) : session(console) {
+  explicit Bench(const Game& g) : store(DosDir(g.dir)), session(console) {
     Session& s = session;
+    s.Store = &store;
     s.TranslationOn = true;
     s.GamePath = DosDir(g.dir);
     s.PlayerPath = GameFilePath(s, "PLAYER.DAT");
@@ -152,6 +166,7 @@ struct Bench {
     DrawEditorScreen(s);
   }
   HeadlessConsole console;
+  ChangeStore store;
   Session session;
 };
 
@@ -239,7 +254,6 @@ void StartFigures(const Game& g, const fs::path& start) {
   WriteFile(start / "Korvax.CFG", DosDir(g.dir) + "\r\n");
   const fs::path saved = fs::current_path();
   fs::current_path(start);
-  JournalFile() = "Korvax.JNL";
   Measured m = Measure(
       [&] {
         HeadlessConsole console;
@@ -333,6 +347,109 @@ void ContendedFigures(const Game& g) {
   munmap(shared, sizeof(SharedTally));
 }
 
+// ---- the change store ----
+
+// A store of `changes` changes, each with its log line and its image, as
+// years of use leave one.
+void FillStore(const fs::path& dir, int changes) {
+  fs::remove_all(dir / "Korvax.UND");
+  fs::create_directories(dir / "Korvax.UND");
+  std::string log;
+  const PlayerRecord before = Player(1);
+  PlayerRecord after = before;
+  for (int id = 1; id <= changes; ++id) {
+    const std::string text = "#1 " + Nickname(1) + ": Gems " + std::to_string(id) + " -> " + std::to_string(id + 1);
+    log += LogTime(1'700'000'000 + id) + "  " + std::to_string(id) + "  " + text + "\r\n";
+    after.Set(field::Gems, id + 1);
+    JournalChange c{std::to_string(id), "", {}};
+    c.pid = 1;
+    c.host = "bench";
+    c.entries = {{JournalEntry::Kind::Record, "PLAYER.DAT", 1, std::nullopt,
+                  std::string(before.Raw().begin(), before.Raw().end()),
+                  std::string(after.Raw().begin(), after.Raw().end())}};
+    c.words = {{1, text}};
+    c.complete = {1};
+    WriteFile(dir / "Korvax.UND" / (std::to_string(id) + ".IMG"), FormatChange(c));
+  }
+  WriteFile(dir / "Korvax.LOG", log);
+}
+
+struct StoreFigure {
+  Measured edit;
+  Measured set;
+};
+
+// One field edit on the screen and one set on the command line, each a
+// real change (the value alternates), logged with its image.
+StoreFigure ChangeFigures(const Game& g) {
+  StoreFigure f;
+  Bench b(g);
+  b.session.CurrentIndex = 1;
+  LoadCurrentPlayer(b.session);
+  int gems = 0;
+  f.edit = Measure(
+      [&] {
+        b.console.Push(Key::Char(kCtrlU));
+        b.console.Type(std::to_string(100 + (++gems % 2)) + "\r");
+        RunCommand(b.session, 'I');
+      },
+      100);
+  f.set = Measure(
+      [&] {
+        std::ostringstream out;
+        std::ostringstream err;
+        RunCommandLine({"--dir", g.dir.string(), "set", "1", "Gems=" + std::to_string(200 + (++gems % 2))}, out, err);
+      },
+      100);
+  return f;
+}
+
+// The peak memory of a bare undo, in a process of its own.
+double UndoPeakMb(const Game& g) {
+  const pid_t child = fork();
+  if (child == 0) {
+    std::ostringstream out;
+    std::ostringstream err;
+    RunCommandLine({"--dir", g.dir.string(), "undo"}, out, err);
+    _exit(0);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024;
+}
+
+void StoreFigures(const Game& g) {
+  const int sizes[] = {20, 100'000};
+  std::vector<StoreFigure> figures;
+  for (int changes : sizes) {
+    FillStore(g.dir, changes);
+    figures.push_back(ChangeFigures(g));
+  }
+  auto row = [&](const char* what, Measured StoreFigure::*which) {
+    const Measured& small = figures[0].*which;
+    const Measured& large = figures[1].*which;
+    Row(std::string(what) + ", 20 / 100,000 changes logged",
+        Fmt("p50 %.2f / %.2f ms, ratio %.2f", small.time.p50, large.time.p50, large.time.p50 / small.time.p50),
+        "ratio <= 1.2");
+    Row("", std::to_string(small.calls.total) + " / " + std::to_string(large.calls.total) + " calls, " +
+                std::to_string(small.calls.fsyncs) + " fsyncs, " + std::to_string(large.calls.bytesRead) + " B read",
+        "the same at any size");
+  };
+  row("one field edit (I)", &StoreFigure::edit);
+  row("one set", &StoreFigure::set);
+  counts = {};
+  std::ostringstream out;
+  std::ostringstream err;
+  const auto start = Clock::now();
+  RunCommandLine({"--dir", g.dir.string(), "history", "--limit", "10"}, out, err);
+  Row("history --limit 10, 100,000 changes",
+      Fmt("%.2f ms, ", Ms(Clock::now() - start)) + std::to_string(counts.bytesRead) + " B read", "only the end");
+  Row("a bare undo, 100,000 changes", Fmt("peak %.1f MB of memory", UndoPeakMb(g)), "< 10 MB");
+  fs::remove_all(g.dir / "Korvax.UND");
+  fs::remove(g.dir / "Korvax.LOG");
+}
+
 // ---- terminal bytes, through a real pseudo-terminal ----
 
 struct StepBytes {
@@ -398,7 +515,6 @@ int main(int argc, char** argv) {
   for (int n = 0; n < kParentEntries - 1; ++n) WriteFile(root / "crowd" / ("node" + std::to_string(n) + ".log"), "");
   const fs::path start = root / "start";
   fs::create_directories(start);
-  JournalFile() = (start / "Korvax.JNL").string();
 
   real = Host();
   Host() = Counting();
@@ -415,6 +531,8 @@ int main(int argc, char** argv) {
   Header("Start-up");
   StartFigures(plain, start);
   StartFigures(crowded, start);
+  Header("Change store");
+  StoreFigures(plain);
   Header("Locks");
   StaleLockFigures(plain);
   StaleLockFigures(crowded);

@@ -7,13 +7,18 @@
 
 namespace korvax {
 
-// The log as it stands, newest last. A line someone typed into the file by
-// hand is shown too, its control bytes as escapes.
+// The game's log as it stands, newest last. A line someone typed into the
+// file by hand is shown too, its control bytes as escapes.
+// With a limit only the end of the log is read.
 int RunHistory(CommandRun& run, const CommandArgs& args) {
   if (!args.positional.empty()) throw UsageError("history takes no arguments, only --limit K");
-  const std::vector<LogLine> lines = ReadChangeLog();
-  const std::size_t shown = std::min(lines.size(), args.limit.value_or(lines.size()));
-  for (std::size_t i = lines.size() - shown; i < lines.size(); ++i) run.out << VisibleText(lines[i].line) << '\n';
+  CliSession cli(run.gamePath);
+  OpenStoreToRead(cli, run.err, run.now);
+  if (args.limit) {
+    for (const LogLine& line : LastLogLines(*cli.store, *args.limit)) run.out << VisibleText(line.line) << '\n';
+  } else {
+    ScanLog(*cli.store, [&](const LogLine& line) { run.out << VisibleText(line.line) << '\n'; });
+  }
   return 0;
 }
 

@@ -40,8 +40,8 @@ int RunSet(CommandRun& run, const CommandArgs& args) {
   std::vector<Assignment> assignments;
   for (std::size_t i = 1; i < args.positional.size(); ++i) assignments.push_back(ParseAssignment(args.positional[i]));
 
-  RequireNoUnfinishedChange();
   CliSession cli(run.gamePath);
+  OpenStoreForChange(cli, run.err, run.now);
   Session& s = cli.session;
   s.PlayerPath = PlayerFilePath(s);
   const std::uint16_t served = EditableRecords(s);
@@ -66,8 +66,8 @@ int RunSet(CommandRun& run, const CommandArgs& args) {
               << ValueText(changed, f) << '\n';
     }
   }
-  OperatorChange change;
-  NameChange("set", true);
+  OperatorChange change(s);
+  NameChange(s, "set", true);
   const std::string name = s.CurrentPlayer.Text(field::Nickname);
   s.CurrentPlayer = changed;
   SaveCurrentPlayer(s);

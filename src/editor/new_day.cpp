@@ -86,8 +86,8 @@ std::string InfoFile(Session& s) { return GameFilePath(s, "Info." + NumberText(s
 std::string BatchFile(Session& s) { return GameFilePath(s, "DO" + NumberText(s.CurrentIndex) + ".BAT"); }
 
 void DeletePlayerDayFiles(Session& s) {
-  DeleteFileIfPresent(InfoFile(s));
-  DeleteFileIfPresent(BatchFile(s));
+  DeleteFileIfPresent(s, InfoFile(s));
+  DeleteFileIfPresent(s, BatchFile(s));
 }
 
 }  // namespace
@@ -100,9 +100,9 @@ Redraw NewDayForPlayer(Session& s) {
                             {BatchFile(s), PlannedFile::Use::Remove}})) {
     return Redraw::Nothing;
   }
-  ChangeScope change("new day for " + s.CurrentPlayer.Text(field::Nickname) + " (#" + NumberText(s.CurrentIndex) +
+  ChangeScope change(s, "new day for " + s.CurrentPlayer.Text(field::Nickname) + " (#" + NumberText(s.CurrentIndex) +
                      ")");
-  NameChange("New Day", false);
+  NameChange(s, "New Day", false);
   RestoreHitPoints(s.CurrentPlayer);
   ResetNegativeGems(s);
   CapMoneyAndExperience(s.CurrentPlayer);

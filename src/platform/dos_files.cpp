@@ -279,6 +279,20 @@ bool DosMoveNoReplace(std::string_view fromDos, std::string_view toDos) {
   return true;
 }
 
+void DosRemoveEmptyDirectory(std::string_view dosPath) {
+  const std::string host = HostPath(dosPath);
+  if (Host().rmdir(host.c_str()) != 0 && errno != ENOENT && errno != ENOTEMPTY && errno != EEXIST) {
+    Fail("delete", host, true, errno);
+  }
+}
+
+std::string DosCurrentDirectory() {
+  std::string dir(4096, '\0');
+  if (Host().getcwd(dir.data(), dir.size()) == nullptr) Fail("find", ".", false, errno);
+  dir.resize(dir.find('\0'));
+  return dir;
+}
+
 std::optional<std::string> DosNotRegular(std::string_view dosPath) {
   const std::string host = HostPath(dosPath);
   struct stat st;
@@ -288,7 +302,7 @@ std::optional<std::string> DosNotRegular(std::string_view dosPath) {
   }
   if (S_ISREG(st.st_mode)) return std::nullopt;
   if (S_ISLNK(st.st_mode)) return "it is a symbolic link";
-  if (S_ISDIR(st.st_mode)) return "it is a directory";
+  if (S_ISDIR(st.st_mode)) return std::string(kIsDirectory);
   return "it is not a regular file";
 }
 

@@ -66,9 +66,16 @@ void DosAppend(std::string_view dosPath, std::string_view bytes, bool sync = fal
 // exists (false, nothing changed). Both names are in one file system.
 bool DosMoveNoReplace(std::string_view from, std::string_view to);
 
-// Why the entry is no regular file to write ("it is a symbolic link", "it
-// is a directory", ...); none for a regular file or no entry at all.
+// Removes the directory when it is empty; one that is not, or not there, stays
+// as it is.
+void DosRemoveEmptyDirectory(std::string_view dosPath);
+// The current directory as the host names it.
+std::string DosCurrentDirectory();
+
+// Why the entry is no regular file to write ("it is a symbolic link",
+// kIsDirectory, ...); none for a regular file or no entry at all.
 std::optional<std::string> DosNotRegular(std::string_view dosPath);
+inline constexpr std::string_view kIsDirectory = "it is a directory";
 
 // The names in the directory ("" is the current one), as the host spells
 // them and in no order; none when it is missing.

@@ -39,7 +39,7 @@ int RealListDirectory(const char* path, std::vector<std::string>& names) {
 HostCalls& Host() {
   static HostCalls calls{RealOpen,  ::read,  ::write,           ::close,   ::unlink, RealStat,
                          RealLstat, RealFstat, ::lseek, RealListDirectory, ::rename, ::link,
-                         ::fsync,   ::ftruncate, ::access, ::mkdir, RealLock, ::fchmod};
+                         ::fsync,   ::ftruncate, ::access, ::mkdir, RealLock, ::fchmod, ::rmdir, ::getcwd};
   return calls;
 }
 

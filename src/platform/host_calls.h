@@ -34,6 +34,8 @@ struct HostCalls {
   int (*mkdir)(const char* path, mode_t mode);
   int (*lock)(int fd, int command, struct flock* range);
   int (*fchmod)(int fd, mode_t mode);
+  int (*rmdir)(const char* path);
+  char* (*getcwd)(char* buf, std::size_t size);
 };
 HostCalls& Host();
 

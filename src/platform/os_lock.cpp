@@ -105,6 +105,15 @@ void OsLockedFile::Truncate(std::uint64_t length) {
   size_ = length;
 }
 
+void OsLockedFile::SyncDirectory() {
+  const std::string dir = ParentOf(host_);
+  const int fd = OpenHost(dir.empty() ? "." : dir, O_RDONLY, "write", true);
+  const int synced = Host().fsync(fd);
+  const int err = errno;
+  Host().close(fd);
+  if (synced != 0 && err != EINVAL) Fail("write", host_, true, err);
+}
+
 void OsLockedFile::Close() {
   if (fd_ < 0) return;
   const int fd = fd_;

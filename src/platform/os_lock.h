@@ -47,6 +47,9 @@ class OsLockedFile {
   void Append(std::string_view bytes);
   // Cuts the file back to length and forces that to the disk.
   void Truncate(std::uint64_t length);
+  // Forces the directory entry that names the file to the disk, so a file
+  // just created is still there after a power loss.
+  void SyncDirectory();
   // Ends the lock; a failed close is reported.
   void Close();
   const std::string& Path() const { return host_; }

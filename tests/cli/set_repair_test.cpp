@@ -55,7 +55,7 @@ TEST_F(CliFixture, SetChangesOnlyItsFieldsBytesWithinTheScreensRules) {
     c.check(after);
     game.WritePlayers({game.ReadPlayer(0), before, game.ReadPlayer(2)});
   }
-  EXPECT_EQ(game.Entries(), std::vector<std::string>{"PLAYER.DAT"});
+  EXPECT_EQ(testing::GameEntries(game), std::vector<std::string>{"PLAYER.DAT"});
 }
 
 TEST_F(CliFixture, SetRefusesWhatTheScreenRefusesAndThenChangesNothing) {
@@ -88,7 +88,7 @@ TEST_F(CliFixture, SetRefusesWhatTheScreenRefusesAndThenChangesNothing) {
   }
   EXPECT_EQ(Run({"set", "3", "Level=2"}), 1);
   EXPECT_EQ(err, "korvax: no record 3 to change: the records are numbered 0 to 2\n");
-  EXPECT_EQ(game.Entries(), std::vector<std::string>{"PLAYER.DAT"});
+  EXPECT_EQ(testing::GameEntries(game), std::vector<std::string>{"PLAYER.DAT"});
 }
 
 TEST_F(CliFixture, SetListsEveryFieldAndSaysWhatItChangedWhenAsked) {
@@ -131,7 +131,7 @@ TEST_F(CliFixture, RepairMakesTheScreensRepairsAndPrintsThemQuietWhenClean) {
   EXPECT_EQ(game.ReadPlayer(0).Get(field::Level), 12);
   EXPECT_EQ(game.ReadPlayer(1), untouched);
   EXPECT_EQ(game.ReadPlayer(2).Get(field::ThiefUses), 3);
-  EXPECT_EQ(game.Entries(), std::vector<std::string>{"PLAYER.DAT"});
+  EXPECT_EQ(testing::GameEntries(game), std::vector<std::string>{"PLAYER.DAT"});
   EXPECT_EQ(Run({"repair", "9"}), 1);
 }
 

@@ -92,7 +92,7 @@ TEST_F(NewDayFixture, StartsTheDayAndRemovesThePlayersDayFiles) {
   EXPECT_EQ(stored.Get(field::AsleepAtInn), kFlagYes);
   EXPECT_EQ(stored.Get(field::WarriorUses), 3);  // 10 / 4, plus 1 for the class
   EXPECT_EQ(stored.Get(field::ThiefUses), 5);    // above its 2, so kept
-  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"DO1.BAT", "Info.1", "Info.120", "PLAYER.DAT"}));
+  EXPECT_EQ(testing::GameEntries(dir), (std::vector<std::string>{"DO1.BAT", "Info.1", "Info.120", "PLAYER.DAT"}));
   EXPECT_NE(s.Screen().RowText(2).find("13 of 13 players."), std::string::npos);
 }
 
@@ -137,7 +137,7 @@ TEST_F(NewDayFixture, ADayFileThatCannotBeDeletedRefusesTheNewDay) {
   EXPECT_EQ(dir.ReadFile("DO12.BAT"), "pending");
   EXPECT_EQ(Titles(), std::vector<std::string>{" Change Refused: "});
   EXPECT_EQ(t.dialogs[0].text, dir.GamePath() + "DO12.BAT|cannot be deleted: access denied.|No changes made.");
-  EXPECT_TRUE(t.startDir.Entries().empty());
+  EXPECT_FALSE(dir.Exists("Korvax.JNL"));
 }
 
 }  // namespace
