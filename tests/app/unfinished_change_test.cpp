@@ -17,6 +17,7 @@
 #include "platform/dos_files.h"
 #include "platform/host_calls.h"
 #include "platform/key.h"
+#include "platform/os_lock.h"
 #include "playerdb/change_log.h"
 #include "playerdb/record_access.h"
 #include "support/game_dir.h"
@@ -353,6 +354,128 @@ INSTANTIATE_TEST_SUITE_P(EveryKindOfChange, CrashSweep, ::testing::ValuesIn(kSce
                            }
                            return name;
                          });
+
+}  // namespace
+}  // namespace korvax
+
+namespace korvax {
+namespace {
+
+// Waits, at the first key read after its change has journaled a write,
+// until the other side of the pipes lets it go on: a change held open at a
+// status box.
+class HeldAtABox : public HeadlessConsole {
+ public:
+  HeldAtABox(const TempGameDir& dir, int tell, int wait) : dir_(dir), tell_(tell), wait_(wait) {}
+  Key ReadKey() override {
+    if (!held_ && dir_.Exists("Korvax.JNL") && !dir_.ReadFile("Korvax.JNL").empty()) {
+      held_ = true;
+      char byte = 1;
+      EXPECT_EQ(::write(tell_, &byte, 1), 1);
+      EXPECT_EQ(::read(wait_, &byte, 1), 1);
+    }
+    return HeadlessConsole::ReadKey();
+  }
+
+ private:
+  const TempGameDir& dir_;
+  int tell_;
+  int wait_;
+  bool held_ = false;
+};
+
+// Al divorces Violet on one screen, which waits at a status box with the
+// change half made; meanwhile set and a second editor start on the game.
+// They wait a little, refuse naming the live change and touch nothing; the
+// first one then finishes its change as if alone.
+TEST(LiveChange, ASecondEditorAndSetNeitherRollBackNorTouchAChangeInProgress) {
+  TempGameDir dir;
+  dir.WritePlayers({MakePlayer("Al"), MakePlayer("Bea", "B", kFemale)});
+  dir.WriteFile("MARRAGE.DAT", "0\r\n");
+  int toParent[2];
+  int toChild[2];
+  ASSERT_EQ(::pipe(toParent), 0);
+  ASSERT_EQ(::pipe(toChild), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(toParent[0]);
+    ::close(toChild[1]);
+    HeldAtABox console(dir, toParent[1], toChild[0]);
+    ChangeStore store(dir.GamePath());
+    Session s(console);
+    s.Store = &store;
+    s.TranslationOn = true;
+    s.GamePath = dir.GamePath();
+    BuildGamePaths(s);
+    s.MainScreenPainter = DrawEditorScreen;
+    LoadCurrentPlayer(s);
+    console.Push(Key::Char(kEnter));
+    console.Push(Key::Char(kEnter));
+    console.Push(Key::Char(kCtrlU));
+    console.Type("-1\r");
+    for (int i = 0; i < 20; ++i) console.Push(Key::Char(kEnter));
+    try {
+      RunCommand(s, 'Z');
+    } catch (...) {
+      _exit(3);
+    }
+    _exit(0);
+  }
+  ::close(toParent[1]);
+  ::close(toChild[0]);
+  char byte = 0;
+  if (::read(toParent[0], &byte, 1) != 1) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    FAIL() << "the change ended without being held: " << status;
+  }
+  const std::string held = dir.ReadFile("Korvax.JNL");
+  const Files halfway = GameFiles(dir);
+  ASSERT_FALSE(dir.Exists("MARRAGE.DAT")) << "the divorce has begun";
+  const std::string live = "a change is in progress in another Korvax (process " + std::to_string(child) +
+                           " on host " + ThisProcess().host + "): #0 Al: ";
+
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunCommandLine({"--dir", dir.Path().string(), "set", "1", "Gems=9"}, out, err).exitStatus, 1);
+  EXPECT_TRUE(err.str().starts_with("korvax: " + live)) << err.str();
+  EXPECT_TRUE(err.str().ends_with(". Nothing changed.\n")) << err.str();
+
+  TestSession second(dir);
+  second.store.patienceTicks = 5;
+  second.console.Push(Key::Char(kEnter));
+  SettleUnfinishedChange(second.session);
+  ASSERT_EQ(second.dialogs.size(), 1u);
+  EXPECT_EQ(second.dialogs[0].title, " Change In Progress: ");
+  EXPECT_TRUE(second.dialogs[0].text.starts_with("A" + live.substr(1))) << second.dialogs[0].text;
+  second.dialogs.clear();
+  second.session.CurrentIndex = 1;
+  LoadCurrentPlayer(second.session);
+  second.console.Push(Key::Char(kCtrlU));
+  second.console.Type("77\r");
+  second.console.Push(Key::Char(kEnter));
+  RunCommand(second.session, 'I');
+  ASSERT_FALSE(second.dialogs.empty());
+  EXPECT_EQ(second.dialogs.back().title, " Change Refused: ");
+  EXPECT_NE(second.dialogs.back().text.find("process " + std::to_string(child)), std::string::npos);
+  EXPECT_EQ(second.session.CurrentPlayer.Get(field::Gems), 5) << "the screen shows the record as it is";
+  EXPECT_EQ(GameFiles(dir), halfway);
+  EXPECT_EQ(dir.ReadFile("Korvax.JNL"), held);
+
+  ASSERT_EQ(::write(toChild[1], &byte, 1), 1);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_FALSE(dir.Exists("Korvax.JNL"));
+  EXPECT_FALSE(dir.Exists("MARRAGE.DAT"));
+  EXPECT_EQ(dir.ReadPlayer(0).Get(field::Charm), 5);
+  EXPECT_EQ(dir.ReadPlayer(1), MakePlayer("Bea", "B", kFemale));
+  const std::vector<std::string> lines = LogLines(dir);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(TextOf(lines[0]), "#0 Al: divorced from Violet");
+  ::close(toParent[0]);
+  ::close(toChild[1]);
+}
 
 }  // namespace
 }  // namespace korvax
