@@ -9,6 +9,7 @@
 #include "cli/cli_session.h"
 #include "cli/commands.h"
 #include "platform/dos_error.h"
+#include "playerdb/change_store.h"
 #include "session/text.h"
 
 namespace korvax {
@@ -216,6 +217,13 @@ CommandLineOutcome RunCommandLine(const std::vector<std::string>& args, std::ost
   } catch (const UsageError& e) {
     return Exit(UsageFailure(err, e.what(), chosen ? chosen->first : nullptr));
   } catch (const CommandFailure& e) {
+    err << "korvax: " << e.what() << '\n';
+    return Exit(1);
+  } catch (const StoreUnwritable& e) {
+    // Refused before anything was written; its DOS number tells why.
+    err << "korvax: " << e.what() << '\n';
+    return Exit(1);
+  } catch (const ChangeRefused& e) {
     err << "korvax: " << e.what() << '\n';
     return Exit(1);
   } catch (const DosError& e) {

@@ -604,6 +604,13 @@ JournalSettlement SettleJournal(Session& s, std::int64_t now, bool wait) {
   if (held.change) throw std::logic_error("a journal is settled before a change, not within one");
   if (!held.cutOff) {
     if (!DosFileExists(store.JournalFile())) return out;
+    // A link, a directory or a pipe under the journal's name is no journal.
+    if (std::optional<std::string> odd = DosNotRegular(store.JournalFile())) {
+      const std::string aside = SetAside(store.JournalFile(), now);
+      out.notices.push_back("Korvax.JNL was not applied: " + *odd + ". It was set aside as " + NameOf(aside) +
+                            "; no byte of it reached a game file.");
+      return out;
+    }
     const Lock lock = TakeStoreLock(store, false, wait, out.live);
     if (lock == Lock::Missing) return out;
     if (lock == Lock::Live) {

@@ -36,7 +36,11 @@ std::optional<ChangeStore::Problem> ChangeStore::WriteProblem() const {
     }
     if (int code = DosWriteProblem(file)) return refusal(file, "cannot be written (" + DosErrorText(code) + ")", code);
   }
-  // No image has the number 0: it stands for any new image in the directory.
+  // No image has the number 0: it stands for any new image in the directory,
+  // which must be a directory of its own, not a link to one elsewhere.
+  if (std::optional<std::string> odd = DosNotRegular(UndoDirectory()); odd && *odd != kIsDirectory) {
+    return refusal(UndoDirectory(), "is no directory to write (" + *odd + ")", dos::kAccessDenied);
+  }
   if (DosFileExists(UndoDirectory())) {
     if (int code = DosWriteProblem(ImageFile(0))) {
       return refusal(UndoDirectory(), "cannot be written (" + DosErrorText(code) + ")", code);
