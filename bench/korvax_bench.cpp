@@ -6,7 +6,8 @@
 //
 // usage: korvax_bench [TERMINAL_BYTES_PY KORVAX MAKE_DEMO]
 // With the three paths, the terminal figures of terminal_bytes.py (a real
-// pseudo-terminal through tmux and ncurses) are added.
+// pseudo-terminal through tmux and ncurses) are added. (korvax_bench --undo
+// DIR is the bare undo whose memory the benchmark measures.)
 
 #include <fcntl.h>
 #include <signal.h>
@@ -374,44 +375,52 @@ void FillStore(const fs::path& dir, int changes) {
   WriteFile(dir / "Korvax.LOG", log);
 }
 
-struct StoreFigure {
-  Measured edit;
-  Measured set;
+// One field edit on the screen and one set on the command line, each a
+// real change (the value alternates), logged with its image: in a store of
+// 20 changes and in one of 100,000, run by turns so that both meet the same
+// load of the machine.
+struct Pair {
+  Counts calls[2];
+  std::vector<double> ms[2];
 };
 
-// One field edit on the screen and one set on the command line, each a
-// real change (the value alternates), logged with its image.
-StoreFigure ChangeFigures(const Game& g) {
-  StoreFigure f;
-  Bench b(g);
-  b.session.CurrentIndex = 1;
-  LoadCurrentPlayer(b.session);
-  int gems = 0;
-  f.edit = Measure(
-      [&] {
-        b.console.Push(Key::Char(kCtrlU));
-        b.console.Type(std::to_string(100 + (++gems % 2)) + "\r");
-        RunCommand(b.session, 'I');
-      },
-      100);
-  f.set = Measure(
-      [&] {
-        std::ostringstream out;
-        std::ostringstream err;
-        RunCommandLine({"--dir", g.dir.string(), "set", "1", "Gems=" + std::to_string(200 + (++gems % 2))}, out, err);
-      },
-      100);
-  return f;
+Pair ByTurns(const std::function<void(int)>& op, int runs) {
+  Pair p;
+  for (int which : {0, 1}) {
+    op(which);  // warm
+    counts = {};
+    op(which);
+    p.calls[which] = counts;
+  }
+  // Each goes first in every other turn: the first write of a turn may
+  // wait on the disk for both.
+  for (int i = 0; i < runs; ++i) {
+    for (int which : {i % 2, 1 - i % 2}) {
+      const auto start = Clock::now();
+      op(which);
+      p.ms[which].push_back(Ms(Clock::now() - start));
+    }
+  }
+  return p;
 }
 
-// The peak memory of a bare undo, in a process of its own.
+void PairRow(const char* what, const Pair& p) {
+  const Timing small = Percentiles(p.ms[0]);
+  const Timing large = Percentiles(p.ms[1]);
+  Row(std::string(what) + ", 20 / 100,000 changes logged",
+      Fmt("p50 %.2f / %.2f ms, ratio %.2f", small.p50, large.p50, large.p50 / small.p50), "ratio <= 1.2");
+  Row("", std::to_string(p.calls[0].total) + " / " + std::to_string(p.calls[1].total) + " calls, " +
+              std::to_string(p.calls[1].fsyncs) + " fsyncs, " + std::to_string(p.calls[0].bytesRead) + " / " +
+              std::to_string(p.calls[1].bytesRead) + " B read",
+      "the same at any size");
+}
+
+// The peak memory of a bare undo, in a process of its own started afresh.
 double UndoPeakMb(const Game& g) {
   const pid_t child = fork();
   if (child == 0) {
-    std::ostringstream out;
-    std::ostringstream err;
-    RunCommandLine({"--dir", g.dir.string(), "undo"}, out, err);
-    _exit(0);
+    execl("/proc/self/exe", "korvax_bench", "--undo", g.dir.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
   }
   int status = 0;
   rusage usage{};
@@ -419,35 +428,48 @@ double UndoPeakMb(const Game& g) {
   return static_cast<double>(usage.ru_maxrss) / 1024;
 }
 
-void StoreFigures(const Game& g) {
-  const int sizes[] = {20, 100'000};
-  std::vector<StoreFigure> figures;
-  for (int changes : sizes) {
-    FillStore(g.dir, changes);
-    figures.push_back(ChangeFigures(g));
+void StoreFigures(const Game& small, const Game& large) {
+  FillStore(small.dir, 20);
+  FillStore(large.dir, 100'000);
+  const Game* games[] = {&small, &large};
+  std::vector<std::unique_ptr<Bench>> benches;
+  for (const Game* g : games) {
+    benches.push_back(std::make_unique<Bench>(*g));
+    benches.back()->session.CurrentIndex = 1;
+    LoadCurrentPlayer(benches.back()->session);
   }
-  auto row = [&](const char* what, Measured StoreFigure::*which) {
-    const Measured& small = figures[0].*which;
-    const Measured& large = figures[1].*which;
-    Row(std::string(what) + ", 20 / 100,000 changes logged",
-        Fmt("p50 %.2f / %.2f ms, ratio %.2f", small.time.p50, large.time.p50, large.time.p50 / small.time.p50),
-        "ratio <= 1.2");
-    Row("", std::to_string(small.calls.total) + " / " + std::to_string(large.calls.total) + " calls, " +
-                std::to_string(small.calls.fsyncs) + " fsyncs, " + std::to_string(large.calls.bytesRead) + " B read",
-        "the same at any size");
-  };
-  row("one field edit (I)", &StoreFigure::edit);
-  row("one set", &StoreFigure::set);
+  // Each change sets a value other than the one before, in each store.
+  int turns[2] = {0, 0};
+  auto next = [&](int which, int base) { return std::to_string(base + (++turns[which] % 2)); };
+  PairRow("one field edit (I)", ByTurns(
+                                     [&](int which) {
+                                       Bench& b = *benches[static_cast<std::size_t>(which)];
+                                       b.console.Push(Key::Char(kCtrlU));
+                                       b.console.Type(next(which, 100) + "\r");
+                                       RunCommand(b.session, 'I');
+                                     },
+                                     200));
+  PairRow("one set", ByTurns(
+                         [&](int which) {
+                           std::ostringstream out;
+                           std::ostringstream err;
+                           RunCommandLine(
+                               {"--dir", games[which]->dir.string(), "set", "1", "Gems=" + next(which, 200)}, out,
+                               err);
+                         },
+                         200));
   counts = {};
   std::ostringstream out;
   std::ostringstream err;
   const auto start = Clock::now();
-  RunCommandLine({"--dir", g.dir.string(), "history", "--limit", "10"}, out, err);
+  RunCommandLine({"--dir", large.dir.string(), "history", "--limit", "10"}, out, err);
   Row("history --limit 10, 100,000 changes",
       Fmt("%.2f ms, ", Ms(Clock::now() - start)) + std::to_string(counts.bytesRead) + " B read", "only the end");
-  Row("a bare undo, 100,000 changes", Fmt("peak %.1f MB of memory", UndoPeakMb(g)), "< 10 MB");
-  fs::remove_all(g.dir / "Korvax.UND");
-  fs::remove(g.dir / "Korvax.LOG");
+  Row("a bare undo, 100,000 changes", Fmt("peak %.1f MB of memory", UndoPeakMb(large)), "< 10 MB");
+  for (const Game* g : games) {
+    fs::remove_all(g->dir / "Korvax.UND");
+    fs::remove(g->dir / "Korvax.LOG");
+  }
 }
 
 // ---- terminal bytes, through a real pseudo-terminal ----
@@ -506,6 +528,12 @@ void TerminalFigures(const std::string& script, const std::string& korvax, const
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string_view(argv[1]) == "--undo") {
+    std::ostringstream out;
+    std::ostringstream err;
+    RunCommandLine({"--dir", argv[2], "undo"}, out, err);
+    return 0;
+  }
   const fs::path work = fs::temp_directory_path() / ("korvax-bench-" + std::to_string(getpid()));
   fs::remove_all(work);
   const fs::path root = work / "srv";
@@ -532,7 +560,8 @@ int main(int argc, char** argv) {
   StartFigures(plain, start);
   StartFigures(crowded, start);
   Header("Change store");
-  StoreFigures(plain);
+  StoreFigures(Game{"20 changes", MakeGameDir(root / "few" / "lord", false)},
+               Game{"100,000 changes", MakeGameDir(root / "many" / "lord", false)});
   Header("Locks");
   StaleLockFigures(plain);
   StaleLockFigures(crowded);

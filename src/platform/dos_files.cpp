@@ -263,8 +263,12 @@ void DosTruncate(std::string_view dosPath, std::uint64_t length) {
 }
 
 bool DosMoveNoReplace(std::string_view fromDos, std::string_view toDos) {
+  return DosMoveNoReplace(fromDos, HostFile{HostPath(toDos)});
+}
+
+bool DosMoveNoReplace(std::string_view fromDos, const HostFile& toFile) {
   const std::string from = HostPath(fromDos);
-  const std::string to = HostPath(toDos);
+  const std::string& to = toFile.path;
   if (Host().link(from.c_str(), to.c_str()) == 0) {
     HostDelete(from);
     return true;
@@ -367,16 +371,26 @@ int AccessProblem(const std::string& host, int mode) {
   return Host().access(host.empty() ? "." : host.c_str(), mode) == 0 ? 0 : DosCodeForErrno(errno, true);
 }
 
-}  // namespace
-
-int DosWriteProblem(std::string_view dosPath) {
-  const std::string host = HostPath(dosPath);
+int WriteProblemOf(const std::string& host) {
   if (IsDirectory(host)) return dos::kAccessDenied;
   if (EntryExists(host)) return AccessProblem(host, W_OK);
   const std::string dir = ParentOf(host);
   if (!IsDirectory(dir)) return dos::kPathNotFound;
   return AccessProblem(dir, W_OK | X_OK);
 }
+
+}  // namespace
+
+int DosWriteProblem(std::string_view dosPath) { return WriteProblemOf(HostPath(dosPath)); }
+
+HostFile ExactFile(std::string_view dosPath) {
+  const HostPlace place = HostPlaceOf(dosPath);
+  return HostFile{JoinHostPath(place.dir, place.name)};
+}
+
+bool HostFileExists(const HostFile& file) { return EntryExists(file.path); }
+
+int HostWriteProblem(const HostFile& file) { return WriteProblemOf(file.path); }
 
 int DosRemoveProblem(std::string_view dosPath) {
   const std::string host = HostPath(dosPath);

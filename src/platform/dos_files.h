@@ -65,6 +65,15 @@ void DosAppend(std::string_view dosPath, std::string_view bytes, bool sync = fal
 // Gives the file at `from` the name `to` unless an entry of that name
 // exists (false, nothing changed). Both names are in one file system.
 bool DosMoveNoReplace(std::string_view from, std::string_view to);
+bool DosMoveNoReplace(std::string_view from, const HostFile& to);
+
+// A file that Korvax alone names, in a directory found as HostPath finds it:
+// its own name is taken as it stands and never matched against the
+// directory, which may hold a great many (the undo images), so no listing
+// is made to find it. With the same checks as the DOS path functions.
+HostFile ExactFile(std::string_view dosPath);
+bool HostFileExists(const HostFile& file);
+int HostWriteProblem(const HostFile& file);
 
 // Removes the directory when it is empty; one that is not, or not there, stays
 // as it is.

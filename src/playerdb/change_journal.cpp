@@ -134,9 +134,11 @@ void FileImage(ChangeStore& store, std::uint32_t id, std::int64_t now) {
   ChangeStore::Held& held = HeldOf(store);
   DosMakeDirectory(store.UndoDirectory());
   const std::string image = store.ImageFile(id);
-  if (!DosMoveNoReplace(store.JournalFile(), image)) {
+  // The directory may hold a great many images: the new one's name is
+  // never looked for in a listing of it.
+  if (!DosMoveNoReplace(store.JournalFile(), ExactFile(image))) {
     SetAside(image, now);
-    DosMoveNoReplace(store.JournalFile(), image);
+    DosMoveNoReplace(store.JournalFile(), ExactFile(image));
   }
   held.journal->Close();
   held.journal.reset();
@@ -553,7 +555,7 @@ void PrepareChangeWrite(Session& s) {
   c.logEnd = ReadLogEnd(store);
   std::uint32_t id = c.logEnd.LastId() + 1;
   // An image without a line, left by an older Korvax, keeps its number.
-  while (DosFileExists(store.ImageFile(id))) ++id;
+  while (HostFileExists(ExactFile(store.ImageFile(id)))) ++id;
   const ProcessIdentity me = ThisProcess();
   c.change.id = std::to_string(id);
   c.change.pid = me.pid;
@@ -714,8 +716,11 @@ std::optional<std::string> ApplyProblem(const ChangeStore& store, const JournalC
 
 StoredImage ReadUndoImage(const ChangeStore& store, std::uint32_t id, std::int64_t now) {
   const std::string path = store.ImageFile(id);
-  if (!DosFileExists(path)) return {};
-  const ReadJournal read = ReadJournalText(DosReadFile(path));
+  const HostFile file = ExactFile(path);
+  if (!HostFileExists(file)) return {};
+  InputFile input(file);
+  const ReadJournal read = ReadJournalText(input.Read(std::nullopt));
+  input.Close();
   std::optional<std::string> problem;
   if (read.state == ReadJournal::State::Empty) problem = "it holds no change";
   if (read.state == ReadJournal::State::Damaged) problem = read.damage;

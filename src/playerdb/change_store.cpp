@@ -42,7 +42,7 @@ std::optional<ChangeStore::Problem> ChangeStore::WriteProblem() const {
     return refusal(UndoDirectory(), "is no directory to write (" + *odd + ")", dos::kAccessDenied);
   }
   if (DosFileExists(UndoDirectory())) {
-    if (int code = DosWriteProblem(ImageFile(0))) {
+    if (int code = HostWriteProblem(ExactFile(ImageFile(0)))) {
       return refusal(UndoDirectory(), "cannot be written (" + DosErrorText(code) + ")", code);
     }
   }
@@ -56,7 +56,7 @@ std::string SetAside(const std::string& path, std::int64_t now) {
   const std::string base = path + std::string(kSetAside) + Stamp(now);
   for (int n = 1;; ++n) {
     const std::string name = n == 1 ? base : base + "-" + std::to_string(n);
-    if (DosMoveNoReplace(path, name)) return name;
+    if (DosMoveNoReplace(path, ExactFile(name))) return name;
     if (n > 1000) throw DosError(dos::kAccessDenied, "create", name);
   }
 }

@@ -16,11 +16,8 @@ namespace {
 
 constexpr std::string_view kCheck = " (check ";
 
-// The store Korvax kept in the directory it was started from.
-const ChangeStore& StartStore() {
-  static const ChangeStore start("");
-  return start;
-}
+// The store an older Korvax kept in the directory it was started from.
+constexpr std::string_view kStartDirectory = "";
 
 std::optional<FileIdentity> DirectoryIdentity(const std::string& dosDir) {
   return HostIdentity(dosDir.empty() ? std::string(".") : HostPath(dosDir));
@@ -111,7 +108,7 @@ std::string LineText(const std::string& time, std::uint32_t id, const std::strin
 // off on the way does it all again, and the mark in the merged log's last
 // line tells a log moved in already.
 std::vector<std::string> MoveInLog(ChangeStore& store, const std::string& startDir, std::int64_t now) {
-  const ChangeStore& start = StartStore();
+  const ChangeStore start{std::string(kStartDirectory)};
   std::vector<std::string> said;
   const std::string oldText = DosReadFile(start.LogFile());
   char crc[9];
@@ -190,7 +187,7 @@ std::vector<std::string> MoveInLog(ChangeStore& store, const std::string& startD
 // A journal the start directory kept for an older Korvax is of a format
 // that is never applied: it goes aside in the game directory.
 std::string MoveInJournal(ChangeStore& store, const std::string& startDir, std::int64_t now) {
-  const ChangeStore& start = StartStore();
+  const ChangeStore start{std::string(kStartDirectory)};
   const std::string aside = PutAside(store.JournalFile(), DosReadFile(start.JournalFile()), now);
   HostDelete(HostPath(start.JournalFile()));
   return "the journal of a change cut off under an older Korvax in " + startDir +
@@ -201,7 +198,7 @@ std::string MoveInJournal(ChangeStore& store, const std::string& startDir, std::
 }  // namespace
 
 std::optional<std::string> OldStoreToMoveIn(const ChangeStore& store) {
-  const ChangeStore& start = StartStore();
+  const ChangeStore start{std::string(kStartDirectory)};
   if (!DosFileExists(start.LogFile()) && !DosFileExists(start.JournalFile())) return std::nullopt;
   const std::optional<FileIdentity> here = DirectoryIdentity("");
   const std::optional<FileIdentity> game = DirectoryIdentity(store.GameDirectory());
@@ -220,9 +217,10 @@ std::vector<std::string> OpenChangeStore(ChangeStore& store, std::int64_t now) {
   if (!startDir) return {};
   std::vector<std::string> said;
   // Another Korvax at work on the game: the move waits for the next run.
+  const ChangeStore start{std::string(kStartDirectory)};
   WithStoreLock(store, [&] {
-    if (DosFileExists(StartStore().LogFile())) said = MoveInLog(store, *startDir, now);
-    if (DosFileExists(StartStore().JournalFile())) said.push_back(MoveInJournal(store, *startDir, now));
+    if (DosFileExists(start.LogFile())) said = MoveInLog(store, *startDir, now);
+    if (DosFileExists(start.JournalFile())) said.push_back(MoveInJournal(store, *startDir, now));
   });
   return said;
 }
