@@ -54,6 +54,9 @@ namespace {
 
 using Kind = JournalEntry::Kind;
 
+// The IDs that the log's nine-digit number field and undo's arguments take.
+constexpr std::uint32_t kLastChangeId = 999'999'999;
+
 ChangeStore::Held& HeldOf(ChangeStore& store) {
   if (!store.held) store.held = std::make_unique<ChangeStore::Held>();
   return *store.held;
@@ -553,6 +556,11 @@ void PrepareChangeWrite(Session& s) {
   }
   ChangeStore::Held::Change& c = *held.change;
   c.logEnd = ReadLogEnd(store);
+  if (c.logEnd.LastId() >= kLastChangeId) {
+    DropJournal(store);
+    throw ChangeRefused("the change log's last ID is " + std::to_string(c.logEnd.LastId()) +
+                        ": no ID is left for another change; nothing was changed");
+  }
   std::uint32_t id = c.logEnd.LastId() + 1;
   // An image without a line, left by an older Korvax, keeps its number.
   while (HostFileExists(ExactFile(store.ImageFile(id)))) ++id;
@@ -673,6 +681,11 @@ bool WithStoreLock(ChangeStore& store, const std::function<void()>& work) {
   if (held.change || held.cutOff) throw std::logic_error("the store is at work already");
   LiveChange live;
   if (TakeStoreLock(store, true, false, live) != Lock::Taken) return false;
+  // A change cut off earlier is settled first, with the log as it was.
+  if (held.journal->Size() != 0) {
+    held.journal.reset();
+    return false;
+  }
   struct Release {
     ChangeStore& store;
     ~Release() {
@@ -692,6 +705,11 @@ bool WithStoreLock(ChangeStore& store, const std::function<void()>& work) {
 
 JournalLook LookAtJournal(const ChangeStore& store) {
   JournalLook look;
+  if (std::optional<std::string> odd = DosNotRegular(store.JournalFile())) {
+    look.present = true;
+    look.read = {ReadJournal::State::Damaged, {}, *odd};
+    return look;
+  }
   const std::optional<bool> held = OsLockHeld(store.JournalFile());
   if (!held) return look;
   look.present = true;

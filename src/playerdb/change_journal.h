@@ -145,7 +145,7 @@ void LeaveCutOff(Session& s);
 
 // Runs work on the store itself (moving an older store in) under the
 // store's lock, outside any change; false, with nothing done, while another
-// Korvax holds the lock. A journal left in the store stays as it is.
+// Korvax holds the lock or a journal is left in the store to be settled.
 bool WithStoreLock(ChangeStore& store, const std::function<void()>& work);
 
 // The journal as it lies, looked at without taking its lock or changing

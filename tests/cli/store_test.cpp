@@ -143,6 +143,38 @@ TEST_F(StoreFixture, AStoreIsTakenOnlyFromWhereThisGameWasConfiguredAndAnOldJour
   EXPECT_EQ(report["findings"][0]["kind"], "store-set-aside");
 }
 
+// A change cut off in the game's own store is settled with the log as it
+// was: the older store waits to be moved in until then.
+TEST_F(StoreFixture, AStoreIsMovedInOnlyOnceTheGamesCutOffChangeIsSettled) {
+  start.WriteFile("Korvax.CFG", game.GamePath() + "\r\n");
+  Store(start, Line(1, 1, "#2 Cass: Gems 5 -> 6"), {{1, 6}});
+  const PlayerRecord arin = game.ReadPlayer(0);
+  PlayerRecord rich = arin;
+  rich.Set(field::Gems, 50);
+  const PlayerRecord bryn = game.ReadPlayer(1);
+  PlayerRecord poor = bryn;
+  poor.Set(field::Gems, 0);
+  auto bytes = [](const PlayerRecord& p) { return std::string(p.Raw().begin(), p.Raw().end()); };
+  JournalChange cut{"1", "a change over two records", {}};
+  cut.pid = 1;
+  cut.host = "h";
+  cut.entries = {{JournalEntry::Kind::Record, "PLAYER.DAT", 0, std::nullopt, bytes(arin), bytes(rich)},
+                 {JournalEntry::Kind::Record, "PLAYER.DAT", 1, std::nullopt, bytes(bryn), bytes(poor)}};
+  game.WriteFile("Korvax.JNL", FormatChange(cut));
+  game.WritePlayers({rich, bryn, game.ReadPlayer(2)});
+  EXPECT_EQ(Run({"history"}), 0);
+  EXPECT_EQ(out + err, "");
+  EXPECT_TRUE(start.Exists("Korvax.LOG"));
+  testing::TestSession t(game);
+  t.console.Push(Key::Char('y'));
+  SettleUnfinishedChange(t.session);
+  EXPECT_EQ(game.ReadPlayer(0), arin);
+  EXPECT_EQ(Run({"history"}), 0) << err;
+  EXPECT_NE(err.find("moved the change log of "), std::string::npos) << err;
+  EXPECT_NE(out.find("  1  rolled back change 1: a change over two records\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("  2  #2 Cass: Gems 5 -> 6\n"), std::string::npos) << out;
+}
+
 // Nothing is written that cannot be logged: a store that cannot be written
 // refuses the command before it touches a game file, naming the file.
 TEST_F(StoreFixture, AStoreThatCannotBeWrittenRefusesEveryChangeAndChangesNothing) {

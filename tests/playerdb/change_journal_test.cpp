@@ -272,6 +272,8 @@ TEST(ChangeJournal, ADamagedOrForeignJournalOrImageIsSetAsideAndNeverApplied) {
     std::string text;
     std::string damage;
     std::function<void(TempGameDir&)> plant = [](TempGameDir&) {};
+    // An image of an old change is as old as its change.
+    bool journalOnly = false;
   };
   const std::string good = change([](JournalChange&) {});
   const std::vector<Case> cases = {
@@ -308,15 +310,19 @@ TEST(ChangeJournal, ADamagedOrForeignJournalOrImageIsSetAsideAndNeverApplied) {
        }},
       {"an old format", "korvax-change 1 7 marriage\nrecord /x/PLAYER.DAT 0 - " + std::string(472, 'a') + "\n",
        "older Korvax (format 1)"},
+      {"a change the log has passed", good, "older than the log's last",
+       [](TempGameDir& d) { d.WriteFile("Korvax.LOG", LogTime(kNow) + "  5  #0 Al: Gems 5 -> 6\r\n"); }, true},
       {"a foreign file", "#!/bin/sh\nrm -rf /\n", "not a journal of Korvax"},
   };
   for (bool image : {false, true}) {
     for (const Case& c : cases) {
+      if (image && c.journalOnly) continue;
       SCOPED_TRACE(std::string(image ? "image: " : "journal: ") + c.what);
       TempGameDir dir;
       TestSession t(dir);
       dir.WritePlayers({al});
       c.plant(dir);
+      const std::string log = dir.Exists("Korvax.LOG") ? dir.ReadFile("Korvax.LOG") : "";
       std::string said;
       if (image) {
         std::filesystem::create_directory(dir.File("Korvax.UND"));
@@ -352,7 +358,7 @@ TEST(ChangeJournal, ADamagedOrForeignJournalOrImageIsSetAsideAndNeverApplied) {
       if (dir.Exists("saved") && std::filesystem::is_regular_file(dir.File("saved"))) {
         EXPECT_TRUE(dir.ReadFile("saved") == "outside\r\n" || dir.ReadFile("saved") == Bytes(al));
       }
-      EXPECT_FALSE(dir.Exists("Korvax.LOG"));
+      EXPECT_EQ(dir.Exists("Korvax.LOG") ? dir.ReadFile("Korvax.LOG") : "", log) << "nothing logged";
     }
   }
 }
