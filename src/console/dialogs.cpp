@@ -1,5 +1,6 @@
 #include "console/dialogs.h"
 
+#include "console/input.h"
 #include "platform/dialog_toolkit.h"
 
 namespace korvax {
@@ -22,7 +23,8 @@ std::int32_t PromptNumber(Session& s, std::string_view title, std::string_view p
                           std::int32_t defaultValue, std::int32_t minimum, std::int32_t maximum) {
   Log(s, "number", title, prompt);
   auto refused = [&s](std::string_view t, std::string_view text) { Log(s, "message", t, text); };
-  return toolkit::InputNumber(s.console, title, prompt, defaultValue, minimum, maximum, refused)
+  return toolkit::InputNumber(s.console, title, prompt, defaultValue, minimum, maximum,
+                              WholeNumberRangeText(minimum, maximum), refused)
       .value_or(defaultValue);
 }
 

@@ -24,9 +24,14 @@ char ReadChoice(Session& s, std::string_view allowed, int idleMilliseconds, cons
 void PauseKey(Session& s);
 
 std::string NumberText(std::int32_t value);
-// A comma after every character that a positive multiple of three characters
-// follows; the minus sign counts as a character.
+// The decimal text with a comma between groups of three digits: 2,000,000,
+// -500, -1,500. The screen, the command line and the change log all show
+// numbers this way.
 std::string GroupedNumber(std::int32_t value);
+// What a number prompt says of an entry outside its range, and what the
+// command line says of such a value: "Please enter a whole number from 0 to
+// 32,000."
+std::string WholeNumberRangeText(std::int32_t minimum, std::int32_t maximum);
 // Tolerant reading: the longest leading part that converts, else 0.
 std::int32_t ParseNumber(std::string_view text);
 std::string RepeatChar(std::uint8_t count, char c);

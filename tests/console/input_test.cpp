@@ -7,18 +7,26 @@
 namespace korvax {
 namespace {
 
-TEST(GroupedNumber, PutsACommaBeforeEachGroupOfThree) {
+// The sign stands in front of the groups: -500, -1,500.
+TEST(GroupedNumber, PutsACommaBeforeEachGroupOfThreeDigits) {
   struct Case {
     std::int32_t value;
     std::string_view text;
   } cases[] = {
       {0, "0"},           {100, "100"},          {999, "999"},
       {1000, "1,000"},    {100000, "100,000"},   {2000000000, "2,000,000,000"},
-      {-56, "-56"},       {-100, "-,100"},       {-123, "-,123"},
-      {-1234, "-1,234"},  {-32000, "-32,000"},   {-100000, "-,100,000"},
+      {-56, "-56"},       {-100, "-100"},        {-123, "-123"},        {-500, "-500"},
+      {-1234, "-1,234"},  {-1500, "-1,500"},     {-32000, "-32,000"},   {-100000, "-100,000"},
       {INT32_MIN, "-2,147,483,648"},
   };
   for (const auto& c : cases) EXPECT_EQ(GroupedNumber(c.value), c.text) << c.value;
+}
+
+TEST(WholeNumberRangeText, NamesTheRangeInGroupedNumbers) {
+  EXPECT_EQ(WholeNumberRangeText(0, 32000), "Please enter a whole number from 0 to 32,000.");
+  EXPECT_EQ(WholeNumberRangeText(-2, 254), "Please enter a whole number from -2 to 254.");
+  EXPECT_EQ(WholeNumberRangeText(INT32_MIN, INT32_MAX),
+            "Please enter a whole number from -2,147,483,648 to 2,147,483,647.");
 }
 
 TEST(ParseNumber, ReadsTheLongestNumberAtTheStart) {
