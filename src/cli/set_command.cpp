@@ -58,7 +58,8 @@ int RunSet(CommandRun& run, const CommandArgs& args) {
     run.err << "korvax set: nothing changed.\n";
     return 1;
   }
-  if (changed == s.CurrentPlayer) return 0;
+  // Even a value the record holds already is written: the game may have
+  // changed it since it was read.
   if (args.verbose) {
     for (const RecordField& f : kRecordFields) {
       if (ValueText(changed, f) == ValueText(s.CurrentPlayer, f)) continue;

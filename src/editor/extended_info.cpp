@@ -32,10 +32,11 @@ void Toggle(Session& s, char key) {
   SaveCurrentPlayer(s);
 }
 
+// A cancelled prompt assigns nothing: the field keeps what is on disk.
 void EditNumber(Session& s, const ExtendedNumberItem& item) {
-  std::int32_t value =
-      PromptNumber(s, item.title, item.prompt, s.CurrentPlayer.Get(item.field), 0, kExtendedNumberMax);
-  s.CurrentPlayer.Set(item.field, value);
+  if (auto value = EnterNumber(s, item.title, item.prompt, s.CurrentPlayer.Get(item.field), 0, kExtendedNumberMax)) {
+    s.CurrentPlayer.Set(item.field, *value);
+  }
   SaveCurrentPlayer(s);
 }
 
