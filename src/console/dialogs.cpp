@@ -41,6 +41,12 @@ void ShowMessage(Session& s, std::string_view title, std::string_view text) {
   toolkit::Message(s.console, title, text);
 }
 
+void ShowNotice(Session& s, std::string_view title, std::string_view text) {
+  Log(s, "message", title, text);
+  const Key key = toolkit::Notice(s.console, title, text);
+  if (!key.IsChar(kEnter) && !key.IsChar(kEscape)) s.console.PushBack(key);
+}
+
 std::uint8_t AskYesNo(Session& s, std::string_view title, std::string_view text) {
   Log(s, "yesno", title, text);
   return toolkit::YesNo(s.console, title, text) ? 1 : 0;

@@ -24,6 +24,10 @@ std::optional<std::string> EnterText(Session& s, std::string_view title, std::st
 std::optional<std::int32_t> EnterNumber(Session& s, std::string_view title, std::string_view prompt,
                                         std::int32_t defaultValue, std::int32_t minimum, std::int32_t maximum);
 void ShowMessage(Session& s, std::string_view title, std::string_view text);
+// A message that any key closes, for a word on the way into a command. The
+// key is not lost: unless it is Enter or Escape, which only close the box, it
+// is the next key read, the answer to whatever comes next.
+void ShowNotice(Session& s, std::string_view title, std::string_view text);
 // 1 for Yes; anything else means no.
 std::uint8_t AskYesNo(Session& s, std::string_view title, std::string_view text);
 // 1 for OK; anything else means cancel.

@@ -16,6 +16,9 @@ char CommandCharacter(const Key& key) {
     case KeyKind::Character: return UpperCaseChar(static_cast<char>(key.ch));
     case KeyKind::PageDown: return ']';
     case KeyKind::PageUp: return '[';
+    case KeyKind::Home: return '<';
+    case KeyKind::End: return '>';
+    case KeyKind::Function: return key.IsFunction(1) ? '?' : 0;
     default: return 0;
   }
 }

@@ -9,13 +9,17 @@
 
 namespace korvax {
 
-// The command keys of the main screen and of the Extended Info screen.
-inline constexpr std::string_view kMainScreenKeys = "1234567890ABCDEFGHIJKLMNOPQRSTUVWXYZ@$][*#";
-inline constexpr std::string_view kExtendedInfoKeys = "123456789AQ";
+// The command keys of the main screen and of the Extended Info screen: "?"
+// shows a screen's keys, "<" and ">" go to the first and the last player,
+// and Escape leaves Extended Info.
+inline constexpr std::string_view kMainScreenKeys = "1234567890ABCDEFGHIJKLMNOPQRSTUVWXYZ@$][*#?<>";
+inline constexpr char kLeaveKey = '\x1B';
+inline constexpr std::string_view kExtendedInfoKeys = "123456789AQ?\x1B";
 
 // Waits for a key whose character, upper-cased, is in the allowed set.
-// Page Down and Page Up stand for "]" and "[" where those are allowed; other
-// keys without a character are ignored.
+// Keys without a character stand for one where it is allowed: Page Down and
+// Page Up for "]" and "[", F1 for "?", Home and End for "<" and ">"; others
+// are ignored.
 char ReadChoice(Session& s, std::string_view allowed);
 // The same, calling whileIdle each time about idleMilliseconds pass without
 // a key.

@@ -7,6 +7,7 @@
 #include "console/codes.h"
 #include "console/dialogs.h"
 #include "console/input.h"
+#include "editor/key_help.h"
 #include "editor/live_record.h"
 #include "editor/operator_change.h"
 #include "playerdb/change_journal.h"
@@ -124,15 +125,22 @@ std::string ExtendedFieldDisplay(Session& s, char key) {
   return text;
 }
 
+// The list of keys closes onto the screen as it was; every other key but Q
+// and Escape draws the screen again with what it changed.
 Redraw ExtendedInfoEditor(Session& s) {
+  DrawExtendedInfoScreen(s);
   for (;;) {
-    DrawExtendedInfoScreen(s);
     char key = ReadChoiceFollowingFile(s, kExtendedInfoKeys, DrawExtendedInfoScreen);
-    if (key == 'Q') break;
+    if (key == 'Q' || key == kLeaveKey) break;
+    if (key == '?') {
+      ShowExtendedInfoKeys(s);
+      continue;
+    }
     OperatorChange change;
     PrepareEdit(s, DrawExtendedInfoScreen);
     RunExtendedCommand(s, key);
     change.Finish(s, s.CurrentIndex, s.CurrentPlayer.Text(field::Nickname));
+    DrawExtendedInfoScreen(s);
   }
   return Redraw::Screen;
 }

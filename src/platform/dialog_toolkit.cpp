@@ -199,6 +199,14 @@ void Message(Console& console, std::string_view title, std::string_view text) {
   RunButtons(console, title, text, {Button::Ok});
 }
 
+Key Notice(Console& console, std::string_view title, std::string_view text) {
+  DialogBox box(console.Screen(), {title, text, {Button::Ok}, 0});
+  box.Draw(0);
+  Key key = console.ReadKey();
+  box.Close();
+  return key;
+}
+
 bool YesNo(Console& console, std::string_view title, std::string_view text) {
   return RunButtons(console, title, text, {Button::Yes, Button::No}) == 0;
 }

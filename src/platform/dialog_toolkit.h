@@ -38,6 +38,8 @@ std::optional<std::int32_t> InputNumber(Console& console, std::string_view title
                                         std::int32_t minimum, std::int32_t maximum, std::string_view refusal,
                                         const MessageObserver& onRefusal = {});
 void Message(Console& console, std::string_view title, std::string_view text);
+// A message box that any key closes; gives back that key.
+Key Notice(Console& console, std::string_view title, std::string_view text);
 // True for Yes / OK.
 bool YesNo(Console& console, std::string_view title, std::string_view text);
 bool OkCancel(Console& console, std::string_view title, std::string_view text);

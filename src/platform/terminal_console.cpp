@@ -105,7 +105,7 @@ Key SpecialKeyFor(wint_t code) {
     if (static_cast<wint_t>(k.code) == code) return Key::Special(k.kind);
   }
   if (code >= static_cast<wint_t>(KEY_F0) && code <= static_cast<wint_t>(KEY_F(63))) {
-    return Key::Special(KeyKind::Function);
+    return Key::FunctionKey(static_cast<std::uint8_t>(code - static_cast<wint_t>(KEY_F0)));
   }
   return Key::Special(KeyKind::Other);
 }
@@ -424,12 +424,13 @@ Key TerminalConsole::ReadSequenceAfterEscape() {
 }
 
 Key TerminalConsole::ReadKey() {
-  std::optional<Key> key;
+  std::optional<Key> key = TakePushedBack();
   while (!key) key = WaitForKey(std::nullopt);
   return *key;
 }
 
 std::optional<Key> TerminalConsole::ReadKeyFor(int milliseconds) {
+  if (std::optional<Key> key = TakePushedBack()) return key;
   return WaitForKey(std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds));
 }
 

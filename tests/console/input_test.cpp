@@ -57,10 +57,31 @@ TEST(ReadChoice, UpperCasesAndIgnoresKeysOutsideTheSet) {
   EXPECT_EQ(ReadChoice(s, kMainScreenKeys), ']');
   console.Push(Key::Special(KeyKind::PageUp));
   EXPECT_EQ(ReadChoice(s, kMainScreenKeys), '[');
-  // Paging keys mean nothing where "]" and "[" are not allowed.
+  // F1 stands for "?", Home and End for "<" and ">"; another function key
+  // for nothing.
+  console.Push(Key::FunctionKey(2));
+  console.Push(Key::FunctionKey(1));
+  EXPECT_EQ(ReadChoice(s, kMainScreenKeys), '?');
+  console.Push(Key::Special(KeyKind::Home));
+  EXPECT_EQ(ReadChoice(s, kMainScreenKeys), '<');
+  console.Push(Key::Special(KeyKind::End));
+  EXPECT_EQ(ReadChoice(s, kMainScreenKeys), '>');
+  // Paging keys mean nothing where "]" and "[" are not allowed; Escape only
+  // where it leaves a screen.
   console.Push(Key::Special(KeyKind::PageDown));
+  console.Push(Key::Special(KeyKind::Home));
   console.Push(Key::Char('a'));
   EXPECT_EQ(ReadChoice(s, kExtendedInfoKeys), 'A');
+  console.Push(Key::Char(kEscape));
+  EXPECT_EQ(ReadChoice(s, kExtendedInfoKeys), kLeaveKey);
+}
+
+// The keys the screens add to the game's own commands take no key of those.
+TEST(ReadChoice, TheAddedKeysTakeNoCommandKey) {
+  const std::string_view commands = "1234567890ABCDEFGHIJKLMNOPQRSTUVWXYZ@$][*#";
+  for (char added : std::string_view("?<>")) EXPECT_EQ(commands.find(added), std::string_view::npos) << added;
+  EXPECT_TRUE(kMainScreenKeys.starts_with(commands));
+  EXPECT_EQ(kExtendedInfoKeys.substr(0, 11), "123456789AQ");
 }
 
 TEST(PauseKey, WritesThePromptAtColumn33AndTakesOneKey) {

@@ -304,5 +304,44 @@ TEST_F(LiveRecord, APlayerInTheGameIsAnnouncedOncePerVisit) {
   EXPECT_EQ(t.console.PendingKeys(), 0u);
 }
 
+// The announcement closes on any key and passes that key on: typed ahead, it
+// answers the command's prompt; Enter or Escape only close the box. Looking
+// at Extended Info announces nothing.
+TEST_F(LiveRecord, TheOnlineAdvisoryPassesTheKeyThatClosesItOn) {
+  GameTurn(s.PlayerPath, 1, [](PlayerRecord& r) { r.Set(field::OnNow, 1); });
+  struct Case {
+    std::string keys;
+    std::int32_t gems;
+  } cases[] = {
+      {"7" + kEnterKey, 7},
+      {"\x1b" + kClear + "8" + kEnterKey, 8},
+      {kEnterKey + kClear + "9" + kEnterKey, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gems);
+    RunCommand(s, ']');
+    RunCommand(s, '[');
+    t.console.Type("q");
+    RunCommand(s, '$');
+    EXPECT_EQ(OnlineAdvisories(), 0);
+    t.console.Type(c.keys);
+    RunCommand(s, 'I');
+    EXPECT_EQ(t.console.PendingKeys(), 0u);
+    EXPECT_EQ(OnlineAdvisories(), 1);
+    EXPECT_EQ(dir.ReadPlayer(1).Get(field::Gems), c.gems);
+    t.dialogs.clear();
+  }
+  // A key that answers nothing goes on to the main screen's next command:
+  // D once more toggles the flag back.
+  RunCommand(s, ']');
+  RunCommand(s, '[');
+  t.console.Type("Dq");
+  RunCommand(s, 'D');
+  EXPECT_EQ(dir.ReadPlayer(1).Get(field::SeenMaster), kFlagYes);
+  EditorLoop(s);
+  EXPECT_EQ(dir.ReadPlayer(1).Get(field::SeenMaster), 0);
+  EXPECT_EQ(t.console.PendingKeys(), 0u);
+}
+
 }  // namespace
 }  // namespace korvax

@@ -148,6 +148,7 @@ TEST(DialogBox, GivesBackTheCellsAndCursorItCovered) {
     std::function<void(Console&)> dialog;
   } cases[] = {
       {"message", {kEnterKey}, [](Console& c) { Message(c, " M ", "text|more"); }},
+      {"notice", {S(KeyKind::Down)}, [](Console& c) { EXPECT_EQ(Notice(c, " M ", "text").kind, KeyKind::Down); }},
       {"yes/no", {C('n')}, [](Console& c) { YesNo(c, " Q ", "sure?"); }},
       {"ok/cancel", {kTabKey, kEnterKey}, [](Console& c) { OkCancel(c, " Q ", "sure?"); }},
       {"text", {C('x'), kEnterKey}, [](Console& c) { InputText(c, " T ", "name", "Bob", 60); }},
