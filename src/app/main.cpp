@@ -28,6 +28,9 @@ int main(int argc, char** argv) {
   } catch (const korvax::TerminationRequested& stop) {
     std::cerr << "korvax: stopped by signal " << stop.signal << " (" << strsignal(stop.signal) << ")\n";
     return 128 + stop.signal;
+  } catch (const korvax::NoGameDirectory& nothing) {
+    std::cerr << "korvax: " << nothing.what() << '\n';
+    return korvax::kExitNoConfiguration;
   } catch (const korvax::DosError& error) {
     std::cerr << "korvax: " << korvax::VisibleText(error.what()) << '\n';
     return error.Code();
