@@ -86,7 +86,8 @@ bool DivorceFormerSpouse(Session& s, RecordNumber player, RecordNumber spouse);
 // is not asked about. False, after a box naming the file that cannot,
 // refuses the change.
 bool MarriageFilesAllow(Session& s, const std::vector<std::optional<RecordNumber>>& mailed,
-                        const std::vector<const Character*>& deleted, const std::vector<const Character*>& created = {});
+                        const std::vector<const Character*>& deleted,
+                        const std::vector<const Character*>& created = {});
 // For MarriageFilesAllow: the second party of a divorce, b with that
 // record, is told only when its name is not exactly a character's.
 std::optional<RecordNumber> DivorceMailTo(RecordNumber b, const PlayerRecord& record);

@@ -94,7 +94,8 @@ start_korvax "$WORK/cancelled"
 expect_text " Installation "
 keys Escape
 wait_until "korvax to end" has_exit_status
-[ "$(cat "$WORK/cancelled/exit_status")" = "EXIT=78" ] || fail "Escape ends with $(cat "$WORK/cancelled/exit_status"), not 78"
+[ "$(cat "$WORK/cancelled/exit_status")" = "EXIT=78" ] ||
+  fail "Escape ends with $(cat "$WORK/cancelled/exit_status"), not 78"
 expect_text "or name it with --dir DIR"
 [ ! -e "$WORK/cancelled/Korvax.CFG" ] || fail "Escape wrote a Korvax.CFG: $(od -c "$WORK/cancelled/Korvax.CFG")"
 "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1

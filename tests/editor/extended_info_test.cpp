@@ -196,8 +196,9 @@ TEST_F(ExtendedInfoFixture, EscapeLeavesAndQuestionMarkListsTheKeys) {
     EXPECT_EQ(t.console.PendingKeys(), 0u);
     ASSERT_FALSE(t.dialogs.empty());
     EXPECT_EQ(t.dialogs.back().title, " Extended Info Keys ");
-    EXPECT_NE(t.dialogs.back().text.find("|6                   # of Kids|"), std::string::npos) << t.dialogs.back().text;
-    EXPECT_NE(t.dialogs.back().text.find("|Q or Esc            Save and Exit"), std::string::npos);
+    const std::string& text = t.dialogs.back().text;
+    EXPECT_NE(text.find("|6                   # of Kids|"), std::string::npos) << text;
+    EXPECT_NE(text.find("|Q or Esc            Save and Exit"), std::string::npos);
   }
   // The box closed onto the screen as drawn: read it back before leaving.
   t.console.Type("?");
