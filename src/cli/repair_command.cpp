@@ -23,7 +23,7 @@ int RunRepair(CommandRun& run, const CommandArgs& args) {
   const std::optional<std::size_t> only =
       args.all ? std::nullopt : std::optional<std::size_t>(RecordArgument(args.positional[0]));
   RequireNoUnfinishedChange();
-  CliSession cli(run.gamePath);
+  CliSession cli(run);
   Session& s = cli.session;
   s.PlayerPath = PlayerFilePath(s);
   const std::uint16_t served = EditableRecords(s);

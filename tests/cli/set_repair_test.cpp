@@ -41,8 +41,8 @@ TEST_F(CliFixture, SetChangesOnlyItsFieldsBytesWithinTheScreensRules) {
       {"SkillClass=3", {179}, [](auto& p) { EXPECT_EQ(p.Get(field::SkillClass), 3); }},
       // Death takes the hit points along, as key P does.
       {"IsPlayerDead=yes", {72, 154}, [](auto& p) { EXPECT_EQ(p.Get(field::HitPoints), 0); }},
-      // A text is cut at the field's length; the bytes behind it stay.
-      {"Nickname=" + std::string(25, 'z'), Bytes(0, 21),
+      // A text may fill its field; the bytes behind it stay.
+      {"Nickname=" + std::string(20, 'z'), Bytes(0, 21),
        [](auto& p) { EXPECT_EQ(p.Text(field::Nickname), std::string(20, 'z')); }},
       {"RealName=Ren\u00E9e", Bytes(21, 6), [](auto& p) { EXPECT_EQ(p.Text(field::RealName), "Ren\x82" "e"); }},
   };
@@ -78,11 +78,14 @@ TEST_F(CliFixture, SetRefusesWhatTheScreenRefusesAndThenChangesNothing) {
       {"LastTimeOn=3", "LastTimeOn takes nothing: the screen does not change it."},
       {"Nickname=a\u2603", "Nickname: the text holds a character the screen cannot type (\"\u2603\")."},
       {"Nickname=\u263A", "Nickname: the text holds a character the screen cannot type (\"\u263A\")."},
+      // Counted in characters, not in the bytes of UTF-8.
+      {"Nickname=" + std::string(20, 'z') + "\u00E9",
+       "Nickname: the text is 21 characters long; Nickname holds at most 20."},
   };
   const std::string bytes = game.ReadFile("PLAYER.DAT");
   for (const Case& c : cases) {
     // The good assignment beside it is not applied either.
-    EXPECT_EQ(Run({"set", "1", "GoldInHand=1", c.assignment}), 1) << c.assignment;
+    EXPECT_EQ(Run({"set", "1", "Charm=11", c.assignment}), 1) << c.assignment;
     EXPECT_EQ(err, "korvax set: " + c.why + "\nkorvax set: nothing changed.\n") << c.assignment;
     EXPECT_EQ(game.ReadFile("PLAYER.DAT"), bytes) << c.assignment;
   }
