@@ -128,13 +128,19 @@ std::string CommandUsage(const Command& c) {
 std::string CommandHelp(const Command& c, const CLI::App& sub) {
   std::string text = CommandUsage(c) + "\n" + CommandDescription(c) + "\n";
   std::string options;
+  auto add = [&options](std::string names, std::string_view description) {
+    names = "  " + names;
+    names.resize(std::max<std::size_t>(names.size() + 1, 18), ' ');
+    options += names + std::string(description) + "\n";
+  };
   for (const CLI::Option* o : sub.get_options()) {
     if (o->get_positional()) continue;
-    std::string names = "  " + o->get_name();
-    names.resize(std::max<std::size_t>(names.size() + 1, 16), ' ');
-    options += names + o->get_description() + "\n";
+    std::string names = o->get_name(false, true);
+    if (std::size_t comma = names.find(','); comma != std::string::npos) names.insert(comma + 1, " ");
+    add(names + (o->get_name() == "--limit" ? " K" : ""), o->get_description());
   }
-  options += "  --help        show this text\n";
+  add("--dir DIR", "the game directory, here as before the command");
+  add("--help", "show this text");
   return text + "\nOptions:\n" + options;
 }
 
