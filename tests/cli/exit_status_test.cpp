@@ -5,7 +5,6 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
-#include <regex>
 #include <streambuf>
 #include <thread>
 
@@ -170,6 +169,17 @@ void CollectKeys(const nlohmann::json& j, std::vector<std::string>& keys) {
   }
 }
 
+// Lower-case words joined by "_": record_count, not recordCount or _x.
+bool IsSnakeCase(const std::string& key) {
+  if (key.empty() || key.front() < 'a' || key.front() > 'z' || key.back() == '_') return false;
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    const char c = key[i];
+    const bool word = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    if (!word && (c != '_' || key[i - 1] == '_')) return false;
+  }
+  return true;
+}
+
 bool IsRecordFieldName(const std::string& key) {
   for (const RecordField& f : kRecordFields) {
     if (f.name == key) return true;
@@ -185,7 +195,6 @@ TEST_F(CliFixture, EveryJsonOutputIsOneObjectOfFormatOneWithKeysInOneStyle) {
   game.WriteFile("MARRAGE.DAT", "x\r\n");
   game.WriteFile("LOGNOW.TXX", "");
   ASSERT_EQ(Run({"set", "0", "Gems=9"}), 0) << err;
-  const std::regex snakeCase("[a-z][a-z0-9]*(_[a-z0-9]+)*");
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"check", "--json"}, {"list", "--json"}, {"show", "1", "--json"},
         {"history", "--json"}}) {
@@ -197,7 +206,7 @@ TEST_F(CliFixture, EveryJsonOutputIsOneObjectOfFormatOneWithKeysInOneStyle) {
     std::vector<std::string> keys;
     CollectKeys(nlohmann::json::parse(out), keys);
     for (const std::string& key : keys) {
-      EXPECT_TRUE(std::regex_match(key, snakeCase) || IsRecordFieldName(key)) << args[0] << ": " << key;
+      EXPECT_TRUE(IsSnakeCase(key) || IsRecordFieldName(key)) << args[0] << ": " << key;
     }
   }
   Run({"check", "--json"});
