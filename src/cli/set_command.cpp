@@ -78,12 +78,13 @@ int RunSet(CommandRun& run, const CommandArgs& args) {
     return 1;
   }
   if (changed == s.CurrentPlayer) return 0;
-  if (args.verbose) {
-    for (const RecordField& f : kRecordFields) {
-      if (ValueText(changed, f) == ValueText(s.CurrentPlayer, f)) continue;
-      run.out << "record " << record << ": " << f.name << " " << ValueText(s.CurrentPlayer, f) << " -> "
-              << ValueText(changed, f) << '\n';
-    }
+  // Printed once the change is written: trouble on the way leaves no line
+  // that tells of a change that was not made.
+  std::string said;
+  for (const RecordField& f : kRecordFields) {
+    if (!args.verbose || ValueText(changed, f) == ValueText(s.CurrentPlayer, f)) continue;
+    said += "record " + std::to_string(record) + ": " + std::string(f.name) + " " + ValueText(s.CurrentPlayer, f) +
+            " -> " + ValueText(changed, f) + '\n';
   }
   OperatorChange change;
   NameChange("set", true);
@@ -91,6 +92,7 @@ int RunSet(CommandRun& run, const CommandArgs& args) {
   s.CurrentPlayer = changed;
   SaveCurrentPlayer(s);
   change.Finish(s, s.CurrentIndex, name, run.now);
+  run.out << said;
   return 0;
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "cli_fixture.h"
+#include "platform/host_calls.h"
 #include "session/record_fields.h"
 
 namespace korvax {
@@ -136,6 +139,30 @@ TEST_F(CliFixture, RepairMakesTheScreensRepairsAndPrintsThemQuietWhenClean) {
   EXPECT_EQ(game.ReadPlayer(2).Get(field::ThiefUses), 3);
   EXPECT_EQ(game.Entries(), std::vector<std::string>{"PLAYER.DAT"});
   EXPECT_EQ(Run({"repair", "9"}), 1);
+}
+
+// PLAYER.DAT may no longer be opened once the first repair is logged: the
+// run ends with the trouble's status, and its output still names the
+// repair it made before.
+TEST_F(CliFixture, RepairThatFailsHalfWaySaysWhatItRepairedBefore) {
+  std::vector<PlayerRecord> players = game.ReadPlayers();
+  players[0].Set(field::Gems, -1);
+  players[2].Set(field::Gems, -1);
+  game.WritePlayers(players);
+  ScopedHostCalls host;
+  Host().open = [](const char* path, int flags, mode_t mode) {
+    if (std::string_view(path).ends_with("/PLAYER.DAT") && std::filesystem::exists("Korvax.LOG")) {
+      errno = EACCES;
+      return -1;
+    }
+    return ::open(path, flags, mode);
+  };
+  EXPECT_EQ(Run({"repair", "--all"}), kExitNoPermission);
+  EXPECT_EQ(out,
+            "Rec Player Changed\n"
+            "  0 Arin   Gems -1 -> 20: Reset negative Gems field to Level * 5 gems. User\n"
+            "           will need to adjust field to proper amount.\n");
+  EXPECT_NE(err.find("I/O error 5 (access denied)"), std::string::npos) << err;
 }
 
 }  // namespace
