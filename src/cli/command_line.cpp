@@ -204,6 +204,16 @@ int CheckOutput(std::ostream& out, std::ostream& err, int status) {
   return status >= kExitUsage ? status : kExitIoError;
 }
 
+// Whether Korvax.CFG is in the current directory. A look that fails counts
+// as yes: the editor then looks again, and reports the failure as its own.
+bool ConfigurationHere() {
+  try {
+    return FileExists(kConfigFile);
+  } catch (const DosError&) {
+    return true;
+  }
+}
+
 }  // namespace
 
 CommandLineOutcome RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -284,7 +294,7 @@ CommandLineOutcome RunCommandLine(const std::vector<std::string>& args, std::ost
     }
     CommandLineOutcome editor{std::nullopt, editorSwitch.empty() ? std::string() : editorSwitch[0], gamePath,
                               "--dir"};
-    if (!gamePath && context.korvaxDir && !FileExists(kConfigFile)) {
+    if (!gamePath && context.korvaxDir && !ConfigurationHere()) {
       try {
         editor.gamePath = GamePathFromEnvironment(*context.korvaxDir);
       } catch (const CommandTrouble& e) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The command line as a nightly script meets it, on the real program: the
-# exit statuses of output that cannot be written, KORVAX_DIR and --dir after
-# the command, and `check` on a read-only copy of a game directory run by an
-# unprivileged user: it reports, changes nothing and leaves a fresh lock.
+# exit statuses of output that cannot be written and of the editor without a
+# terminal, KORVAX_DIR and --dir after the command, and `check` on a
+# read-only copy of a game directory run by an unprivileged user: it
+# reports, changes nothing and leaves a fresh lock.
 #
 # usage: script_use.sh <korvax> <korvax_make_demo>
 set -uo pipefail
@@ -42,6 +43,11 @@ else
 fi
 expect_status 74 "$KORVAX" --dir "$GAME" list >&-
 grep -q "^korvax: cannot write standard output" "$WORK/err" || fail "no message for a closed output"
+
+# The editor from a script: no terminal is trouble, not a finding.
+expect_status 69 "$KORVAX" --dir "$GAME" </dev/null >/dev/null
+grep -q "^korvax: standard input and standard output must be a terminal; the editor needs one" "$WORK/err" ||
+  fail "no message for the editor without a terminal: $(cat "$WORK/err")"
 
 # Where the game is: --dir after the command, KORVAX_DIR without Korvax.CFG.
 expect_status 0 "$KORVAX" list --dir "$GAME" >"$WORK/list"
