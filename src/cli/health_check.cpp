@@ -233,6 +233,7 @@ class Checker {
                               {{"directory", inGame ? "game" : "start"}}});
     }
   }
+
   void CheckCase(const DirectoryListing& listing, const std::string& prefix) {
     std::map<std::string, std::vector<std::string>> spellings;
     std::string cases;

@@ -76,6 +76,7 @@ class ReadOnlyLocking {
   // The data files read without a lock because none could be created.
   const std::vector<std::string>& ReadWithoutLock() const { return unlocked_; }
 
+  // LockFile's notes of what it did in place of deleting or creating.
   void NoteStale(std::string_view dataPath, const std::string& lockHostPath);
   void NoteUnlocked(std::string_view dataPath);
 
