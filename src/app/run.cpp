@@ -112,7 +112,8 @@ void ShowCredits(Session& s) {
                   "||Release Date:  " + "May 14th, 2007." + " " + "LORD Path: " + s.GamePath);
 }
 
-int RunKorvax(Session& s, std::string_view parameter1, const std::optional<std::string>& gamePath) {
+int RunKorvax(Session& s, std::string_view parameter1, const std::optional<std::string>& gamePath,
+              std::string_view gamePathSource) {
   s.Screen().ClearScreen();
   HideCursor(s);
   s.TranslationOn = true;
@@ -124,7 +125,7 @@ int RunKorvax(Session& s, std::string_view parameter1, const std::optional<std::
     LoadConfiguration(s);
   }
   BuildGamePaths(s);
-  RefuseMissingGameDirectory(s, gamePath ? "--dir" : kConfigFile);
+  RefuseMissingGameDirectory(s, gamePath ? gamePathSource : kConfigFile);
   SettleUnfinishedChange(s);
   LoadCurrentPlayer(s);
   WarnAboutUnreachableRecords(s);
