@@ -145,7 +145,8 @@ void ShowCredits(Session& s) {
                   "||Release Date:  " + "May 14th, 2007." + " " + "LORD Path: " + s.GamePath);
 }
 
-int RunKorvax(Session& s, std::string_view parameter1, const std::optional<std::string>& gamePath) {
+int RunKorvax(Session& s, std::string_view parameter1, const std::optional<std::string>& gamePath,
+              std::string_view gamePathSource) {
   s.Screen().ClearScreen();
   HideCursor(s);
   s.TranslationOn = true;
@@ -159,7 +160,7 @@ int RunKorvax(Session& s, std::string_view parameter1, const std::optional<std::
     written = LoadConfiguration(s);
   }
   BuildGamePaths(s);
-  RefuseMissingGameDirectory(s, gamePath ? "--dir" : kConfigFile, written);
+  RefuseMissingGameDirectory(s, gamePath ? gamePathSource : kConfigFile, written);
   SettleUnfinishedChange(s);
   LoadCurrentPlayer(s);
   WarnAboutUnreachableRecords(s);

@@ -13,12 +13,14 @@ namespace korvax {
 // The whole run on the session's console: start-up, the command loop, the
 // credits. parameter1 is the first command-line parameter ("" when none).
 // A gamePath given for this run stands in for Korvax.CFG, which is then
-// neither read nor written. Returns the exit status of a normal run, 0.
-int RunKorvax(Session& s, std::string_view parameter1, const std::optional<std::string>& gamePath = {});
+// neither read nor written; gamePathSource names where it came from
+// ("--dir", "KORVAX_DIR"). Returns the exit status of a normal run, 0.
+int RunKorvax(Session& s, std::string_view parameter1, const std::optional<std::string>& gamePath = {},
+              std::string_view gamePathSource = "--dir");
 
-// The exit status of a run that has no game directory to work on: the
-// operator left the installation prompt with Escape.
-inline constexpr int kExitNoConfiguration = 78;
+// The operator left the installation prompt with Escape: there is no game
+// directory to work on, and the run ends with the status of a missing
+// configuration (kExitConfiguration).
 struct NoGameDirectory : std::runtime_error {
   NoGameDirectory()
       : std::runtime_error("no game directory was given, so Korvax.CFG was not written; start korvax again to be "

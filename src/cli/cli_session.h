@@ -6,16 +6,18 @@
 #include <vector>
 
 #include "cli/answering_console.h"
+#include "cli/commands.h"
 #include "session/session.h"
 
 namespace korvax {
 
 // A session for one command: no terminal, every dialog answered with its
-// default and kept in `dialogs`, the game directory from --dir or else from
-// Korvax.CFG (read, never written: a missing one is an error here, where
-// the screen would ask for the directory), and the paths start-up sets.
+// default and kept in `dialogs`, the game directory from --dir, else from
+// Korvax.CFG (read, never written: a missing one is no reason to ask here),
+// else from KORVAX_DIR, and the paths start-up sets. The game directory
+// must hold a PLAYER.DAT.
 struct CliSession {
-  explicit CliSession(const std::optional<std::string>& gamePath);
+  explicit CliSession(const CommandRun& run);
   AnsweringConsole console;
   Session session;
   std::vector<DialogEvent> dialogs;
@@ -43,5 +45,7 @@ void RequireNoUnfinishedChange();
 // The game directory a --dir value names: the host path as given, in the
 // program's code page, with a separator at its end.
 std::string GamePathFromHost(const std::string& hostDir);
+// The same for KORVAX_DIR, whose fault is one of the configuration.
+std::string GamePathFromEnvironment(const std::string& hostDir);
 
 }  // namespace korvax

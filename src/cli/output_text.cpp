@@ -52,10 +52,12 @@ std::string TrimRight(std::string text) {
   return text;
 }
 
+nlohmann::ordered_json JsonDocument() { return {{"format", kJsonFormat}}; }
+
 void WriteJson(std::ostream& out, const nlohmann::ordered_json& document) {
   // The writer escapes the control characters below 0x20 but not DEL; a raw
   // DEL byte can only stand inside a string, where its escape means the same.
-  std::string text = document.dump(2);
+  std::string text = document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   std::string escaped;
   for (char c : text) {
     if (static_cast<std::uint8_t>(c) == kDel) {

@@ -34,7 +34,14 @@ std::size_t DisplayWidth(std::string_view utf8);
 std::string CutToWidth(std::string_view utf8, std::size_t width);
 std::string TrimRight(std::string text);
 
-// One JSON document and a line end.
+// Every --json output is one object that starts with "format": 1, the
+// version of its shape. Keys of the program's own are snake_case; a record
+// field keeps the name the record gives it (GoldInHand).
+inline constexpr int kJsonFormat = 1;
+nlohmann::ordered_json JsonDocument();
+
+// One JSON document and a line end. Text that is not UTF-8 (a line typed
+// into the log by hand) is written with U+FFFD in place of its bad bytes.
 void WriteJson(std::ostream& out, const nlohmann::ordered_json& document);
 
 }  // namespace korvax

@@ -114,12 +114,9 @@ void Report(CommandRun& run, const Session& s, const UndoOutcome& outcome) {
 int RunUndo(CommandRun& run, const CommandArgs& args) {
   if (args.positional.size() > 1) throw UsageError("undo takes at most one change ID");
   std::optional<std::uint32_t> wanted;
-  if (!args.positional.empty()) {
-    wanted = Number(args.positional[0]);
-    if (!wanted) throw UsageError("not a change ID: " + args.positional[0]);
-  }
+  if (!args.positional.empty()) wanted = PositiveArgument(args.positional[0], "change ID");
   RequireNoUnfinishedChange();
-  CliSession cli(run.gamePath);
+  CliSession cli(run);
   Session& s = cli.session;
   const std::vector<LogLine> lines = ReadChangeLog();
   const LogLine& line = ChangeToUndo(lines, wanted);

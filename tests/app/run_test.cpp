@@ -104,7 +104,6 @@ TEST_F(RunFixture, EscapeAtTheInstallPromptEndsTheRunWithNoConfiguration) {
   t.console.Push(Key::Char(kEscape));
   EXPECT_THROW(RunKorvax(s, ""), NoGameDirectory);
   EXPECT_FALSE(work.Exists("Korvax.CFG"));
-  EXPECT_EQ(kExitNoConfiguration, 78);
 }
 
 TEST_F(RunFixture, ConfigurationKeepsTheFirst80CharactersOfTheFirstLine) {
