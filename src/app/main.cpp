@@ -7,6 +7,7 @@
 
 #include "app/run.h"
 #include "cli/command_line.h"
+#include "cli/exit_status.h"
 #include "session/session.h"
 #include "session/text.h"
 #include "platform/dos_error.h"
@@ -42,6 +43,9 @@ int main(int argc, char** argv) {
   } catch (const korvax::TerminationRequested& stop) {
     std::cerr << "korvax: stopped by signal " << stop.signal << " (" << strsignal(stop.signal) << ")\n";
     return 128 + stop.signal;
+  } catch (const korvax::NoGameDirectory& nothing) {
+    std::cerr << "korvax: " << nothing.what() << '\n';
+    return korvax::kExitConfiguration;
   } catch (const korvax::DosError& error) {
     std::cerr << "korvax: " << korvax::VisibleText(error.what()) << '\n';
     return error.Code();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -17,7 +18,22 @@ namespace korvax {
 int RunKorvax(Session& s, std::string_view parameter1, const std::optional<std::string>& gamePath = {},
               std::string_view gamePathSource = "--dir");
 
-void LoadConfiguration(Session& s);
+// The operator left the installation prompt with Escape: there is no game
+// directory to work on, and the run ends with the status of a missing
+// configuration (kExitConfiguration).
+struct NoGameDirectory : std::runtime_error {
+  NoGameDirectory()
+      : std::runtime_error("no game directory was given, so Korvax.CFG was not written; start korvax again to be "
+                           "asked for it, or name it with --dir DIR") {}
+};
+
+// Sets GamePath from Korvax.CFG, asking for it first when the file is
+// missing. Gives the line of the file as written, for messages that name it.
+std::string LoadConfiguration(Session& s);
+// Asks for the game directory until the answer names an existing directory
+// that holds a PLAYER.DAT (in any case), then stores it in Korvax.CFG: the
+// answer and a separator behind it, on one line. Escape stores nothing and
+// throws NoGameDirectory.
 void InstallPrompt(Session& s);
 void ShowCredits(Session& s);
 // A change the last run did not finish (an error, a kill, a power loss) left

@@ -98,7 +98,7 @@ class Checker {
       std::string name(RecordFieldOf(r.check->field)->name);
       std::string message = Collapse(std::string(r.check->message));
       AddFor("stat", record,
-             name + " is " + Thousands(r.found) + "; the repair stores " + Thousands(r.stored) + ": " + message,
+             name + " is " + GroupedNumber(r.found) + "; the repair stores " + GroupedNumber(r.stored) + ": " + message,
              {{"field", name}, {"found", r.found}, {"stored", r.stored}});
     }
   }

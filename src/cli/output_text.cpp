@@ -29,16 +29,6 @@ std::string ShownText(const Session& s, std::string_view coded) { return GlyphsU
 
 std::string ShownJsonText(const Session& s, std::string_view coded) { return JsonBytes(StripCodes(s, coded)); }
 
-std::string Thousands(std::int64_t n) {
-  std::string digits = std::to_string(n < 0 ? -n : n);
-  std::string text;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
-    text += digits[i];
-  }
-  return n < 0 ? "-" + text : text;
-}
-
 std::size_t DisplayWidth(std::string_view utf8) {
   std::size_t width = 0;
   for (char c : utf8) width += IsContinuation(c) ? 0 : 1;

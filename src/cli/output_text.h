@@ -28,9 +28,6 @@ std::string ShownJsonText(const Session& s, std::string_view coded);
 // Every byte for a JSON string, codes kept.
 std::string JsonBytes(std::string_view bytes);
 
-// The number with a comma between groups of three digits: -1,500.
-std::string Thousands(std::int64_t n);
-
 // Columns the UTF-8 text takes: one per code point.
 std::size_t DisplayWidth(std::string_view utf8);
 // At most width columns, the last one "…" when something was cut.

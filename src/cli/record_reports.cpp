@@ -55,8 +55,8 @@ int RunList(CommandRun& run, const CommandArgs& args) {
   for (std::size_t r = 0; r < g.records.size(); ++r) {
     const PlayerRecord& p = g.records[r];
     rows.push_back({std::to_string(r), ShownText(s, p.Text(field::Nickname)), ShownText(s, p.Text(field::RealName)),
-                    NumberText(p.Get(field::Level)), Thousands(p.Get(field::HitPoints)),
-                    Thousands(p.Get(field::GoldInHand)), Thousands(p.Get(field::GoldInBank)), Spouse(g, r),
+                    NumberText(p.Get(field::Level)), GroupedNumber(p.Get(field::HitPoints)),
+                    GroupedNumber(p.Get(field::GoldInHand)), GroupedNumber(p.Get(field::GoldInBank)), Spouse(g, r),
                     p.Get(field::IsPlayerDead) == kFlagYes ? "yes" : "", p.Get(field::OnNow) != 0 ? "yes" : ""});
   }
   run.out << FormatTable({{"#", true},

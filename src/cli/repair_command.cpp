@@ -67,8 +67,8 @@ int RunRepair(CommandRun& run, const CommandArgs& args) {
       const StatRepair& repair = repairs[i];
       std::string said = i < cli.dialogs.size() ? cli.dialogs[i].text : std::string(repair.check->message);
       table.rows.push_back({std::to_string(r), name,
-                      std::string(RecordFieldOf(repair.check->field)->name) + " " + Thousands(repair.found) +
-                          " -> " + Thousands(repair.stored) + ":" + ShownText(s, said)});
+                      std::string(RecordFieldOf(repair.check->field)->name) + " " + GroupedNumber(repair.found) +
+                          " -> " + GroupedNumber(repair.stored) + ":" + ShownText(s, said)});
     }
   }
   return 0;

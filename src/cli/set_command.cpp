@@ -77,9 +77,10 @@ int RunSet(CommandRun& run, const CommandArgs& args) {
     run.err << "korvax set: nothing changed.\n";
     return 1;
   }
-  if (changed == s.CurrentPlayer) return 0;
-  // Printed once the change is written: trouble on the way leaves no line
-  // that tells of a change that was not made.
+  // Even a value the record holds already is written: the game may have
+  // changed it since it was read. What changed is printed once the change is
+  // written: trouble on the way leaves no line that tells of a change that
+  // was not made.
   std::string said;
   for (const RecordField& f : kRecordFields) {
     if (!args.verbose || ValueText(changed, f) == ValueText(s.CurrentPlayer, f)) continue;

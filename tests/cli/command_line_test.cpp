@@ -85,6 +85,22 @@ TEST_F(CliFixture, ShowGivesEveryFieldAsTheScreenShowsItAndItsRawValue) {
   EXPECT_NE(out.find("Nickname            3     Arin                `$Arin\n"), std::string::npos) << out;
 }
 
+TEST_F(CliFixture, NegativeNumbersReadWithTheirSignBeforeTheGroups) {
+  std::vector<PlayerRecord> players = game.ReadPlayers();
+  players[1].Set(field::GoldInHand, -500);
+  players[1].Set(field::GoldInBank, -1500);
+  players[1].Set(field::HitPoints, -100);
+  game.WritePlayers(players);
+  ASSERT_EQ(Run({"show", "1"}), 0);
+  for (std::string line : {"HitPoints           4     -100                -100\n",
+                           "GoldInHand          M     -500                -500\n",
+                           "GoldInBank          O     -1,500              -1500\n"}) {
+    EXPECT_NE(out.find(line), std::string::npos) << line << out;
+  }
+  ASSERT_EQ(Run({"list"}), 0);
+  EXPECT_NE(out.find(" -100  -500 -1,500 "), std::string::npos) << out;
+}
+
 TEST_F(CliFixture, ACleanDirectoryChecksCleanAndCheckingChangesNothing) {
   const auto before = game.Entries();
   const std::string bytes = game.ReadFile("PLAYER.DAT");

@@ -76,6 +76,10 @@ mkdir "$WORK/fresh"
 start_korvax "$WORK/fresh"
 expect_text " Installation "
 expect_text "Enter directory path to LORD"
+type_text "$WORK/nowhere"
+keys Enter
+expect_text "$WORK/nowhere does not exist;"
+# The answer is offered again, selected: what is typed replaces it.
 type_text "$GAME"
 keys Enter
 expect_text "1 of 12 players."
@@ -83,6 +87,18 @@ printf '%s\\\r\n' "$GAME" >"$WORK/expected.cfg"
 cmp -s "$WORK/expected.cfg" "$WORK/fresh/Korvax.CFG" ||
   fail "Korvax.CFG is not the typed path, a backslash and CR LF: $(od -c "$WORK/fresh/Korvax.CFG" | head -5)"
 quit_korvax
+
+step "Escape at the installation prompt"
+mkdir "$WORK/cancelled"
+start_korvax "$WORK/cancelled"
+expect_text " Installation "
+keys Escape
+wait_until "korvax to end" has_exit_status
+[ "$(cat "$WORK/cancelled/exit_status")" = "EXIT=78" ] ||
+  fail "Escape ends with $(cat "$WORK/cancelled/exit_status"), not 78"
+expect_text "or name it with --dir DIR"
+[ ! -e "$WORK/cancelled/Korvax.CFG" ] || fail "Escape wrote a Korvax.CFG: $(od -c "$WORK/cancelled/Korvax.CFG")"
+"${TMUX_CMD[@]}" kill-server >/dev/null 2>&1
 
 step "main screen of record 0"
 start_korvax "$WORK/demo"
@@ -99,6 +115,21 @@ expect_at 19 3 "(Z) Married To    :1 Bob"
 expect_at 20 24 '(#) "Clean Slate" Player Reset'
 expect_at 23 3 "    Input key to change, or Q to quit and save."
 
+step "F1 and ? list the keys and give the screen back"
+MAIN_SCREEN=$(screen)
+keys F1
+expect_text " Main Screen Keys "
+expect_text "Delete Player"
+expect_text "the first player"
+keys Escape
+expect_gone " Main Screen Keys "
+wait_until "the main screen as it was" screen_is "$MAIN_SCREEN"
+keys '?'
+expect_text " Main Screen Keys "
+keys Enter
+expect_gone " Main Screen Keys "
+wait_until "the main screen as it was" screen_is "$MAIN_SCREEN"
+
 step "paging with ] and ["
 keys ']'
 expect_centered 2 "LORD Account Number: 2 of 12 players."
@@ -111,6 +142,12 @@ keys '['
 expect_centered 2 "LORD Account Number: 12 of 12 players."
 expect_at 3 21 "Rosalind Achebe"
 keys ']'
+expect_centered 2 "LORD Account Number: 1 of 12 players."
+
+step "Home and End"
+keys End
+expect_centered 2 "LORD Account Number: 12 of 12 players."
+keys Home
 expect_centered 2 "LORD Account Number: 1 of 12 players."
 
 step "paging with Page Down and Page Up"

@@ -176,6 +176,14 @@ TEST(PlayerRecord, MergeLaysOnlyOurChangedFieldsWholeOntoTheRecordOnDisk) {
       {"no change of ours keeps the disk", [](PlayerRecord&) {},
        [](PlayerRecord& r) { r.Set(field::Gems, 4), r.Raw()[191] = 2; },
        [](PlayerRecord& r) { r.Set(field::Gems, 4), r.Raw()[191] = 2; }},
+      // What we assigned wins even where it equals what we read.
+      {"a field we assigned its old value wins",
+       [](PlayerRecord& r) { r.Set(field::Gems, r.Get(field::Gems)); },
+       [](PlayerRecord& r) { r.Set(field::Gems, 4), r.Set(field::Charm, 3); },
+       [](PlayerRecord& r) { r.Set(field::Charm, 3); }},
+      {"a text we assigned its old value wins whole",
+       [](PlayerRecord& r) { r.SetText(field::Nickname, r.Text(field::Nickname)); },
+       [](PlayerRecord& r) { r.SetText(field::Nickname, "Zed"); }, [](PlayerRecord&) {}},
   };
   const PlayerRecord base = DistinctBytes();
   for (const Case& c : cases) {
@@ -187,6 +195,13 @@ TEST(PlayerRecord, MergeLaysOnlyOurChangedFieldsWholeOntoTheRecordOnDisk) {
     // Where nobody else wrote, the merge writes exactly our record.
     EXPECT_EQ(MergeChanges(base, base, ours), ours) << c.name;
   }
+  // The merge keeps our assignments until the record is written.
+  PlayerRecord ours = base;
+  ours.Set(field::Gems, ours.Get(field::Gems));
+  EXPECT_TRUE(MergeChanges(base, base, ours).Assigned(field::Gems.offset, 2));
+  EXPECT_FALSE(MergeChanges(base, base, ours).Assigned(field::Charm.offset, 2));
+  ours.ForgetAssignments();
+  EXPECT_FALSE(ours.Assigned(0, kPlayerRecordSize));
 }
 
 }  // namespace
