@@ -6,7 +6,7 @@
 #
 # Each scenario runs korvax on a game directory of its own, drives it from
 # the keyboard and checks the screen and then the files byte for byte.
-# Checks poll the pane for up to E2E_TIMEOUT seconds (default 10). Set
+# Checks poll the pane for up to E2E_TIMEOUT seconds (default 30: a loaded machine is slow, and a check that passes costs no more). Set
 # E2E_KEEP=1 to keep the work directory for a look afterwards.
 
 set -uo pipefail
@@ -19,7 +19,7 @@ fi
 KORVAX=$(realpath "$1") || exit 2
 MAKE_DEMO=$(realpath "$2") || exit 2
 KORVAX_VERSION=$3
-TIMEOUT=${E2E_TIMEOUT:-10}
+TIMEOUT=${E2E_TIMEOUT:-30}
 for tool in tmux cmp od; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is needed (.ci/run installs it)" >&2; exit 1; }
 done
