@@ -6,8 +6,9 @@
 #
 # Each scenario runs korvax on a game directory of its own, drives it from
 # the keyboard and checks the screen and then the files byte for byte.
-# Checks poll the pane for up to E2E_TIMEOUT seconds (default 30: a loaded machine is slow, and a check that passes costs no more). Set
-# E2E_KEEP=1 to keep the work directory for a look afterwards.
+# Checks poll the pane for up to E2E_TIMEOUT seconds (default 30: a loaded
+# machine is slow, and a check that passes costs no more). Set E2E_KEEP=1 to
+# keep the work directory for a look afterwards.
 
 set -uo pipefail
 export LC_ALL=C.UTF-8  # the pane holds UTF-8; columns below count characters
