@@ -81,6 +81,9 @@ TEST_F(CliFixture, SetRefusesWhatTheScreenRefusesAndThenChangesNothing) {
       {"LastTimeOn=3", "LastTimeOn takes nothing: the screen does not change it."},
       {"Nickname=a\u2603", "Nickname: the text holds a character the screen cannot type (\"\u2603\")."},
       {"Nickname=\u263A", "Nickname: the text holds a character the screen cannot type (\"\u263A\")."},
+      // A control byte would be carried out by a terminal that shows the name.
+      {"Nickname=a\x1b[2J", "Nickname: the text holds a character the screen cannot type (a control character)."},
+      {"WeaponName=\x7f", "WeaponName: the text holds a character the screen cannot type (a control character)."},
       // Counted in characters, not in the bytes of UTF-8.
       {"Nickname=" + std::string(20, 'z') + "\u00E9",
        "Nickname: the text is 21 characters long; Nickname holds at most 20."},

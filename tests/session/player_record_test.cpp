@@ -173,6 +173,9 @@ TEST(PlayerRecord, MergeLaysOnlyOurChangedFieldsWholeOntoTheRecordOnDisk) {
        [](PlayerRecord& r) { r.SetText(field::Nickname, "Al"); }},
       {"bytes outside the fields go one by one", [](PlayerRecord& r) { r.Raw()[190] = 1; },
        [](PlayerRecord& r) { r.Raw()[191] = 2; }, [](PlayerRecord& r) { r.Raw()[190] = 1, r.Raw()[191] = 2; }},
+      {"the bytes after the last field are carried", [](PlayerRecord& r) { r.Raw()[kPlayerRecordSize - 1] = 7; },
+       [](PlayerRecord& r) { r.Raw()[kPlayerRecordSize - 3] = 8; },
+       [](PlayerRecord& r) { r.Raw()[kPlayerRecordSize - 1] = 7, r.Raw()[kPlayerRecordSize - 3] = 8; }},
       {"no change of ours keeps the disk", [](PlayerRecord&) {},
        [](PlayerRecord& r) { r.Set(field::Gems, 4), r.Raw()[191] = 2; },
        [](PlayerRecord& r) { r.Set(field::Gems, 4), r.Raw()[191] = 2; }},
@@ -195,6 +198,18 @@ TEST(PlayerRecord, MergeLaysOnlyOurChangedFieldsWholeOntoTheRecordOnDisk) {
     // Where nobody else wrote, the merge writes exactly our record.
     EXPECT_EQ(MergeChanges(base, base, ours), ours) << c.name;
   }
+  // The last character of a full-length text belongs to its field: two such
+  // names, ours differing from what we read in that character only, are
+  // never mixed. (A record built from bytes, as an undo's, carries no
+  // assignments.)
+  PlayerRecord read = base;
+  read.SetText(field::Nickname, std::string(20, 'a'));
+  PlayerRecord ourName = read, theirName = read;
+  ourName.SetText(field::Nickname, std::string(19, 'a') + "b");
+  ourName.ForgetAssignments();
+  theirName.SetText(field::Nickname, std::string(20, 'c'));
+  EXPECT_EQ(MergeChanges(theirName, read, ourName).Text(field::Nickname), std::string(19, 'a') + "b");
+
   // The merge keeps our assignments until the record is written.
   PlayerRecord ours = base;
   ours.Set(field::Gems, ours.Get(field::Gems));
