@@ -7,8 +7,9 @@
 #   build  what `make` needs: the compiler, CMake, ncurses, CLI11, nlohmann/json,
 #          zlib
 #   test   build, and what `make test` needs: GoogleTest and tmux
-#   ci     test, and the tools some tests use when present (groff for the
-#          manual page)
+#   ci     test, and the tools some tests use when present (groff and
+#          mandoc for the manual page, lintian for the package,
+#          bash-completion for the completion)
 #
 # Each need is checked by what the build uses (a program, a header, a CMake
 # package file), not by the package's name, so a library built by hand counts.
@@ -32,6 +33,7 @@ esac
 #   header:PATH    a header under /usr/include or /usr/local/include
 #   cmake:NAME     a CMake package file NAMEConfig.cmake or NAME-config.cmake
 #   lib:NAME       a library libNAME.so or libNAME.a in the linker's usual places
+#   file:PATH      a file at that absolute path
 NEEDS=$(
   cat <<'EOF'
 build cmake              program:cmake
@@ -47,6 +49,9 @@ test  libgtest-dev       header:gtest/gtest.h
 test  libgtest-dev       lib:gtest
 test  tmux               program:tmux
 ci    groff-base         program:groff
+ci    mandoc             program:mandoc
+ci    lintian            program:lintian
+ci    bash-completion    file:/usr/share/bash-completion/bash_completion
 EOF
 )
 
@@ -73,6 +78,7 @@ present() {
       done
       return 1
       ;;
+    file) [ -e "$name" ] ;;
     cmake)
       for dir in /usr/share/cmake /usr/lib/cmake /usr/lib/*-linux-gnu/cmake \
         /usr/local/share/cmake /usr/local/lib/cmake /usr/local/lib/*-linux-gnu/cmake; do

@@ -134,11 +134,8 @@ void Report(CommandRun& run, const Session& s, const UndoOutcome& outcome) {
 int RunUndo(CommandRun& run, const CommandArgs& args) {
   if (args.positional.size() > 1) throw UsageError("undo takes at most one change ID");
   std::optional<std::uint32_t> wanted;
-  if (!args.positional.empty()) {
-    wanted = Number(args.positional[0]);
-    if (!wanted) throw UsageError("not a change ID: " + args.positional[0]);
-  }
-  CliSession cli(run.gamePath);
+  if (!args.positional.empty()) wanted = PositiveArgument(args.positional[0], "change ID");
+  CliSession cli(run);
   OpenStoreForChange(cli, run.err, run.now);
   Session& s = cli.session;
   const LogLine line = ChangeToUndo(*cli.store, wanted);

@@ -7,6 +7,7 @@
 #include "console/codes.h"
 #include "console/dialogs.h"
 #include "console/input.h"
+#include "editor/key_help.h"
 #include "editor/live_record.h"
 #include "editor/operator_change.h"
 #include "playerdb/change_journal.h"
@@ -32,10 +33,11 @@ void Toggle(Session& s, char key) {
   SaveCurrentPlayer(s);
 }
 
+// A cancelled prompt assigns nothing: the field keeps what is on disk.
 void EditNumber(Session& s, const ExtendedNumberItem& item) {
-  std::int32_t value =
-      PromptNumber(s, item.title, item.prompt, s.CurrentPlayer.Get(item.field), 0, kExtendedNumberMax);
-  s.CurrentPlayer.Set(item.field, value);
+  if (auto value = EnterNumber(s, item.title, item.prompt, s.CurrentPlayer.Get(item.field), 0, kExtendedNumberMax)) {
+    s.CurrentPlayer.Set(item.field, *value);
+  }
   SaveCurrentPlayer(s);
 }
 
@@ -123,11 +125,17 @@ std::string ExtendedFieldDisplay(Session& s, char key) {
   return text;
 }
 
+// The list of keys closes onto the screen as it was; every other key but Q
+// and Escape draws the screen again with what it changed.
 Redraw ExtendedInfoEditor(Session& s) {
+  DrawExtendedInfoScreen(s);
   for (;;) {
-    DrawExtendedInfoScreen(s);
     char key = ReadChoiceFollowingFile(s, kExtendedInfoKeys, DrawExtendedInfoScreen);
-    if (key == 'Q') break;
+    if (key == 'Q' || key == kLeaveKey) break;
+    if (key == '?') {
+      ShowExtendedInfoKeys(s);
+      continue;
+    }
     OperatorChange change(s);
     PrepareEdit(s, DrawExtendedInfoScreen);
     try {
@@ -136,6 +144,7 @@ Redraw ExtendedInfoEditor(Session& s) {
     } catch (const ChangeRefused& refusal) {
       ShowRefusedChange(s, refusal);
     }
+    DrawExtendedInfoScreen(s);
   }
   return Redraw::Screen;
 }

@@ -94,7 +94,12 @@ void RunCommand(Session& s, char key) {
   if (!handler) return;
   std::optional<OperatorChange> change;
   if (key != '$') change.emplace(s);
-  if (CommandEditsPlayer(key)) PrepareEdit(s, DrawEditorScreen);
+  if (CommandEditsPlayer(key)) {
+    PrepareEdit(s, DrawEditorScreen);
+  } else if (key == '$') {
+    // Shown as it is on disk now; its own keys announce a player in the game.
+    RefreshCurrentPlayer(s);
+  }
   const std::size_t oldWidth = ShownWidth(s, key);
   s.SaveBroughtInChanges = false;
   Redraw redraw = Redraw::Screen;
@@ -119,6 +124,18 @@ void RunCommand(Session& s, char key) {
 Redraw AdvanceOne(Session& s) {
   s.CurrentIndex = static_cast<RecordNumber>(s.CurrentIndex + 1);
   if (s.CurrentIndex > static_cast<std::uint16_t>(EditableRecords(s) - 1)) s.CurrentIndex = 0;
+  LoadCurrentPlayer(s);
+  return Redraw::Screen;
+}
+
+Redraw GoToFirstPlayer(Session& s) {
+  s.CurrentIndex = 0;
+  LoadCurrentPlayer(s);
+  return Redraw::Screen;
+}
+
+Redraw GoToLastPlayer(Session& s) {
+  s.CurrentIndex = static_cast<RecordNumber>(EditableRecords(s) - 1);
   LoadCurrentPlayer(s);
   return Redraw::Screen;
 }

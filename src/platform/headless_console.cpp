@@ -9,6 +9,7 @@ Key HeadlessConsole::ReadKey() {
 }
 
 std::optional<Key> HeadlessConsole::ReadKeyFor(int) {
+  if (std::optional<Key> key = TakePushedBack()) return key;
   if (keys_.empty()) throw KeyScriptExhausted();
   std::optional<Key> key = keys_.front();
   keys_.pop_front();

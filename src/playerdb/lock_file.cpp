@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/dos_error.h"
 #include "platform/dos_files.h"
 #include "platform/host_paths.h"
 #include "platform/timer.h"
@@ -175,6 +176,16 @@ bool KeepNewLock(std::string_view dataPath, LockSite& site, const std::string& o
   return true;
 }
 
+std::optional<std::uint32_t>& WaitLimit() {
+  static std::optional<std::uint32_t> ticks;
+  return ticks;
+}
+
+ReadOnlyLocking*& ActiveReadOnly() {
+  static ReadOnlyLocking* active = nullptr;
+  return active;
+}
+
 // Deletes the locks that stood unchanged for the whole wait; one that
 // changed after the last look is a live lock and stays.
 void RemoveStale(const std::vector<SeenLock>& stale) {
@@ -197,9 +208,37 @@ void RemoveLock(std::string_view lockPath) {
   for (const std::string& variant : HostCaseVariants(lockPath)) HostDelete(variant);
 }
 
+LockHeld::LockHeld(const std::string& lockPath)
+    : std::runtime_error("the lock file " + lockPath + " is held by a program that keeps using the file; "
+                         "gave up waiting for it") {}
+
+LockWaitLimit::LockWaitLimit(std::uint32_t ticks) : saved_(WaitLimit()) { WaitLimit() = ticks; }
+
+LockWaitLimit::~LockWaitLimit() { WaitLimit() = saved_; }
+
+ReadOnlyLocking::ReadOnlyLocking() : saved_(ActiveReadOnly()) { ActiveReadOnly() = this; }
+
+ReadOnlyLocking::~ReadOnlyLocking() { ActiveReadOnly() = saved_; }
+
+void ReadOnlyLocking::NoteStale(std::string_view dataPath, const std::string& lockHostPath) {
+  StaleLock lock{std::string(dataPath), lockHostPath.substr(lockHostPath.find_last_of('/') + 1)};
+  for (const StaleLock& seen : stale_) {
+    if (seen.dataPath == lock.dataPath && seen.lockName == lock.lockName) return;
+  }
+  stale_.push_back(std::move(lock));
+}
+
+void ReadOnlyLocking::NoteUnlocked(std::string_view dataPath) {
+  if (std::find(unlocked_.begin(), unlocked_.end(), dataPath) == unlocked_.end()) unlocked_.emplace_back(dataPath);
+}
+
 void LockFile(std::string_view dataPath) {
   LockSite site(dataPath);
-  if (auto last = LastLockPaths().find(dataPath); last != LastLockPaths().end()) {
+  ReadOnlyLocking* const readOnly = ActiveReadOnly();
+  const std::uint32_t began = TimerTicks();
+  // A lock of our own created where the last one went saves a look; a
+  // read-only look may not be able to create one, and looks first.
+  if (auto last = LastLockPaths().find(dataPath); !readOnly && last != LastLockPaths().end()) {
     const std::string own = last->second;
     if (HostTryCreateExclusive(own).value_or(false) && KeepNewLock(dataPath, site, own, true)) return;
   }
@@ -211,7 +250,15 @@ void LockFile(std::string_view dataPath) {
     std::vector<SeenLock> found = site.LocksIn(listing);
     if (found.empty()) {
       std::string own = site.OwnLockPath(listing);
-      if (HostCreateExclusive(own)) {
+      bool created = false;
+      try {
+        created = HostCreateExclusive(own);
+      } catch (const DosError& e) {
+        if (!readOnly || e.Code() != dos::kAccessDenied) throw;
+        readOnly->NoteUnlocked(dataPath);
+        return;
+      }
+      if (created) {
         if (KeepNewLock(dataPath, site, own, false)) return;
         PauseBriefly();
         continue;
@@ -224,9 +271,16 @@ void LockFile(std::string_view dataPath) {
       standing = std::move(found);
       since = TimerTicks();
     } else if (!standing.empty() && TimerTicks() - since >= LockStaleTicks) {
+      if (readOnly) {
+        for (const SeenLock& lock : standing) readOnly->NoteStale(dataPath, lock.host);
+        return;
+      }
       RemoveStale(standing);
       standing.clear();
       continue;
+    }
+    if (WaitLimit() && TimerTicks() - began >= *WaitLimit()) {
+      throw LockHeld(standing.empty() ? LockName(dataPath) : standing.front().host);
     }
     PauseBriefly();
   }

@@ -57,8 +57,8 @@ std::optional<PlayerRecord> ReadRecordIfPresent(const std::string& path, std::ui
 }
 
 // When another program has changed the record since base was read, the
-// buffer takes the record with its own unsaved changes laid onto it, and
-// base becomes the record. True when the buffer changed.
+// buffer takes the record with its own unsaved changes and assignments laid
+// onto it, and base becomes the record. True when the buffer changed.
 bool TakeFromDisk(const PlayerRecord& onDisk, PlayerRecord& buffer, PlayerRecord& base) {
   if (onDisk == base) return false;
   const PlayerRecord before = buffer;
@@ -164,6 +164,7 @@ bool WritePlayerRecord(Session& s, RecordNumber n, PlayerRecord& buffer, PlayerR
   lock.Release();
   file.Close();
   const bool broughtIn = merged != buffer;
+  merged.ForgetAssignments();
   buffer = merged;
   base = merged;
   return broughtIn;

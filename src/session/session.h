@@ -87,9 +87,9 @@ struct Session {
 
   // The record of each buffer that is written back as it was last read from
   // or written to disk. The game writes PLAYER.DAT while we edit it; a save
-  // writes only the fields in which the buffer differs from its base, so
-  // what the game changed meanwhile in the others stays. (OtherPlayer is
-  // only ever read.)
+  // writes only the fields the command assigned in the buffer (and any in
+  // which it differs from its base), so what the game changed meanwhile in
+  // the others stays. (OtherPlayer is only ever read.)
   PlayerRecord CurrentPlayerBase;
   std::array<PlayerRecord, 9> SpouseSlotBase{};
   PlayerRecord& BaseOfSlot(Slot slot) { return SpouseSlotBase[static_cast<std::size_t>(slot)]; }

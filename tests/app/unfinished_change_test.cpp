@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "cli/command_line.h"
+#include "cli/exit_status.h"
 #include "editor/main_screen.h"
 #include "platform/dos_files.h"
 #include "platform/host_calls.h"
@@ -437,7 +438,8 @@ TEST(LiveChange, ASecondEditorAndSetNeitherRollBackNorTouchAChangeInProgress) {
 
   std::ostringstream out;
   std::ostringstream err;
-  EXPECT_EQ(RunCommandLine({"--dir", dir.Path().string(), "set", "1", "Gems=9"}, out, err).exitStatus, 1);
+  EXPECT_EQ(RunCommandLine({"--dir", dir.Path().string(), "set", "1", "Gems=9"}, out, err).exitStatus,
+            kExitUnavailable);
   EXPECT_TRUE(err.str().starts_with("korvax: " + live)) << err.str();
   EXPECT_TRUE(err.str().ends_with(". Nothing changed.\n")) << err.str();
 

@@ -25,6 +25,9 @@ struct CliFixture : ::testing::Test {
   std::filesystem::path saved = std::filesystem::current_path();
   std::string out;
   std::string err;
+  // What the run takes from outside its arguments: no KORVAX_DIR unless a
+  // test sets one.
+  CommandLineContext context;
 
   void SetUp() override {
     std::filesystem::current_path(start.Path());
@@ -50,7 +53,7 @@ struct CliFixture : ::testing::Test {
   int RunRaw(const std::vector<std::string>& args) {
     std::ostringstream o;
     std::ostringstream e;
-    CommandLineOutcome outcome = RunCommandLine(args, o, e, kNow);
+    CommandLineOutcome outcome = RunCommandLine(args, o, e, kNow, context);
     out = o.str();
     err = e.str();
     return outcome.exitStatus.value_or(-1);

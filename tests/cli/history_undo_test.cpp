@@ -96,7 +96,12 @@ TEST_F(HistoryFixture, UsageErrorsAndUnknownChanges) {
       {{"history", "--limit", "many"}, 64, ""},
       {{"undo", "1", "2"}, 64, "korvax: undo takes at most one change ID"},
       {{"undo", "-3"}, 64, ""},
-      {{"undo", "x1"}, 64, "korvax: not a change ID: x1"},
+      {{"undo", "x1"}, 64, "korvax: not a change ID: x1 (1, 2, 3, ...)"},
+      {{"undo", "01"}, 64, "korvax: not a change ID: 01 (1, 2, 3, ...)"},
+      {{"undo", "0"}, 64, "korvax: not a change ID: 0 (1, 2, 3, ...)"},
+      {{"history", "--limit", "-1"}, 64, "korvax: not a count: -1 (1, 2, 3, ...)"},
+      {{"history", "--limit", "0"}, 64, "korvax: not a count: 0 (1, 2, 3, ...)"},
+      {{"history", "--limit", "1x"}, 64, "korvax: not a count: 1x (1, 2, 3, ...)"},
       {{"undo"}, 1, "korvax: no change in Korvax.LOG is left to undo."},
       {{"undo", "7"}, 1, "korvax: no change 7 in Korvax.LOG."},
   };

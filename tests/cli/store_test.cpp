@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "app/run.h"
+#include "cli/exit_status.h"
 #include "cli_fixture.h"
 #include "editor/main_screen.h"
 #include "marriage/change_marriage.h"
@@ -199,7 +200,7 @@ TEST_F(StoreFixture, AStoreThatCannotBeWrittenRefusesEveryChangeAndChangesNothin
       SCOPED_TRACE(c.refused + ", " + args[0]);
       ScopedHostCalls restore;
       testing::RefuseAccessTo(c.refused);
-      EXPECT_EQ(Run(args), 1);
+      EXPECT_EQ(Run(args), kExitNoPermission);
       EXPECT_EQ(err, "korvax: the change store cannot be written: " + c.named + "; nothing was changed\n");
       EXPECT_EQ(game.ReadPlayers(), players);
       EXPECT_EQ(game.ReadFile("Korvax.LOG"), log);
@@ -231,7 +232,7 @@ TEST_F(StoreFixture, LinksAsNoticeStoreOrNewFilesAreRefusedOrReplacedAndNothingO
   outside.WriteFile("target", "outside\r\n");
   const auto target = outside.File("target");
   std::filesystem::create_symlink(target, game.File("Korvax.LOG"));
-  EXPECT_EQ(Run({"set", "0", "Gems=9"}), 1);
+  EXPECT_EQ(Run({"set", "0", "Gems=9"}), kExitNoPermission);
   EXPECT_EQ(err, "korvax: the change store cannot be written: " + game.Path().string() +
                      "/Korvax.LOG is no file to write (it is a symbolic link); nothing was changed\n");
   std::filesystem::remove(game.File("Korvax.LOG"));
@@ -244,7 +245,7 @@ TEST_F(StoreFixture, LinksAsNoticeStoreOrNewFilesAreRefusedOrReplacedAndNothingO
   EXPECT_FALSE(game.Exists("Korvax.JNL"));
   std::filesystem::remove_all(game.File("Korvax.UND"));
   std::filesystem::create_symlink(outside.Path(), game.File("Korvax.UND"));
-  EXPECT_EQ(Run({"set", "0", "Gems=9"}), 1);
+  EXPECT_EQ(Run({"set", "0", "Gems=9"}), kExitNoPermission);
   EXPECT_NE(err.find("Korvax.UND is no directory to write (it is a symbolic link)"), std::string::npos) << err;
   std::filesystem::remove(game.File("Korvax.UND"));
   EXPECT_EQ(outside.Entries(), std::vector<std::string>{"target"});
