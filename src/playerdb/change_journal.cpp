@@ -594,9 +594,12 @@ void JournalCreate(Session& s, std::string_view path, std::string_view content) 
   Journal(s, {Kind::Create, {}, 0, std::nullopt, std::nullopt, std::string(content)}, path);
 }
 
+// A link or a pipe in a game file's place is never read through: only the
+// name goes, and nothing of what lies behind it reaches the journal.
 void JournalDelete(Session& s, std::string_view path) {
   if (!ChangeActive(s)) return;
-  Journal(s, {Kind::Delete, {}, 0, std::nullopt, std::nullopt, DosReadFile(path)}, path);
+  const std::string content = DosNotRegular(path) ? std::string() : DosReadFile(path);
+  Journal(s, {Kind::Delete, {}, 0, std::nullopt, std::nullopt, content}, path);
 }
 
 // ---- settling ----

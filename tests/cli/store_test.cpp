@@ -273,6 +273,26 @@ TEST_F(StoreFixture, LinksAsNoticeStoreOrNewFilesAreRefusedOrReplacedAndNothingO
   EXPECT_EQ(outside.ReadFile("target"), "outside\r\n");
   SettleUnfinishedChange(seth.s);
   EXPECT_FALSE(std::filesystem::is_symlink(seth.dir.File("MARBARD.DAT.korvax-new")));
+
+  // A day file planted as a link: the new day takes the link away, and
+  // nothing behind it is read into the change's image.
+  outside.WriteFile("secret", "the sysop's secret\r\n");
+  std::filesystem::create_symlink(outside.File("secret"), game.File("Info.0"));
+  testing::TestSession t(game);
+  LoadCurrentPlayer(t.session);
+  for (int i = 0; i < 10; ++i) t.console.Push(Key::Char(kEnter));
+  RunCommand(t.session, '*');
+  EXPECT_FALSE(std::filesystem::is_symlink(game.File("Info.0")));
+  EXPECT_EQ(outside.ReadFile("secret"), "the sysop's secret\r\n");
+  std::string hex;
+  for (char c : std::string("sysop's secret")) {
+    char two[3];
+    std::snprintf(two, sizeof two, "%02x", static_cast<unsigned char>(c));
+    hex += two;
+  }
+  for (const auto& e : std::filesystem::directory_iterator(game.File("Korvax.UND"))) {
+    EXPECT_EQ(game.ReadFile("Korvax.UND/" + e.path().filename().string()).find(hex), std::string::npos);
+  }
 }
 
 }  // namespace
