@@ -5,7 +5,10 @@
 #include "playerdb/game_files.h"
 
 namespace korvax {
+namespace {
 
+// True when the change store can keep a change: nothing is written that
+// cannot be logged. Else false after a box naming the store's file.
 bool StoreAllowsChange(Session& s) {
   const std::optional<ChangeStore::Problem> problem = s.Store ? s.Store->WriteProblem() : std::nullopt;
   if (!problem) return true;
@@ -14,6 +17,8 @@ bool StoreAllowsChange(Session& s) {
   ShowMessage(s, " Change Refused: ", text + ".|No changes made.");
   return false;
 }
+
+}  // namespace
 
 bool FilesAllowChange(Session& s, const std::vector<PlannedFile>& files) {
   for (const PlannedFile& f : files) {

@@ -19,8 +19,5 @@ struct PlannedFile {
 
 // True when every file allows its use; else false after the box.
 bool FilesAllowChange(Session& s, const std::vector<PlannedFile>& files);
-// True when the change store can keep a change: nothing is written that
-// cannot be logged. Else false after a box naming the store's file.
-bool StoreAllowsChange(Session& s);
 
 }  // namespace korvax

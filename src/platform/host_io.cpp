@@ -41,18 +41,6 @@ void Fail(const char* operation, const std::string& host, bool writing, int err)
   throw DosError(code, operation, host);
 }
 
-void RequireRegularFile(int fd, const std::string& host, bool writing) {
-  struct stat st;
-  if (Host().fstat(fd, &st) != 0) {
-    const int err = errno;
-    Host().close(fd);
-    Fail(writing ? "write" : "read", host, writing, err);
-  }
-  if (S_ISREG(st.st_mode)) return;
-  Host().close(fd);
-  throw DosError(dos::kAccessDenied, host + " is not a regular file");
-}
-
 bool EntryExists(const std::string& host) {
   struct stat st;
   if (Host().lstat(host.c_str(), &st) == 0) return true;

@@ -21,10 +21,6 @@ std::string ParentOf(const std::string& host);
 // tells a missing file (2) from a missing directory on the way to it (3).
 [[noreturn]] void Fail(const char* operation, const std::string& host, bool writing, int err);
 
-// Closes the descriptor and raises the DosError unless it is open on a
-// regular file: a directory, a pipe or a device is no file to write.
-void RequireRegularFile(int fd, const std::string& host, bool writing);
-
 // Whether the entry itself (a link is not followed) is there; any failure
 // but a missing entry raises.
 bool EntryExists(const std::string& host);
