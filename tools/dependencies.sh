@@ -4,7 +4,8 @@
 # .ci/run runs it the same way, so CI cannot pass where `make` would fail.
 #
 # usage: tools/dependencies.sh build|test|ci
-#   build  what `make` needs: the compiler, CMake, ncurses, CLI11, nlohmann/json
+#   build  what `make` needs: the compiler, CMake, ncurses, CLI11, nlohmann/json,
+#          zlib
 #   test   build, and what `make test` needs: GoogleTest and tmux
 #   ci     test, and the tools some tests use when present (groff and
 #          mandoc for the manual page, lintian for the package,
@@ -42,6 +43,8 @@ build libncurses-dev     header:ncursesw/curses.h
 build libncurses-dev     lib:ncursesw
 build libcli11-dev       cmake:CLI11
 build nlohmann-json3-dev cmake:nlohmann_json
+build zlib1g-dev         header:zlib.h
+build zlib1g-dev         lib:z
 test  libgtest-dev       header:gtest/gtest.h
 test  libgtest-dev       lib:gtest
 test  tmux               program:tmux

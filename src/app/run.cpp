@@ -1,5 +1,6 @@
 #include "app/run.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,14 +12,35 @@
 #include "console/dialogs.h"
 #include "console/input.h"
 #include "editor/main_screen.h"
+#include "editor/operator_change.h"
 #include "marriage/npc_files.h"
 #include "platform/dos_error.h"
 #include "playerdb/change_journal.h"
 #include "playerdb/configuration.h"
 #include "playerdb/record_access.h"
+#include "playerdb/store_move.h"
 
 namespace korvax {
 namespace {
+
+std::int64_t ClockNow() {
+  using namespace std::chrono;
+  return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// The session's store is the run's: it goes with the run.
+class StoreOfRun {
+ public:
+  explicit StoreOfRun(Session& s) : s_(s), store_(GameFilePath(s, "")), outer_(s.Store) { s.Store = &store_; }
+  ~StoreOfRun() { s_.Store = outer_; }
+  StoreOfRun(const StoreOfRun&) = delete;
+  StoreOfRun& operator=(const StoreOfRun&) = delete;
+
+ private:
+  Session& s_;
+  ChangeStore store_;
+  ChangeStore* outer_;
+};
 
 // PLAYER.DAT files of more than 255 records hold players the program cannot
 // reach: record numbers are 8 bits wide. Say so once, before editing starts.
@@ -128,15 +150,31 @@ std::string LoadConfiguration(Session& s) {
 }
 
 void SettleUnfinishedChange(Session& s) {
-  const auto change = UnfinishedChange();
-  if (!change) return;
-  const std::string text = "Korvax stopped before this change was finished:|" +
-                           StripCodes(s, change->description) +
+  const std::int64_t now = ClockNow();
+  for (const std::string& notice : OpenChangeStore(*s.Store, now)) {
+    ShowMessage(s, " Korvax Notice: ", ScreenText(notice));
+  }
+  const JournalSettlement journal = SettleJournal(s, now, true);
+  for (const std::string& notice : journal.notices) ShowMessage(s, " Korvax Notice: ", ScreenText(notice));
+  if (journal.kind == JournalSettlement::Kind::Live) {
+    std::string text = ScreenText(LiveChangeText(journal.live));
+    text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    ShowMessage(s, " Change In Progress: ",
+                text + ".|A change of yours waits a little for it to end, and is refused while it lasts.");
+    return;
+  }
+  if (journal.kind != JournalSettlement::Kind::CutOff) return;
+  const JournalChange& change = journal.cutOff;
+  const std::string what = change.description.empty() ? ScreenText(journal.cutOffWords) : change.description;
+  const std::string text = "Korvax stopped before this change was finished:|" + StripCodes(s, what) +
                            "||Roll it back? (No keeps what was written so far.)";
   const bool rollBack = AskYesNo(s, " Unfinished Change: ", text) == 1;
-  if (rollBack) RollBackChange(*change);
-  DiscardJournal();
-  if (!rollBack) ReportDisagreeingMarriages(s);
+  if (rollBack) {
+    RollBackCutOff(s, ClockNow());
+    return;
+  }
+  KeepCutOff(s, ClockNow());
+  ReportDisagreeingMarriages(s);
 }
 
 void ShowCredits(Session& s) {
@@ -161,6 +199,7 @@ int RunKorvax(Session& s, std::string_view parameter1, const std::optional<std::
   }
   BuildGamePaths(s);
   RefuseMissingGameDirectory(s, gamePath ? gamePathSource : kConfigFile, written);
+  const StoreOfRun store(s);
   SettleUnfinishedChange(s);
   LoadCurrentPlayer(s);
   WarnAboutUnreachableRecords(s);

@@ -36,9 +36,14 @@ std::string LoadConfiguration(Session& s);
 // throws NoGameDirectory.
 void InstallPrompt(Session& s);
 void ShowCredits(Session& s);
-// A change the last run did not finish (an error, a kill, a power loss) left
-// its journal: named in a box, its writes are rolled back on Yes and kept on
-// No, and the journal goes. Runs before any record is read.
+// Opens the session's change store (an older one of the start directory
+// moved in, new files of a killed run removed) and settles a journal left
+// there, before any record is read: a change the last run did not finish
+// (an error, a kill, a power loss) is logged as recovered when all of it
+// was written, or gone when none was; one cut off part way is named in a
+// box, its writes are rolled back on Yes and kept on No, and the log says
+// which. Another Korvax's change in progress is named in a box and left
+// alone. What was set aside or recovered is told in a box.
 void SettleUnfinishedChange(Session& s);
 
 }  // namespace korvax

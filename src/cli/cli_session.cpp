@@ -1,5 +1,7 @@
 #include "cli/cli_session.h"
 
+#include <ostream>
+
 #include "cli/exit_status.h"
 #include "cli/game_snapshot.h"
 #include "cli/output_text.h"
@@ -7,6 +9,7 @@
 #include "playerdb/configuration.h"
 #include "playerdb/game_files.h"
 #include "playerdb/record_access.h"
+#include "playerdb/store_move.h"
 #include "platform/cp437.h"
 #include "platform/dos_error.h"
 #include "session/text.h"
@@ -59,6 +62,8 @@ CliSession::CliSession(const CommandRun& run) : session(console) {
   }
   BuildGamePaths(session);
   RequireGameDirectory(session, source);
+  store.emplace(GameFilePath(session, ""));
+  session.Store = &*store;
 }
 
 void RequireServedRecord(std::size_t record, std::size_t served, const std::string& doing) {
@@ -68,12 +73,27 @@ void RequireServedRecord(std::size_t record, std::size_t served, const std::stri
   throw CommandFailure("no record " + std::to_string(record) + " to " + doing + ": " + records);
 }
 
-void RequireNoUnfinishedChange() {
-  if (!FileExists(JournalFile())) return;
-  const std::vector<JournalChange> changes = ParseJournal(ReadWholeFile(JournalFile()));
-  const std::string what = changes.empty() ? std::string() : " (" + GlyphsUtf8(changes.front().description) + ")";
-  throw CommandFailure("Korvax.JNL holds a change that was cut off before it was finished" + what +
-                       "; start the editor here to roll it back or keep it, then run this again. Nothing changed.");
+void OpenStoreToRead(CliSession& cli, std::ostream& err, std::int64_t now) {
+  for (const std::string& notice : OpenChangeStore(*cli.store, now)) err << "korvax: " << notice << '\n';
+}
+
+void OpenStoreForChange(CliSession& cli, std::ostream& err, std::int64_t now) {
+  OpenStoreToRead(cli, err, now);
+  const JournalSettlement journal = SettleJournal(cli.session, now, true);
+  for (const std::string& notice : journal.notices) err << "korvax: " << notice << '\n';
+  if (journal.kind == JournalSettlement::Kind::Live) {
+    throw ChangeInProgress(LiveChangeText(journal.live) + ". Nothing changed.");
+  }
+  if (journal.kind == JournalSettlement::Kind::CutOff) {
+    LeaveCutOff(cli.session);
+    const std::string what =
+        journal.cutOff.words.empty() ? GlyphsUtf8(journal.cutOff.description) : journal.cutOffWords;
+    throw CommandFailure("Korvax.JNL holds a change that was cut off before it was finished (" + what + "); start the editor on this game to roll it back or keep it, then run this again. "
+                         "Nothing changed.");
+  }
+  if (std::optional<ChangeStore::Problem> problem = cli.store->WriteProblem()) {
+    throw StoreUnwritable(problem->text, problem->dosCode);
+  }
 }
 
 std::string GamePathFromHost(const std::string& hostDir) {

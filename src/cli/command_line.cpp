@@ -11,6 +11,7 @@
 #include "cli/cli_session.h"
 #include "cli/commands.h"
 #include "platform/dos_error.h"
+#include "playerdb/change_store.h"
 #include "playerdb/configuration.h"
 #include "playerdb/game_files.h"
 #include "playerdb/lock_file.h"
@@ -168,6 +169,13 @@ CommandLineOutcome Exit(int status) { return {status, {}, {}, {}}; }
 
 // Runs the command, its trouble told on standard error and turned into the
 // status of the table.
+// The change store could not keep a change, so none was made: this user
+// may not write it (77), or it cannot be created (73) or written (74).
+int StoreExitStatus(const StoreUnwritable& e) {
+  if (e.dosCode == dos::kAccessDenied) return kExitNoPermission;
+  return e.dosCode == dos::kWriteError ? kExitIoError : kExitCannotCreate;
+}
+
 int RunChosen(const Command& command, CommandRun& run, const CommandArgs& args, std::ostream& err) {
   try {
     return command.run(run, args);
@@ -182,6 +190,15 @@ int RunChosen(const Command& command, CommandRun& run, const CommandArgs& args, 
   } catch (const LockHeld& e) {
     err << "korvax: " << VisibleText(e.what()) << '\n';
     return kExitUnavailable;
+  } catch (const StoreUnwritable& e) {
+    err << "korvax: " << VisibleText(e.what()) << '\n';
+    return StoreExitStatus(e);
+  } catch (const ChangeInProgress& e) {
+    err << "korvax: " << VisibleText(e.what()) << '\n';
+    return kExitUnavailable;
+  } catch (const ChangeRefused& e) {
+    err << "korvax: " << VisibleText(e.what()) << '\n';
+    return kExitFindings;
   } catch (const DosError& e) {
     err << "korvax: " << VisibleText(e.what()) << '\n';
     return ExitStatusOf(e);

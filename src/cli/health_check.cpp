@@ -6,6 +6,7 @@
 #include "cli/output_text.h"
 #include "console/input.h"
 #include "playerdb/change_journal.h"
+#include "playerdb/store_move.h"
 #include "playerdb/lock_file.h"
 #include "playerdb/record_access.h"
 #include "platform/timer.h"
@@ -259,17 +260,48 @@ class Checker {
     }
   }
 
-  // A journal left behind: a change was cut off, and only the editor
-  // settles it.
-  void CheckUnfinishedChange() {
-    if (!FileExists(JournalFile())) return;
-    const std::vector<JournalChange> changes = ParseJournal(ReadWholeFile(JournalFile()));
-    const std::string what = changes.empty() ? "" : ": " + GlyphsUtf8(changes.front().description);
-    Add("unfinished-change", std::nullopt, "Korvax.JNL",
-        "a change was cut off before it was finished" + what +
-            ". Start the editor here to roll it back or keep it; until then set, repair and undo refuse.",
-        {{"file", "Korvax.JNL"},
-         {"description", changes.empty() ? "" : JsonBytes(changes.front().description)}});
+  // Korvax's own store: a journal left behind (of a change in progress in
+  // another Korvax, or of one that was cut off, which the next start settles),
+  // or one that is not to be applied; files set aside as damaged; a store of
+  // an older Korvax in the start directory, to be moved in.
+  void CheckStore(const ChangeStore& store, const DirectoryListing& gameListing) {
+    const JournalLook journal = LookAtJournal(store);
+    if (journal.present && journal.read.state == ReadJournal::State::Damaged) {
+      Add("journal-damaged", std::nullopt, "Korvax.JNL",
+          "Korvax.JNL is not to be applied: " + journal.read.damage + ". The next start sets it aside.",
+          {{"file", "Korvax.JNL"}, {"damage", journal.read.damage}});
+    } else if (journal.present && journal.read.state == ReadJournal::State::Whole) {
+      const JournalChange& c = journal.read.change;
+      const std::string words = c.words.empty() ? GlyphsUtf8(c.description) : c.WordsAt(c.entries.size());
+      if (journal.live) {
+        Add("change-in-progress", std::nullopt, "Korvax.JNL",
+            LiveChangeText({c.pid, c.host, words}) + ".",
+            {{"file", "Korvax.JNL"}, {"pid", c.pid}, {"host", c.host}, {"description", JsonBytes(c.description)}});
+      } else {
+        Add("unfinished-change", std::nullopt, "Korvax.JNL",
+            "a change was cut off before it was finished: " + words +
+                ". Start the editor on this game to settle it; until then set, repair and undo may refuse.",
+            {{"file", "Korvax.JNL"}, {"description", JsonBytes(c.description)}});
+      }
+    }
+    std::vector<std::string> setAside;
+    for (const DirectoryEntry& e : gameListing.entries) {
+      if (IsSetAsideName(e.name)) setAside.push_back(e.name);
+    }
+    for (const std::string& name : ListNames(store.UndoDirectory())) {
+      if (IsSetAsideName(name)) setAside.push_back("Korvax.UND/" + name);
+    }
+    for (const std::string& name : setAside) {
+      Add("store-set-aside", std::nullopt, name,
+          name + " was set aside: it was damaged, foreign or of an older format, and was not applied.",
+          {{"file", name}});
+    }
+    if (std::optional<std::string> old = OldStoreToMoveIn(store)) {
+      Add("store-in-start-directory", std::nullopt, *old,
+          "the start directory holds a change store of an older Korvax; the next command that changes files, "
+          "history or the editor moves it into the game directory.",
+          {{"directory", *old}});
+    }
   }
 
   // Whether the read found the lock standing unchanged through its wait.
@@ -332,7 +364,7 @@ HealthReport CheckGameDirectory(Session& s, const DirectoryListing& startDirecto
   for (std::size_t r = 0; r < g.records.size(); ++r) c.CheckSpouse(r);
   c.CheckSharedSpouses();
   c.CheckNpcFiles();
-  c.CheckUnfinishedChange();
+  c.CheckStore(*s.Store, gameListing);
   // Locks as they were before this run read anything.
   c.CheckLocks(same ? startDirectory : gameListing, prefix, true, same, now, readOnly);
   if (!same) c.CheckLocks(startDirectory, prefix, false, true, now, readOnly);

@@ -45,8 +45,8 @@ int RunRepair(CommandRun& run, const CommandArgs& args) {
   }
   const std::optional<std::size_t> only =
       args.all ? std::nullopt : std::optional<std::size_t>(RecordArgument(args.positional[0]));
-  RequireNoUnfinishedChange();
   CliSession cli(run);
+  OpenStoreForChange(cli, run.err, run.now);
   Session& s = cli.session;
   s.PlayerPath = PlayerFilePath(s);
   const std::uint16_t served = EditableRecords(s);
@@ -59,8 +59,8 @@ int RunRepair(CommandRun& run, const CommandArgs& args) {
     if (repairs.empty()) continue;
     const std::string name = ShownText(s, s.CurrentPlayer.Text(field::Nickname));
     cli.dialogs.clear();
-    OperatorChange change;
-    NameChange("repair", true);
+    OperatorChange change(s);
+    NameChange(s, "repair", true);
     ValidateStats(s);
     change.Finish(s, s.CurrentIndex, s.CurrentPlayer.Text(field::Nickname), run.now);
     for (std::size_t i = 0; i < repairs.size(); ++i) {

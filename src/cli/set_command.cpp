@@ -57,8 +57,8 @@ int RunSet(CommandRun& run, const CommandArgs& args) {
     assignments.push_back(std::move(a));
   }
 
-  RequireNoUnfinishedChange();
   CliSession cli(run);
+  OpenStoreForChange(cli, run.err, run.now);
   Session& s = cli.session;
   s.PlayerPath = PlayerFilePath(s);
   const std::uint16_t served = EditableRecords(s);
@@ -87,8 +87,8 @@ int RunSet(CommandRun& run, const CommandArgs& args) {
     said += "record " + std::to_string(record) + ": " + std::string(f.name) + " " + ValueText(s.CurrentPlayer, f) +
             " -> " + ValueText(changed, f) + '\n';
   }
-  OperatorChange change;
-  NameChange("set", true);
+  OperatorChange change(s);
+  NameChange(s, "set", true);
   const std::string name = s.CurrentPlayer.Text(field::Nickname);
   s.CurrentPlayer = changed;
   SaveCurrentPlayer(s);

@@ -100,7 +100,7 @@ void RunExtendedCommand(Session& s, char key) {
     Toggle(s, '1');
     Toggle(s, '7');
   } else if (key == 'A') {
-    NameChange("repair", true);
+    NameChange(s, "repair", true);
     ValidateStats(s);
   } else {
     Toggle(s, key);
@@ -136,10 +136,14 @@ Redraw ExtendedInfoEditor(Session& s) {
       ShowExtendedInfoKeys(s);
       continue;
     }
-    OperatorChange change;
+    OperatorChange change(s);
     PrepareEdit(s, DrawExtendedInfoScreen);
-    RunExtendedCommand(s, key);
-    change.Finish(s, s.CurrentIndex, s.CurrentPlayer.Text(field::Nickname));
+    try {
+      RunExtendedCommand(s, key);
+      change.Finish(s, s.CurrentIndex, s.CurrentPlayer.Text(field::Nickname));
+    } catch (const ChangeRefused& refusal) {
+      ShowRefusedChange(s, refusal);
+    }
     DrawExtendedInfoScreen(s);
   }
   return Redraw::Screen;

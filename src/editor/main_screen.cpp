@@ -87,12 +87,13 @@ void EditorLoop(Session& s) {
 
 // The width of a value repainted in place is taken before its command
 // changes it, so the blanks cover the old value whole. Each command is one
-// change in the log, except Extended Info, whose keys each make their own.
+// change in the log, except Extended Info, whose keys each make their own;
+// one refused before its first write leaves the player as on disk.
 void RunCommand(Session& s, char key) {
   CommandHandler handler = CommandForKey(key);
   if (!handler) return;
   std::optional<OperatorChange> change;
-  if (key != '$') change.emplace();
+  if (key != '$') change.emplace(s);
   if (CommandEditsPlayer(key)) {
     PrepareEdit(s, DrawEditorScreen);
   } else if (key == '$') {
@@ -101,8 +102,16 @@ void RunCommand(Session& s, char key) {
   }
   const std::size_t oldWidth = ShownWidth(s, key);
   s.SaveBroughtInChanges = false;
-  Redraw redraw = handler(s);
-  if (change) change->Finish(s, s.CurrentIndex, s.CurrentPlayer.Text(field::Nickname));
+  Redraw redraw = Redraw::Screen;
+  try {
+    redraw = handler(s);
+    if (change) change->Finish(s, s.CurrentIndex, s.CurrentPlayer.Text(field::Nickname));
+  } catch (const ChangeRefused& refusal) {
+    change.reset();
+    ShowRefusedChange(s, refusal);
+    DrawEditorScreen(s);
+    return;
+  }
   // The game's changes a save took in show as well as the command's own.
   if (s.SaveBroughtInChanges) redraw = Redraw::Screen;
   switch (redraw) {

@@ -99,7 +99,7 @@ std::vector<std::string> DeletePlayerDayFiles(Session& s) {
   for (const std::string& path : {InfoFile(s), BatchFile(s)}) {
     if (!FileExists(path)) continue;
     const std::optional<std::string> problem = CheckRemovable(path);
-    if (!problem && DeleteFileIfPresent(path) != 1) continue;
+    if (!problem && DeleteFileIfPresent(s, path) != 1) continue;
     left.push_back(FileName(path) + (problem ? " (" + *problem + ")" : ""));
   }
   return left;
@@ -121,9 +121,9 @@ Redraw NewDayForPlayer(Session& s) {
   // change, checked before the first step. The day files are no part of
   // that check; a new day runs whether or not they go.
   if (!FilesAllowChange(s, {{PlayerFilePath(s), PlannedFile::Use::Write}})) return Redraw::Nothing;
-  ChangeScope change("new day for " + s.CurrentPlayer.Text(field::Nickname) + " (#" + NumberText(s.CurrentIndex) +
+  ChangeScope change(s, "new day for " + s.CurrentPlayer.Text(field::Nickname) + " (#" + NumberText(s.CurrentIndex) +
                      ")");
-  NameChange("New Day", false);
+  NameChange(s, "New Day", false);
   RestoreHitPoints(s.CurrentPlayer);
   ResetNegativeGems(s);
   CapMoneyAndExperience(s.CurrentPlayer);

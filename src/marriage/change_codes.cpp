@@ -57,7 +57,7 @@ void Cleanup(Session& s, const Character& npc) {
   if (s.DebugMode) {
     ShowMessage(s, "NPC Divorce Cleanup: ", " Manually deleted " + std::string(npc.fileName) + " file.");
   }
-  DeleteFileIfPresent(path);
+  DeleteFileIfPresent(s, path);
 }
 
 // Only when the marriage took place: the same-sex question inside
@@ -77,7 +77,7 @@ const Character& OtherThan(const Character& npc) { return npc.kind == NpcKind::V
 void DropOtherNpcMarriage(Session& s, const Request& q, RecordNumber player, const std::string& name,
                           const Character& other) {
   if (s.CurrentPlayer.Get(field::MarriedTo) != q.requested || other.check(s) != player) return;
-  DeleteFileIfPresent(s.*other.path);
+  DeleteFileIfPresent(s, s.*other.path);
   s.*other.spouse = std::nullopt;
   ShowMessage(s, " Korvax Advisory:", " " + name + " was married to " + std::string(other.name) +
                                           " as well; that marriage is deleted.");
@@ -384,7 +384,7 @@ void CarryOut(Session& s, const MarriageRequest& q, ChangeCode code) {
 
 void CarryOutChange(Session& s, const MarriageRequest& q, ChangeCode code) {
   if (RefuseMissingSpouse(s, q, code)) return;
-  ChangeScope change(Description(s, q, code));
+  ChangeScope change(s, Description(s, q, code));
   CarryOut(s, q, code);
   change.Commit();
 }

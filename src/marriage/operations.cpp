@@ -70,7 +70,7 @@ void DivorceTwoPlayers(Session& s, RecordNumber a, RecordNumber b) {
 void DivorcePlayerFromNpc(Session& s, PlayerRecord& player, RecordNumber a, RecordNumber b,
                           const Character& npc) {
   const std::string nameA = Nick(player);
-  DeleteFileIfPresent(s.*npc.path);
+  DeleteFileIfPresent(s, s.*npc.path);
   NewsDivorce(s, nameA, npc.name);
   MailDivorceNotice(s, a, nameA, b, npc.name);
   Divorced(player);
@@ -112,7 +112,7 @@ void ConfirmPlayerDivorce(Session& s, RecordNumber a, RecordNumber b) {
     return;
   }
   if (!MarriageFilesAllow(s, {a, DivorceMailTo(b, s.InSlot(Slot::Spouse))}, {})) return;
-  ChangeScope change("divorced " + Nick(s.CurrentPlayer) + " (#" + NumberText(a) + ") from " +
+  ChangeScope change(s, "divorced " + Nick(s.CurrentPlayer) + " (#" + NumberText(a) + ") from " +
                      Nick(s.InSlot(Slot::Spouse)) + " (#" + NumberText(b) + ")");
   ApplyDivorce(s, a, b, DivorceCase::CurrentFromPlayer, NpcKind::None);
   change.Commit();
@@ -130,7 +130,7 @@ void DivorceFromNpc(Session& s, RecordNumber player, Divorcee who, NpcKind npc) 
   const std::string name = Nick(current ? s.CurrentPlayer : s.InSlot(Slot::SecondParty));
   ShowMessage(s, " Player Charm Change: ", "Charm points of " + name + " dropped by 50%.");
   const std::string path = GameFilePath(s, character->fileName);
-  DeleteFileIfPresent(path);
+  DeleteFileIfPresent(s, path);
   if (FileExists(path)) ShowMessage(s, " NPC Divorce Failure: ", "Failed to erase NPC file!");
   RedrawMainScreen(s);
   ShowMessage(s, "NPC Divorce Info: ", std::string(character->fileName) + " file has been deleted.");
@@ -159,7 +159,7 @@ void MarryNpc(Session& s, RecordNumber a) {
   }
   const Character& npc = sex == kMale ? kViolet : kSethAble;
   const std::string path = GameFilePath(s, npc.fileName);
-  if (!CreateNewFile(path, NumberText(s.CurrentIndex) + "\r\n")) return;
+  if (!CreateNewFile(s, path, NumberText(s.CurrentIndex) + "\r\n")) return;
   s.CurrentPlayer.Set(field::MarriedTo, -1);
   SaveCurrentPlayer(s);
   const std::string name = Nick(s.CurrentPlayer);

@@ -13,6 +13,7 @@ int RealOpen(const char* path, int flags, mode_t mode) { return ::open(path, fla
 int RealStat(const char* path, struct stat* st) { return ::stat(path, st); }
 int RealLstat(const char* path, struct stat* st) { return ::lstat(path, st); }
 int RealFstat(int fd, struct stat* st) { return ::fstat(fd, st); }
+int RealLock(int fd, int command, struct flock* range) { return ::fcntl(fd, command, range); }
 
 int RealListDirectory(const char* path, std::vector<std::string>& names) {
   DIR* d = ::opendir(path);
@@ -38,7 +39,7 @@ int RealListDirectory(const char* path, std::vector<std::string>& names) {
 HostCalls& Host() {
   static HostCalls calls{RealOpen,  ::read,  ::write,           ::close,   ::unlink, RealStat,
                          RealLstat, RealFstat, ::lseek, RealListDirectory, ::rename, ::link,
-                         ::fsync,   ::ftruncate, ::access, ::mkdir};
+                         ::fsync,   ::ftruncate, ::access, ::mkdir, RealLock, ::fchmod, ::rmdir, ::getcwd};
   return calls;
 }
 

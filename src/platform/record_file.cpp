@@ -14,9 +14,12 @@
 namespace korvax {
 namespace {
 
+// Every write and every count looks at the size first, so no record is
+// written into a pipe or a device that took the file's name.
 off_t FileSize(int fd, const std::string& host, bool writing) {
   struct stat st;
   if (Host().fstat(fd, &st) != 0) Fail(writing ? "write" : "read", host, writing, errno);
+  if (!S_ISREG(st.st_mode)) throw DosError(dos::kAccessDenied, host + " is not a regular file");
   return st.st_size;
 }
 
@@ -26,7 +29,10 @@ RecordFile::RecordFile(std::string_view dosPath, std::size_t recordSize)
     : RecordFile(HostFile{HostPath(dosPath)}, recordSize) {}
 
 RecordFile::RecordFile(HostFile file, std::size_t recordSize)
-    : host_(std::move(file.path)), recordSize_(recordSize), fd_(OpenHost(host_, O_RDWR, "open", true)) {}
+    : host_(std::move(file.path)),
+      recordSize_(recordSize),
+      // Never through a link; a pipe must not stall the open or a read.
+      fd_(OpenHost(host_, O_RDWR | O_NOFOLLOW | O_NONBLOCK, "open", true)) {}
 
 RecordFile::~RecordFile() {
   if (fd_ >= 0) Host().close(fd_);

@@ -30,20 +30,22 @@ std::string ReadFileHead(std::string_view path, std::size_t maxBytes) { return R
 
 std::string ReadWholeFile(std::string_view path) { return ReadLocked(path, std::nullopt); }
 
-bool CreateNewFile(std::string_view path, std::string_view content) {
+bool CreateNewFile(Session& s, std::string_view path, std::string_view content) {
   if (FileExists(path)) return false;
+  PrepareChangeWrite(s);
   LockGuard lock(path);
-  JournalCreate(path, content);
+  JournalCreate(s, path, content);
   bool created = DosPutWholeFile(path, content, false);
   lock.Release();
   return created;
 }
 
-void AppendLines(std::string_view path, const std::vector<std::string>& lines) {
+void AppendLines(Session& s, std::string_view path, const std::vector<std::string>& lines) {
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
+  PrepareChangeWrite(s);
   LockGuard lock(path);
-  JournalAppend(path, bytes);
+  JournalAppend(s, path, bytes);
   DosAppend(path, bytes);
   lock.Release();
 }
@@ -64,9 +66,12 @@ DirectoryListing ListDirectory(std::string_view dosDir) {
   return listing;
 }
 
-std::uint8_t DeleteFileIfPresent(std::string_view path) {
+std::vector<std::string> ListNames(std::string_view dosDir) { return DosListNames(dosDir); }
+
+std::uint8_t DeleteFileIfPresent(Session& s, std::string_view path) {
   if (!FileExists(path)) return 255;
-  JournalDelete(path);
+  PrepareChangeWrite(s);
+  JournalDelete(s, path);
   return DosTryDelete(path) ? 0 : 1;
 }
 
@@ -79,7 +84,12 @@ std::optional<std::string> Reason(int problem) {
 
 }  // namespace
 
-std::optional<std::string> CheckWritable(std::string_view path) { return Reason(DosWriteProblem(path)); }
+std::optional<std::string> CheckWritable(std::string_view path) {
+  // A link or a pipe in a game file's place is no file to write; a
+  // directory is refused as DOS refused it.
+  if (std::optional<std::string> odd = DosNotRegular(path); odd && *odd != kIsDirectory) return odd;
+  return Reason(DosWriteProblem(path));
+}
 
 std::optional<std::string> CheckRemovable(std::string_view path) { return Reason(DosRemoveProblem(path)); }
 

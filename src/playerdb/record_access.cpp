@@ -36,10 +36,10 @@ PlayerRecord::Bytes ReadRecordAt(const std::string& path, std::uint32_t n, std::
 // Within a change, the record as it is on disk (none for a record added)
 // and the bytes about to replace it go to the journal first, both read under
 // the same lock as the write.
-void JournalRecord(const std::string& path, std::uint32_t n, const std::optional<PlayerRecord::Bytes>& before,
-                   const PlayerRecord::Bytes& after) {
-  if (!ChangeActive()) return;
-  JournalRecordWrite(path, n, before ? std::optional<std::span<const std::uint8_t>>(*before) : std::nullopt, after);
+void JournalRecord(Session& s, const std::string& path, std::uint32_t n,
+                   const std::optional<PlayerRecord::Bytes>& before, const PlayerRecord::Bytes& after) {
+  if (!ChangeActive(s)) return;
+  JournalRecordWrite(s, path, n, before ? std::optional<std::span<const std::uint8_t>>(*before) : std::nullopt, after);
 }
 
 // Record n, or none when the file has no such record, in one access.
@@ -141,6 +141,7 @@ void ReadPlayerRecord(Session& s, std::int32_t n, PlayerRecord& into) {
 }
 
 bool WritePlayerRecord(Session& s, RecordNumber n, PlayerRecord& buffer, PlayerRecord& base) {
+  PrepareChangeWrite(s);
   LockGuard lock(s.PlayerPath);
   RecordFile file(lock.File(), kPlayerRecordSize);
   PlayerRecord merged = buffer;
@@ -154,7 +155,7 @@ bool WritePlayerRecord(Session& s, RecordNumber n, PlayerRecord& buffer, PlayerR
   }
   // The record as it will be written is final here: within a change it
   // goes to the journal, under the same lock, before any byte reaches the disk.
-  JournalRecord(s.PlayerPath, n, onDisk, merged.Raw());
+  JournalRecord(s, s.PlayerPath, n, onDisk, merged.Raw());
   if (onDisk) {
     file.Write(n, merged.Raw(), *onDisk);
   } else {
@@ -169,9 +170,10 @@ bool WritePlayerRecord(Session& s, RecordNumber n, PlayerRecord& buffer, PlayerR
   return broughtIn;
 }
 
-std::optional<PlayerRecord> TakeRecordBack(std::string_view path, std::uint32_t record, const PlayerRecord& written,
-                                           const PlayerRecord& before) {
+std::optional<PlayerRecord> TakeRecordBack(Session& s, std::string_view path, std::uint32_t record,
+                                           const PlayerRecord& written, const PlayerRecord& before) {
   if (!FileExists(path)) return std::nullopt;
+  PrepareChangeWrite(s);
   std::optional<PlayerRecord> found;
   LockGuard lock(path);
   RecordFile file(path, kPlayerRecordSize);
@@ -180,7 +182,7 @@ std::optional<PlayerRecord> TakeRecordBack(std::string_view path, std::uint32_t 
     file.Read(record, found->Raw());
     const PlayerRecord restored = RestoreUnchanged(*found, written, before);
     if (restored != *found) {
-      JournalRecordWrite(path, record, std::span<const std::uint8_t>(found->Raw()), restored.Raw());
+      JournalRecordWrite(s, path, record, std::span<const std::uint8_t>(found->Raw()), restored.Raw());
       file.Write(record, restored.Raw());
     }
   }

@@ -63,8 +63,8 @@ bool WritePlayerRecord(Session& s, RecordNumber n, PlayerRecord& buffer, PlayerR
 // journal within a change, when that changed anything. What the game wrote
 // since stays. The record as it was found; none when the file holds it no
 // longer.
-std::optional<PlayerRecord> TakeRecordBack(std::string_view path, std::uint32_t record, const PlayerRecord& written,
-                                           const PlayerRecord& before);
+std::optional<PlayerRecord> TakeRecordBack(Session& s, std::string_view path, std::uint32_t record,
+                                           const PlayerRecord& written, const PlayerRecord& before);
 
 // The path the record operations use: GamePath + "PLAYER.DAT", where a
 // GamePath of exactly one blank means the current directory.

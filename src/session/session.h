@@ -14,6 +14,8 @@
 
 namespace korvax {
 
+class ChangeStore;
+
 // The part each spouse slot plays: the marriage code always keeps the same
 // kind of party in the same slot.
 enum class Slot : std::uint8_t {
@@ -111,6 +113,11 @@ struct Session {
 
   // The label of main-screen item H, kept between drawings.
   std::string SeenVioletOrBardLabel;
+
+  // The game's change store (playerdb/change_store.h), owned by whoever
+  // runs the session: the start-up sequence, a command of the command line,
+  // a test. Every change of the game files is made through it.
+  ChangeStore* Store = nullptr;
 
   // When set, every dialog shown is appended here; tests read it back.
   std::vector<DialogEvent>* DialogLog = nullptr;

@@ -9,6 +9,7 @@
 #include "cli/output_text.h"
 #include "playerdb/change_journal.h"
 #include "playerdb/change_log.h"
+#include "playerdb/journal_format.h"
 #include "support/game_dir.h"
 
 namespace korvax::testing {
@@ -30,11 +31,6 @@ struct CliFixture : ::testing::Test {
 
   void SetUp() override {
     std::filesystem::current_path(start.Path());
-    // Korvax's own files in the start directory, whatever a test before
-    // this one in the same process pointed them at.
-    JournalFile() = "Korvax.JNL";
-    ChangeLogFile() = "Korvax.LOG";
-    UndoImageDirectory() = "Korvax.UND";
     PlayerRecord arin = MakePlayer("`$Arin", "Arin Vale");
     arin.Set(field::MarriedTo, 1);
     PlayerRecord bryn = MakePlayer("Bryn", "Bryn Holt", kFemale);

@@ -58,7 +58,7 @@ TEST_F(CliFixture, SetChangesOnlyItsFieldsBytesWithinTheScreensRules) {
     c.check(after);
     game.WritePlayers({game.ReadPlayer(0), before, game.ReadPlayer(2)});
   }
-  EXPECT_EQ(game.Entries(), std::vector<std::string>{"PLAYER.DAT"});
+  EXPECT_EQ(testing::GameEntries(game), std::vector<std::string>{"PLAYER.DAT"});
 }
 
 TEST_F(CliFixture, SetRefusesWhatTheScreenRefusesAndThenChangesNothing) {
@@ -97,7 +97,7 @@ TEST_F(CliFixture, SetRefusesWhatTheScreenRefusesAndThenChangesNothing) {
   }
   EXPECT_EQ(Run({"set", "3", "Level=2"}), 1);
   EXPECT_EQ(err, "korvax: no record 3 to change: the records are numbered 0 to 2\n");
-  EXPECT_EQ(game.Entries(), std::vector<std::string>{"PLAYER.DAT"});
+  EXPECT_EQ(testing::GameEntries(game), std::vector<std::string>{"PLAYER.DAT"});
 }
 
 TEST_F(CliFixture, SetListsEveryFieldAndSaysWhatItChangedWhenAsked) {
@@ -140,7 +140,7 @@ TEST_F(CliFixture, RepairMakesTheScreensRepairsAndPrintsThemQuietWhenClean) {
   EXPECT_EQ(game.ReadPlayer(0).Get(field::Level), 12);
   EXPECT_EQ(game.ReadPlayer(1), untouched);
   EXPECT_EQ(game.ReadPlayer(2).Get(field::ThiefUses), 3);
-  EXPECT_EQ(game.Entries(), std::vector<std::string>{"PLAYER.DAT"});
+  EXPECT_EQ(testing::GameEntries(game), std::vector<std::string>{"PLAYER.DAT"});
   EXPECT_EQ(Run({"repair", "9"}), 1);
 }
 
@@ -153,8 +153,10 @@ TEST_F(CliFixture, RepairThatFailsHalfWaySaysWhatItRepairedBefore) {
   players[2].Set(field::Gems, -1);
   game.WritePlayers(players);
   ScopedHostCalls host;
+  static std::filesystem::path log;
+  log = game.File("Korvax.LOG");
   Host().open = [](const char* path, int flags, mode_t mode) {
-    if (std::string_view(path).ends_with("/PLAYER.DAT") && std::filesystem::exists("Korvax.LOG")) {
+    if (std::string_view(path).ends_with("/PLAYER.DAT") && std::filesystem::exists(log)) {
       errno = EACCES;
       return -1;
     }

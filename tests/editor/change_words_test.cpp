@@ -16,7 +16,7 @@ using testing::MarriageWorld;
 
 // The text of the last line of the change log, behind its time and ID.
 std::string LastLogText(const MarriageWorld& w) {
-  std::istringstream log(w.t.startDir.ReadFile("Korvax.LOG"));
+  std::istringstream log(w.dir.ReadFile("Korvax.LOG"));
   std::string line;
   for (std::string l; std::getline(log, l);) line = l;
   if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -15,6 +15,7 @@
 #include "editor/main_screen.h"
 #include "platform/host_calls.h"
 #include "platform/record_file.h"
+#include "playerdb/change_store.h"
 #include "playerdb/lock_file.h"
 #include "playerdb/record_access.h"
 #include "support/game_dir.h"
@@ -152,6 +153,8 @@ struct GameAtTheNextKey : HeadlessConsole {
 TEST_F(LiveRecord, TheGamesChangeDuringAPromptStaysAndShowsAndTheOperatorsFieldWins) {
   GameAtTheNextKey console;
   Session editor(console);
+  ChangeStore store(dir.GamePath());
+  editor.Store = &store;
   editor.GamePath = dir.GamePath();
   editor.TranslationOn = true;
   editor.CurrentIndex = 1;
@@ -198,6 +201,8 @@ TEST_F(LiveRecord, AFieldTheCommandAssignsWinsEvenWhereItHoldsTheValueRead) {
     dir.WritePlayers({MakePlayer("Al"), bob, MakePlayer("Cy")});
     GameAtTheNextKey console;
     Session editor(console);
+    ChangeStore store(dir.GamePath());
+    editor.Store = &store;
     editor.GamePath = dir.GamePath();
     editor.TranslationOn = true;
     editor.CurrentIndex = 1;

@@ -149,7 +149,7 @@ TEST_F(MainScreenFixture, QuestionMarkAndF1ListTheKeysAndGiveTheScreenBack) {
     }
   }
   EXPECT_EQ(dir.ReadFile("PLAYER.DAT"), file);
-  EXPECT_TRUE(t.startDir.Entries().empty());
+  EXPECT_EQ(testing::GameEntries(dir), std::vector<std::string>{"PLAYER.DAT"});
 }
 
 TEST_F(MainScreenFixture, TheLoopLendsItsDrawingToTheCommandsBelowTheEditor) {

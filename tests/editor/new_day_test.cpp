@@ -92,7 +92,7 @@ TEST_F(NewDayFixture, StartsTheDayAndRemovesThePlayersDayFiles) {
   EXPECT_EQ(stored.Get(field::AsleepAtInn), kFlagYes);
   EXPECT_EQ(stored.Get(field::WarriorUses), 3);  // 10 / 4, plus 1 for the class
   EXPECT_EQ(stored.Get(field::ThiefUses), 5);    // above its 2, so kept
-  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"DO1.BAT", "Info.1", "Info.120", "PLAYER.DAT"}));
+  EXPECT_EQ(testing::GameEntries(dir), (std::vector<std::string>{"DO1.BAT", "Info.1", "Info.120", "PLAYER.DAT"}));
   EXPECT_NE(s.Screen().RowText(2).find("13 of 13 players."), std::string::npos);
 }
 
@@ -144,7 +144,7 @@ TEST_F(NewDayFixture, ADayFileThatCannotBeDeletedIsNamedAfterTheDayHasRun) {
             "The new day has run, but Info.12 (access denied) and DO12.BAT (access denied) could not be "
             "deleted;|they are left in the game directory.");
   EXPECT_NE(s.Screen().RowText(2).find("13 of 13 players."), std::string::npos);
-  EXPECT_FALSE(t.startDir.Exists("Korvax.JNL"));
+  EXPECT_FALSE(dir.Exists("Korvax.JNL"));
 
   // One that goes and one that will not.
   dir.WriteFile("DO12.BAT", "again");

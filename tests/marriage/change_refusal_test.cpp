@@ -45,7 +45,7 @@ TEST(ChangeRefusal, AFileThatCannotBeChangedRefusesTheWholeChange) {
     EXPECT_TRUE(w.Showed(" Change Refused: ", w.dir.GamePath() + c.refused + "|cannot be " + c.verb +
                                                   ": access denied.|No changes made."));
     EXPECT_EQ(w.Titles().back(), " Change Refused: ");
-    EXPECT_TRUE(w.t.startDir.Entries().empty());
+    EXPECT_FALSE(w.dir.Exists("Korvax.JNL"));
     EXPECT_TRUE(w.NoLockLeft());
   }
 }
