@@ -19,15 +19,17 @@
 // its status is the run's; help, the version and usage errors end here too.
 // Otherwise the editor starts. Each handler below runs after the console's
 // destructor has given the terminal back and the lock guards have removed
-// this run's lock files, so what it prints lands on a sane screen.
+// this run's lock files, so what it prints lands on a sane screen; the
+// command line maps its own failures, so only what escapes it (memory
+// running out before it could) reaches them from there.
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  korvax::CommandLineContext context;
-  if (const char* dir = std::getenv("KORVAX_DIR"); dir != nullptr && *dir != '\0') context.korvaxDir = dir;
-  const korvax::CommandLineOutcome outcome =
-      korvax::RunCommandLine(args, std::cout, std::cerr, std::nullopt, context);
-  if (outcome.exitStatus) return *outcome.exitStatus;
   try {
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    korvax::CommandLineContext context;
+    if (const char* dir = std::getenv("KORVAX_DIR"); dir != nullptr && *dir != '\0') context.korvaxDir = dir;
+    const korvax::CommandLineOutcome outcome =
+        korvax::RunCommandLine(args, std::cout, std::cerr, std::nullopt, context);
+    if (outcome.exitStatus) return *outcome.exitStatus;
     std::optional<korvax::TerminalConsole> console;
     try {
       console.emplace();
@@ -44,7 +46,7 @@ int main(int argc, char** argv) {
     std::cerr << "korvax: stopped by signal " << stop.signal << " (" << strsignal(stop.signal) << ")\n";
     return 128 + stop.signal;
   } catch (const korvax::NoGameDirectory& nothing) {
-    std::cerr << "korvax: " << nothing.what() << '\n';
+    std::cerr << "korvax: " << korvax::VisibleText(nothing.what()) << '\n';
     return korvax::kExitConfiguration;
   } catch (const korvax::DosError& error) {
     std::cerr << "korvax: " << korvax::VisibleText(error.what()) << '\n';

@@ -145,9 +145,15 @@ std::string CommandHelp(const Command& c, const CLI::App& sub) {
   return text + "\nOptions:\n" + options;
 }
 
+// Every message of the run goes out through here: what it carries may come
+// from a file or from the arguments (a path, a name typed), so its control
+// bytes are shown as escapes and cannot steer the terminal.
+void Say(std::ostream& err, std::string_view message) { err << "korvax: " << VisibleText(message) << '\n'; }
+
 int UsageFailure(std::ostream& err, const std::string& message, const Command* command) {
-  err << "korvax: " << message << '\n' << (command ? CommandUsage(*command) : std::string(kUsage))
-      << "Run 'korvax " << (command ? std::string(command->name) + " " : "") << "--help' for more.\n";
+  Say(err, message);
+  err << (command ? CommandUsage(*command) : std::string(kUsage)) << "Run 'korvax "
+      << (command ? std::string(command->name) + " " : "") << "--help' for more.\n";
   return kExitUsage;
 }
 
@@ -167,8 +173,6 @@ bool HelpAsked(const std::vector<std::string>& args, const Command*& about) {
 
 CommandLineOutcome Exit(int status) { return {status, {}, {}, {}}; }
 
-// Runs the command, its trouble told on standard error and turned into the
-// status of the table.
 // The change store could not keep a change, so none was made: this user
 // may not write it (77), or it cannot be created (73) or written (74).
 int StoreExitStatus(const StoreUnwritable& e) {
@@ -176,34 +180,37 @@ int StoreExitStatus(const StoreUnwritable& e) {
   return e.dosCode == dos::kWriteError ? kExitIoError : kExitCannotCreate;
 }
 
-int RunChosen(const Command& command, CommandRun& run, const CommandArgs& args, std::ostream& err) {
+// The status of the table for what ended the run, told on standard error.
+// Called inside the catch of the run's one try; command is the command the
+// run had chosen by then, if any, for the usage of a usage error.
+int StatusOfFailure(std::ostream& err, const Command* command) {
   try {
-    return command.run(run, args);
+    throw;
   } catch (const UsageError& e) {
-    return UsageFailure(err, e.what(), &command);
+    return UsageFailure(err, e.what(), command);
   } catch (const CommandFailure& e) {
-    err << "korvax: " << VisibleText(e.what()) << '\n';
+    Say(err, e.what());
     return kExitFindings;
   } catch (const CommandTrouble& e) {
-    err << "korvax: " << VisibleText(e.what()) << '\n';
+    Say(err, e.what());
     return e.exitStatus;
   } catch (const LockHeld& e) {
-    err << "korvax: " << VisibleText(e.what()) << '\n';
+    Say(err, e.what());
     return kExitUnavailable;
   } catch (const StoreUnwritable& e) {
-    err << "korvax: " << VisibleText(e.what()) << '\n';
+    Say(err, e.what());
     return StoreExitStatus(e);
   } catch (const ChangeInProgress& e) {
-    err << "korvax: " << VisibleText(e.what()) << '\n';
+    Say(err, e.what());
     return kExitUnavailable;
   } catch (const ChangeRefused& e) {
-    err << "korvax: " << VisibleText(e.what()) << '\n';
+    Say(err, e.what());
     return kExitFindings;
   } catch (const DosError& e) {
-    err << "korvax: " << VisibleText(e.what()) << '\n';
+    Say(err, e.what());
     return ExitStatusOf(e);
   } catch (const std::exception& e) {
-    err << "korvax: internal error: " << VisibleText(e.what()) << '\n';
+    Say(err, std::string("internal error: ") + e.what());
     return kExitSoftware;
   }
 }
@@ -231,10 +238,13 @@ bool ConfigurationHere() {
   }
 }
 
-}  // namespace
-
-CommandLineOutcome RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                                  std::optional<std::int64_t> now, const CommandLineContext& context) {
+// The run up to the command's status, everything in it free to throw:
+// RunCommandLine's one try turns what is thrown into the status of the
+// table. command is set as soon as the command is known, and running once
+// it runs.
+CommandLineOutcome Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                            std::optional<std::int64_t> now, const CommandLineContext& context,
+                            const Command*& command, bool& running) {
   CLI::App app("Korvax", "korvax");
   app.set_help_flag();
   bool version = false;
@@ -282,50 +292,56 @@ CommandLineOutcome RunCommandLine(const std::vector<std::string>& args, std::ost
 
   // CLI11 takes the arguments last first.
   std::vector<std::string> reversed(args.rbegin(), args.rend());
-  const std::pair<const Command*, CLI::App*>* chosen = nullptr;
   try {
     app.parse(reversed);
   } catch (const CLI::ParseError& e) {
-    const Command* failing = nullptr;
     for (const auto& [c, sub] : commands) {
-      if (sub->parsed()) failing = c;
+      if (sub->parsed()) command = c;
     }
-    return Exit(UsageFailure(err, e.what(), failing));
+    throw UsageError(e.what());
   }
-  for (const auto& entry : commands) {
-    if (entry.second->parsed()) chosen = &entry;
+  for (const auto& [c, sub] : commands) {
+    if (sub->parsed()) command = c;
   }
   if (version) {
     out << kVersion << '\n';
     return Exit(CheckOutput(out, err, kExitDone));
   }
   std::optional<std::string> gamePath;
-  try {
-    if (dir) gamePath = GamePathFromHost(*dir);
-  } catch (const UsageError& e) {
-    return Exit(UsageFailure(err, e.what(), chosen ? chosen->first : nullptr));
-  }
-  if (!chosen) {
+  if (dir) gamePath = GamePathFromHost(*dir);
+  if (!command) {
     if (editorSwitch.size() > 1 || (editorSwitch.size() == 1 && UpperCase(editorSwitch[0]) != "/DEBUG")) {
-      return Exit(UsageFailure(err, "unknown command: " + editorSwitch[0], nullptr));
+      throw UsageError("unknown command: " + editorSwitch[0]);
     }
     CommandLineOutcome editor{std::nullopt, editorSwitch.empty() ? std::string() : editorSwitch[0], gamePath,
                               "--dir"};
     if (!gamePath && context.korvaxDir && !ConfigurationHere()) {
-      try {
-        editor.gamePath = GamePathFromEnvironment(*context.korvaxDir);
-      } catch (const CommandTrouble& e) {
-        err << "korvax: " << VisibleText(e.what()) << '\n';
-        return Exit(e.exitStatus);
-      }
+      editor.gamePath = GamePathFromEnvironment(*context.korvaxDir);
       editor.gamePathSource = "KORVAX_DIR";
     }
     return editor;
   }
-  if (!editorSwitch.empty()) return Exit(UsageFailure(err, "unexpected " + editorSwitch[0], chosen->first));
+  if (!editorSwitch.empty()) throw UsageError("unexpected " + editorSwitch[0]);
   LockWaitLimit wait(context.lockWaitTicks);
   CommandRun run{out, err, Now(now), gamePath, context.korvaxDir};
-  return Exit(CheckOutput(out, err, RunChosen(*chosen->first, run, commandArgs, err)));
+  running = true;
+  return Exit(CheckOutput(out, err, command->run(run, commandArgs)));
+}
+
+}  // namespace
+
+// Whatever ends the run, its message is escaped and its status is the
+// table's: an exception of no kind the table names is an internal error.
+CommandLineOutcome RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                                  std::optional<std::int64_t> now, const CommandLineContext& context) {
+  const Command* command = nullptr;
+  bool running = false;
+  try {
+    return Dispatch(args, out, err, now, context, command, running);
+  } catch (...) {
+    const int status = StatusOfFailure(err, command);
+    return Exit(running ? CheckOutput(out, err, status) : status);
+  }
 }
 
 }  // namespace korvax

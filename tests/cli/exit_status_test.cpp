@@ -95,6 +95,15 @@ TEST_F(CliFixture, EachOutcomeEndsWithTheStatusOfTheTable) {
          };
        },
        {"list"}, false, 74, "korvax: I/O error 100"},
+      {"control bytes typed into an argument", none, {"\x1b[2Jx"}, true, 64, "korvax: unknown command: \\x1b[2Jx"},
+      {"an exception of no kind the table names, before any command runs",
+       [](CliFixture& f) {
+         f.context.korvaxDir = f.game.Path().string();
+         Host().lstat = [](const char*, struct stat*) -> int { throw std::bad_alloc(); };
+         Host().stat = [](const char*, struct stat*) -> int { throw std::bad_alloc(); };
+         Host().listDirectory = [](const char*, std::vector<std::string>&) -> int { throw std::bad_alloc(); };
+       },
+       {}, true, 70, "korvax: internal error: std::bad_alloc"},
   };
   for (const Case& c : cases) {
     ScopedHostCalls host;
