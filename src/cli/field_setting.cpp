@@ -41,7 +41,7 @@ Rule RuleOf(const RecordField& f) {
     if (item.field.offset == f.number.offset) return {RuleKind::Flag, 0, 0, item.onValue};
   }
   for (const ExtendedNumberItem& item : kExtendedNumberItems) {
-    if (item.field.offset == f.number.offset) return {RuleKind::Number, 0, kExtendedNumberMax};
+    if (item.field.offset == f.number.offset) return {RuleKind::Number, 0, kStatLimit};
   }
   return {};
 }

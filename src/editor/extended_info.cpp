@@ -35,7 +35,7 @@ void Toggle(Session& s, char key) {
 
 // A cancelled prompt assigns nothing: the field keeps what is on disk.
 void EditNumber(Session& s, const ExtendedNumberItem& item) {
-  if (auto value = EnterNumber(s, item.title, item.prompt, s.CurrentPlayer.Get(item.field), 0, kExtendedNumberMax)) {
+  if (auto value = EnterNumber(s, item.title, item.prompt, s.CurrentPlayer.Get(item.field), 0, kStatLimit)) {
     s.CurrentPlayer.Set(item.field, *value);
   }
   SaveCurrentPlayer(s);

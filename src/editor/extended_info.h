@@ -30,8 +30,7 @@ inline constexpr std::array<ExtendedFlagItem, 4> kExtendedFlagItems = {{
 }};
 bool ShownAsYes(const PlayerRecord& p, const ExtendedFlagItem& item);
 
-// A number item: each takes 0 to kExtendedNumberMax.
-inline constexpr std::int32_t kExtendedNumberMax = 32000;
+// A number item: each takes 0 to kStatLimit.
 struct ExtendedNumberItem {
   char key;
   NumberField field;

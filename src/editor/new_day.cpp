@@ -99,7 +99,7 @@ std::vector<std::string> DeletePlayerDayFiles(Session& s) {
   for (const std::string& path : {InfoFile(s), BatchFile(s)}) {
     if (!FileExists(path)) continue;
     const std::optional<std::string> problem = CheckRemovable(path);
-    if (!problem && DeleteFileIfPresent(s, path) != 1) continue;
+    if (!problem && DeleteFileIfPresent(s, path) != Deletion::Failed) continue;
     left.push_back(FileName(path) + (problem ? " (" + *problem + ")" : ""));
   }
   return left;

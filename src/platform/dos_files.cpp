@@ -411,9 +411,9 @@ std::vector<std::string> HostCaseVariants(std::string_view dosPath) {
   return variants;
 }
 
-DosListing DosListDirectory(std::string_view dosDir) {
+DirectoryListing DosListDirectory(std::string_view dosDir) {
   std::string host = dosDir.empty() ? std::string(".") : HostPath(dosDir);
-  DosListing listing;
+  DirectoryListing listing;
   struct stat st;
   if (Host().stat(host.c_str(), &st) != 0) Fail("open", host, false, errno);
   if (!S_ISDIR(st.st_mode)) throw DosError(dos::kPathNotFound, "open", host);
@@ -423,7 +423,7 @@ DosListing DosListDirectory(std::string_view dosDir) {
   if (Host().listDirectory(host.c_str(), names) != 0) Fail("list", host, false, errno);
   for (std::string& name : names) {
     if (name == "." || name == "..") continue;
-    DosDirEntry entry{name};
+    DirectoryEntry entry{name};
     // An entry gone between the listing and its look is listed without size.
     if (Host().lstat(JoinHostPath(host, name).c_str(), &st) == 0) {
       entry.size = static_cast<std::uint64_t>(st.st_size);
@@ -433,7 +433,7 @@ DosListing DosListDirectory(std::string_view dosDir) {
     listing.entries.push_back(std::move(entry));
   }
   std::sort(listing.entries.begin(), listing.entries.end(),
-            [](const DosDirEntry& a, const DosDirEntry& b) { return a.name < b.name; });
+            [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
   return listing;
 }
 

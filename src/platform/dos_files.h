@@ -8,6 +8,7 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "platform/directory_listing.h"
 #include "platform/file_stamp.h"
 #include "platform/host_paths.h"
 
@@ -150,23 +151,8 @@ int DosRemoveProblem(std::string_view dosPath);
 // equal its name without regard to case, the exact spelling included.
 std::vector<std::string> HostCaseVariants(std::string_view dosPath);
 
-// One entry of a host directory: its name as the host spells it, its size
-// in bytes, its last change in seconds since 1970, and whether it is a
-// directory. device and inode tell two spellings of one directory apart
-// from two directories.
-struct DosDirEntry {
-  std::string name;
-  std::uint64_t size = 0;
-  std::int64_t modified = 0;
-  bool directory = false;
-};
-struct DosListing {
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  std::vector<DosDirEntry> entries;
-};
 // Every entry of the directory (a DOS path mapped as HostPath does; "" is
 // the current directory), in byte order of the names; changes nothing.
-DosListing DosListDirectory(std::string_view dosDir);
+DirectoryListing DosListDirectory(std::string_view dosDir);
 
 }  // namespace korvax

@@ -33,7 +33,7 @@ bool TakeBackFile(Session& s, const FileImages& f) {
   const std::optional<std::string> now = ContentNow(path);
   if (now == f.before) return true;
   if (now != f.after) return false;
-  if (now && DeleteFileIfPresent(s, path) != 0) return false;
+  if (now && DeleteFileIfPresent(s, path) != Deletion::Deleted) return false;
   return !f.before || CreateNewFile(s, path, *f.before);
 }
 

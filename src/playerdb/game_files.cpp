@@ -59,20 +59,15 @@ void AppendTextLine(std::string_view line, std::string_view path, bool truncateF
   }
 }
 
-DirectoryListing ListDirectory(std::string_view dosDir) {
-  DosListing dos = DosListDirectory(dosDir);
-  DirectoryListing listing{dos.device, dos.inode, {}};
-  for (DosDirEntry& e : dos.entries) listing.entries.push_back({std::move(e.name), e.size, e.modified, e.directory});
-  return listing;
-}
+DirectoryListing ListDirectory(std::string_view dosDir) { return DosListDirectory(dosDir); }
 
 std::vector<std::string> ListNames(std::string_view dosDir) { return DosListNames(dosDir); }
 
-std::uint8_t DeleteFileIfPresent(Session& s, std::string_view path) {
-  if (!FileExists(path)) return 255;
+Deletion DeleteFileIfPresent(Session& s, std::string_view path) {
+  if (!FileExists(path)) return Deletion::Missing;
   PrepareChangeWrite(s);
   JournalDelete(s, path);
-  return DosTryDelete(path) ? 0 : 1;
+  return DosTryDelete(path) ? Deletion::Deleted : Deletion::Failed;
 }
 
 namespace {

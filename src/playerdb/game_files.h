@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/directory_listing.h"
 #include "session/session.h"
 
 namespace korvax {
@@ -53,10 +54,14 @@ void AppendLines(Session& s, std::string_view path, const std::vector<std::strin
 // and a failure leaves it as it was. No lock is taken.
 void AppendTextLine(std::string_view line, std::string_view path, bool truncateFirst);
 
-// Changes the disk: deletes the file, taking no lock. 255 when the path is
-// missing (nothing done), 0 when deleted, 1 when the deletion failed. A
-// failure is not fatal.
-std::uint8_t DeleteFileIfPresent(Session& s, std::string_view path);
+// What DeleteFileIfPresent did.
+enum class Deletion : std::uint8_t {
+  Missing,  // there was no such file: nothing done
+  Deleted,
+  Failed,   // the host refused; not fatal
+};
+// Changes the disk: deletes the file, taking no lock.
+Deletion DeleteFileIfPresent(Session& s, std::string_view path);
 
 // Whether a change could write (create or append to) the file, or delete
 // it, asked before the change starts: none when it could, else the reason
@@ -64,20 +69,6 @@ std::uint8_t DeleteFileIfPresent(Session& s, std::string_view path);
 // nothing.
 std::optional<std::string> CheckWritable(std::string_view path);
 std::optional<std::string> CheckRemovable(std::string_view path);
-
-// One entry of a directory listing (see ListDirectory).
-struct DirectoryEntry {
-  std::string name;  // as the host spells it
-  std::uint64_t size = 0;
-  std::int64_t modified = 0;  // seconds since 1970
-  bool directory = false;
-};
-struct DirectoryListing {
-  // Equal for two paths that name one directory.
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  std::vector<DirectoryEntry> entries;
-};
 
 // Every entry of the directory ("" is the current one), lock files of any
 // case included, sorted by name. Takes no lock and changes nothing.

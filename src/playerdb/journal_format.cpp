@@ -4,6 +4,9 @@
 
 #include <zlib.h>
 
+#include "session/player_record.h"
+#include "session/record_number.h"
+
 namespace korvax {
 namespace {
 
@@ -11,9 +14,6 @@ constexpr std::string_view kHeaderWord = "korvax-change";
 constexpr char kHex[] = "0123456789abcdef";
 // " " and 8 hex digits end every line.
 constexpr std::size_t kCrcField = 9;
-constexpr std::size_t kRecordBytes = 236;
-// Record numbers are 8 bits wide: Korvax writes no record from 255 on.
-constexpr std::uint32_t kRecordsWritten = 255;
 
 std::string Hex(std::string_view bytes) {
   if (bytes.empty()) return "-";
@@ -318,13 +318,14 @@ std::optional<std::string> EntryProblem(const JournalEntry& e) {
     return std::nullopt;
   }
   if (!playerFile) return "holds a record of " + e.path + ", which holds no records";
-  if (e.bytes.size() != kRecordBytes || (e.before && e.before->size() != kRecordBytes)) {
-    return "holds a record image of " + std::to_string(e.before && e.before->size() != kRecordBytes
+  if (e.bytes.size() != kPlayerRecordSize || (e.before && e.before->size() != kPlayerRecordSize)) {
+    return "holds a record image of " + std::to_string(e.before && e.before->size() != kPlayerRecordSize
                                                             ? e.before->size()
                                                             : e.bytes.size()) +
            " bytes, not 236";
   }
-  if (e.record >= kRecordsWritten) return "names record " + std::to_string(e.record) + ", which Korvax never writes";
+  // Record numbers are 8 bits wide: Korvax writes no record from 255 on.
+  if (e.record >= static_cast<std::uint32_t>(kMaxRecords)) return "names record " + std::to_string(e.record) + ", which Korvax never writes";
   return std::nullopt;
 }
 

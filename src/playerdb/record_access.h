@@ -74,7 +74,4 @@ std::string GameFilePath(const Session& s, std::string_view name);
 // Builds BardPath, VioletPath, PlayerPath and NewsPath from GamePath.
 void BuildGamePaths(Session& s);
 
-// The most records the program serves: record numbers are 8 bits wide.
-inline constexpr int kMaxRecords = 255;
-
 }  // namespace korvax

@@ -92,6 +92,9 @@ inline constexpr std::int32_t kMale = 0;
 inline constexpr std::int32_t kFemale = 5;
 // The upper bound of gold in hand, gold in bank and experience.
 inline constexpr std::int32_t MoneyLimit = 2'000'000'000;
+// The upper bound of the 16-bit stats the game handles: hit points, fights,
+// strength, defense, charm, gems, and the counts of Extended Info.
+inline constexpr std::int32_t kStatLimit = 32'000;
 
 class PlayerRecord {
  public:

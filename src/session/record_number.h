@@ -10,6 +10,9 @@ namespace korvax {
 // the program serves records 0 to 254 only.
 using RecordNumber = std::uint8_t;
 
+// The most records the program serves: record numbers are 8 bits wide.
+inline constexpr int kMaxRecords = 255;
+
 // A record number as a MarriedTo field stores it: signed 16 bits, kNobody
 // for nobody. A record may hold any value there, so such a number is read
 // from, never written to as it stands.

@@ -20,7 +20,7 @@ bool Finds(const StatCheck& c, std::int32_t value) {
 }
 
 // The largest value the game handles in a field of this width.
-std::int32_t UpperBound(NumberField f) { return f.size == 4 ? MoneyLimit : 32000; }
+std::int32_t UpperBound(NumberField f) { return f.size == 4 ? MoneyLimit : kStatLimit; }
 
 std::int64_t LargestStorable(NumberField f) {
   return f.size == 4 ? std::numeric_limits<std::int32_t>::max() : std::numeric_limits<std::int16_t>::max();

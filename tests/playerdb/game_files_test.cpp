@@ -40,10 +40,10 @@ TEST_F(FileHelpers, FileExistsFindsFilesAndDirectoriesInAnyCase) {
 TEST_F(FileHelpers, DeleteFileIfPresentCodes) {
   dir.WriteFile("INFO.3", "x");
   std::filesystem::create_directory(dir.File("DO3.BAT"));
-  EXPECT_EQ(DeleteFileIfPresent(Plain(), Dos("INFO.3")), 0);
+  EXPECT_EQ(DeleteFileIfPresent(Plain(), Dos("INFO.3")), Deletion::Deleted);
   EXPECT_FALSE(dir.Exists("INFO.3"));
-  EXPECT_EQ(DeleteFileIfPresent(Plain(), Dos("INFO.3")), 255);
-  EXPECT_EQ(DeleteFileIfPresent(Plain(), Dos("DO3.BAT")), 1) << "a directory cannot be deleted as a file";
+  EXPECT_EQ(DeleteFileIfPresent(Plain(), Dos("INFO.3")), Deletion::Missing);
+  EXPECT_EQ(DeleteFileIfPresent(Plain(), Dos("DO3.BAT")), Deletion::Failed) << "a directory cannot be deleted as a file";
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"DO3.BAT"});
 }
 
