@@ -2,6 +2,7 @@
 
 #include "cli/cli_session.h"
 #include "cli/commands.h"
+#include "session/numbers.h"
 
 namespace korvax {
 namespace {
@@ -12,21 +13,23 @@ constexpr std::size_t kMostDigits = 9;
 
 // "0", or digits without a leading zero: one spelling for each number, so
 // that `undo 017` cannot be taken for change 17 by accident.
-bool IsPlainDecimal(const std::string& text) {
-  return !text.empty() && text.size() <= kMostDigits && text.find_first_not_of("0123456789") == std::string::npos &&
-         (text == "0" || text.front() != '0');
+std::optional<std::uint32_t> PlainDecimal(const std::string& text) {
+  if (text.size() > kMostDigits || (text.size() > 1 && text.front() == '0')) return std::nullopt;
+  return ParseDecimal<std::uint32_t>(text);
 }
 
 }  // namespace
 
 std::size_t RecordArgument(const std::string& text) {
-  if (!IsPlainDecimal(text)) throw UsageError("not a record number: " + text + " (0, 1, 2, ... as korvax list shows)");
-  return std::stoul(text);
+  const std::optional<std::uint32_t> n = PlainDecimal(text);
+  if (!n) throw UsageError("not a record number: " + text + " (0, 1, 2, ... as korvax list shows)");
+  return *n;
 }
 
 std::uint32_t PositiveArgument(const std::string& text, const std::string& what) {
-  if (!IsPlainDecimal(text) || text == "0") throw UsageError("not a " + what + ": " + text + " (1, 2, 3, ...)");
-  return static_cast<std::uint32_t>(std::stoul(text));
+  const std::optional<std::uint32_t> n = PlainDecimal(text);
+  if (!n || *n == 0) throw UsageError("not a " + what + ": " + text + " (1, 2, 3, ...)");
+  return *n;
 }
 
 }  // namespace korvax

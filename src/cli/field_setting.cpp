@@ -9,6 +9,7 @@
 #include "editor/field_editors.h"
 #include "editor/main_items.h"
 #include "platform/cp437.h"
+#include "session/numbers.h"
 #include "session/text.h"
 
 namespace korvax {
@@ -53,7 +54,7 @@ std::optional<std::int32_t> FlagValue(std::string_view value, std::int32_t onVal
   const std::string word = UpperCase(value);
   if (word == UpperCase(yes) || word == UpperCase(yes.substr(0, 1))) return onValue;
   if (word == UpperCase(no) || word == UpperCase(no.substr(0, 1))) return 0;
-  std::optional<std::int32_t> number = ParseDecimal(value);
+  std::optional<std::int32_t> number = ParseDecimal<std::int32_t>(value, PlusSign::Allowed);
   if (number && (*number == onValue || *number == 0)) return number;
   return std::nullopt;
 }
@@ -104,7 +105,7 @@ std::optional<std::string> SetField(PlayerRecord& p, const RecordField& f, std::
   const std::string refused = std::string(f.name) + "=" + std::string(value) + ": ";
   switch (rule.kind) {
     case RuleKind::Number: {
-      std::optional<std::int32_t> n = ParseDecimal(value);
+      std::optional<std::int32_t> n = ParseDecimal<std::int32_t>(value, PlusSign::Allowed);
       if (!n || *n < rule.minimum || *n > rule.maximum) return refused + RangeText(rule);
       p.Set(f.number, *n);
       return std::nullopt;
@@ -125,7 +126,7 @@ std::optional<std::string> SetField(PlayerRecord& p, const RecordField& f, std::
       return std::nullopt;
     }
     case RuleKind::SkillClass: {
-      std::optional<std::int32_t> n = ParseDecimal(value);
+      std::optional<std::int32_t> n = ParseDecimal<std::int32_t>(value, PlusSign::Allowed);
       if (!n || *n < 1 || *n > 3) return refused + "takes " + Takes(f, rule) + ".";
       p.Set(f.number, *n);
       return std::nullopt;

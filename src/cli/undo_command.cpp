@@ -10,6 +10,7 @@
 #include "playerdb/change_log.h"
 #include "playerdb/change_undo.h"
 #include "playerdb/record_access.h"
+#include "session/numbers.h"
 #include "session/text.h"
 
 namespace korvax {
@@ -17,11 +18,11 @@ namespace {
 
 constexpr std::string_view kUndoWords = "undo of ";
 
+// The change IDs and player numbers a line of the log names: at most nine
+// digits, as the log writes them.
 std::optional<std::uint32_t> Number(std::string_view text) {
-  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string_view::npos) {
-    return std::nullopt;
-  }
-  return static_cast<std::uint32_t>(std::stoul(std::string(text)));
+  if (text.size() > 9) return std::nullopt;
+  return ParseDecimal<std::uint32_t>(text);
 }
 
 // A kept cut-off change's line says so before the change's own words.

@@ -1,5 +1,6 @@
 #include "console/codes.h"
 
+#include "session/numbers.h"
 #include "session/text.h"
 #include "console/input.h"
 

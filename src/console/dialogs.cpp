@@ -2,6 +2,7 @@
 
 #include "console/input.h"
 #include "platform/dialog_toolkit.h"
+#include "session/numbers.h"
 
 namespace korvax {
 namespace {
@@ -22,7 +23,7 @@ std::optional<std::int32_t> EnterNumber(Session& s, std::string_view title, std:
                                         std::int32_t defaultValue, std::int32_t minimum, std::int32_t maximum) {
   Log(s, "number", title, prompt);
   auto refused = [&s](std::string_view t, std::string_view text) { Log(s, "message", t, text); };
-  return toolkit::InputNumber(s.console, title, prompt, defaultValue, minimum, maximum,
+  return toolkit::InputNumber(s.console, title, prompt, defaultValue, minimum, maximum, ParseTypedNumber,
                               WholeNumberRangeText(minimum, maximum), refused);
 }
 

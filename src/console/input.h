@@ -36,8 +36,6 @@ std::string GroupedNumber(std::int32_t value);
 // command line says of such a value: "Please enter a whole number from 0 to
 // 32,000."
 std::string WholeNumberRangeText(std::int32_t minimum, std::int32_t maximum);
-// Tolerant reading: the longest leading part that converts, else 0.
-std::int32_t ParseNumber(std::string_view text);
 std::string RepeatChar(std::uint8_t count, char c);
 
 }  // namespace korvax

@@ -8,7 +8,7 @@
 #include "console/dialogs.h"
 #include "console/input.h"
 #include "playerdb/record_access.h"
-#include "session/text.h"
+#include "session/numbers.h"
 
 namespace korvax {
 namespace {
@@ -93,7 +93,7 @@ NpcFileWord ParseNpcFileWord(const std::string& head) {
     word.value = 0;
     return word;
   }
-  const std::optional<std::int32_t> number = ParseDecimal(word.text);
+  const std::optional<std::int32_t> number = ParseDecimal<std::int32_t>(word.text, PlusSign::Allowed);
   if (!number) return word;
   word.value = static_cast<RecordNumber>(static_cast<std::uint32_t>(*number) & 0xFF);
   return word;

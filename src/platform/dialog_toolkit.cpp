@@ -152,24 +152,6 @@ int RunButtons(Console& console, std::string_view title, std::string_view text,
   }
 }
 
-// Optional blanks, an optional sign and decimal digits, fitting 32 bits.
-std::optional<std::int32_t> WholeNumber(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  bool negative = !text.empty() && text.front() == '-';
-  if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  std::int64_t magnitude = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    magnitude = magnitude * 10 + (c - '0');
-    if (magnitude > 0x80000000LL) return std::nullopt;
-  }
-  std::int64_t value = negative ? -magnitude : magnitude;
-  if (value > INT32_MAX) return std::nullopt;
-  return static_cast<std::int32_t>(value);
-}
-
 }  // namespace
 
 std::optional<std::string> InputText(Console& console, std::string_view title, std::string_view prompt,
@@ -179,11 +161,11 @@ std::optional<std::string> InputText(Console& console, std::string_view title, s
 
 std::optional<std::int32_t> InputNumber(Console& console, std::string_view title, std::string_view prompt,
                                         std::int32_t defaultValue, std::int32_t minimum,
-                                        std::int32_t maximum, std::string_view refusal,
+                                        std::int32_t maximum, NumberReading read, std::string_view refusal,
                                         const MessageObserver& onRefusal) {
   std::optional<std::int32_t> value;
   auto accept = [&](const std::string& text) {
-    value = WholeNumber(text);
+    value = read(text);
     if (value && *value >= minimum && *value <= maximum) return true;
     constexpr std::string_view kTitle = " Invalid Entry ";
     if (onRefusal) onRefusal(kTitle, refusal);

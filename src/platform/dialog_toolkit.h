@@ -30,13 +30,18 @@ std::optional<std::string> InputText(Console& console, std::string_view title,
 // Told of each message box that a prompt opens on its own.
 using MessageObserver = std::function<void(std::string_view title, std::string_view text)>;
 
+// How the caller reads the number typed: its value, or none for an entry
+// that is no number.
+using NumberReading = std::optional<std::int32_t> (*)(std::string_view typed);
+
 // A whole number within minimum..maximum, or nullopt when cancelled. An
-// empty, non-numeric or out-of-range entry is refused with the refusal text
-// (which names the range), and the box stays open with the entry kept.
+// entry that read finds no number in, or one out of range, is refused with
+// the refusal text (which names the range), and the box stays open with the
+// entry kept.
 std::optional<std::int32_t> InputNumber(Console& console, std::string_view title,
                                         std::string_view prompt, std::int32_t defaultValue,
-                                        std::int32_t minimum, std::int32_t maximum, std::string_view refusal,
-                                        const MessageObserver& onRefusal = {});
+                                        std::int32_t minimum, std::int32_t maximum, NumberReading read,
+                                        std::string_view refusal, const MessageObserver& onRefusal = {});
 void Message(Console& console, std::string_view title, std::string_view text);
 // A message box that any key closes; gives back that key.
 Key Notice(Console& console, std::string_view title, std::string_view text);

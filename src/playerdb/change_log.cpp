@@ -1,10 +1,10 @@
 #include "playerdb/change_log.h"
 
-#include <charconv>
 #include <ctime>
 
 #include "platform/dos_files.h"
 #include "platform/host_paths.h"
+#include "session/numbers.h"
 
 namespace korvax {
 namespace {
@@ -12,13 +12,6 @@ namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 // Enough for a few lines a read; a change reads one block of the log.
 constexpr std::size_t kBlock = 4096;
-
-std::optional<std::uint32_t> Decimal(std::string_view text) {
-  std::uint32_t n = 0;
-  auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (text.empty() || err != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return n;
-}
 
 std::string_view WithoutCr(std::string_view line) {
   if (line.ends_with('\r')) line.remove_suffix(1);
@@ -95,7 +88,7 @@ LogLine ParseLogLine(std::string_view line) {
     rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
   }
   const std::size_t end = std::min(rest.find(' '), rest.size());
-  logged.id = Decimal(rest.substr(0, end));
+  logged.id = ParseDecimal<std::uint32_t>(rest.substr(0, end));
   rest.remove_prefix(end);
   rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
   logged.text = std::string(rest);

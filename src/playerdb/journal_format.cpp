@@ -1,9 +1,8 @@
 #include "playerdb/journal_format.h"
 
-#include <charconv>
-
 #include <zlib.h>
 
+#include "session/numbers.h"
 #include "session/player_record.h"
 #include "session/record_number.h"
 
@@ -76,14 +75,6 @@ std::optional<std::string> Unescape(std::string_view text) {
   return out;
 }
 
-template <typename Number>
-std::optional<Number> ParseNumber(std::string_view text) {
-  Number n{};
-  auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (err != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-  return n;
-}
-
 // The line split at blanks, with the last field taking what is left.
 std::vector<std::string_view> Fields(std::string_view line, std::size_t count) {
   std::vector<std::string_view> fields;
@@ -116,13 +107,13 @@ std::optional<JournalEntry> ParseEntry(std::string_view line) {
     if (!path || !bytes) return std::nullopt;
     JournalEntry entry{kind, *path, 0, std::nullopt, std::nullopt, *bytes};
     if (kind == JournalEntry::Kind::Record) {
-      auto record = ParseNumber<std::uint32_t>(f[2]);
+      auto record = ParseDecimal<std::uint32_t>(f[2]);
       auto before = Unhex(f[3]);
       if (!record || !before) return std::nullopt;
       entry.record = *record;
       if (f[3] != "-") entry.before = *before;
     } else if (kind == JournalEntry::Kind::Append && f[2] != "-") {
-      entry.length = ParseNumber<std::uint64_t>(f[2]);
+      entry.length = ParseDecimal<std::uint64_t>(f[2]);
       if (!entry.length) return std::nullopt;
     }
     return entry;
@@ -163,9 +154,9 @@ bool ParseHeader(std::string_view content, JournalChange& change) {
   const auto f = Fields(content, 7);
   if (f.size() != 7) return false;
   auto id = Unescape(f[2]);
-  auto pid = ParseNumber<std::int64_t>(f[3]);
+  auto pid = ParseDecimal<std::int64_t>(f[3]);
   auto host = Unescape(f[4]);
-  auto started = ParseNumber<std::int64_t>(f[5]);
+  auto started = ParseDecimal<std::int64_t>(f[5]);
   auto description = Unescape(f[6]);
   if (!id || id->empty() || !pid || !host || host->empty() || !started || !description) return false;
   change.id = *id;

@@ -10,6 +10,7 @@
 #include "playerdb/change_log.h"
 #include "playerdb/configuration.h"
 #include "playerdb/journal_format.h"
+#include "session/numbers.h"
 
 namespace korvax {
 namespace {
@@ -64,8 +65,9 @@ std::string Renumbered(std::string text, const std::map<std::uint32_t, std::uint
       at += words.size();
       const std::size_t end = text.find_first_not_of("0123456789", at);
       if (end == at || end == std::string::npos || text[end] != ':') continue;
-      const auto old = static_cast<std::uint32_t>(std::stoul(text.substr(at, end - at)));
-      if (auto it = ids.find(old); it != ids.end()) text.replace(at, end - at, std::to_string(it->second));
+      const std::optional<std::uint32_t> old = ParseDecimal<std::uint32_t>(std::string_view(text).substr(at, end - at));
+      if (!old) continue;
+      if (auto it = ids.find(*old); it != ids.end()) text.replace(at, end - at, std::to_string(it->second));
     }
   }
   return text;

@@ -15,10 +15,6 @@ char UpperCaseChar(char c);
 // The path with "\" added unless it is empty or ends in "\", "/" or ":".
 std::string AddBackslash(std::string_view path);
 
-// An optional sign and at most ten decimal digits, nothing else, that fit 32
-// signed bits; none otherwise.
-std::optional<std::int32_t> ParseDecimal(std::string_view text);
-
 // Text for a terminal's standard error, whatever bytes it came with: control
 // bytes (C0, DEL and the C1 range) and bytes that are not UTF-8 become
 // \x1b style escapes, so no text read from a file can steer the terminal.

@@ -115,6 +115,15 @@ TEST_F(StoreFixture, TwoStoresMergeInTimeOrderAndWhatClashesIsRenumbered) {
   EXPECT_EQ(Run({"undo", "2"}), 1) << "Gems was changed since";
 }
 
+// A number in a moved line too long for any ID names no change: the line
+// moves as it stands.
+TEST_F(StoreFixture, ANumberTooLongForAnIdStaysAsItIsWhenItsLineIsRenumbered) {
+  Store(game, Line(10, 1, "#2 Cass: Gems 5 -> 6"), {{1, 6}});
+  Store(start, Line(20, 1, "undo of 99999999999999999999: #2 Cass: Gems 5 -> 8"), {{1, 8}});
+  EXPECT_EQ(Run({"history"}), 0) << err;
+  EXPECT_NE(out.find("  2  undo of 99999999999999999999: #2 Cass: Gems 5 -> 8\n"), std::string::npos) << out;
+}
+
 // A store is only taken from a directory that is no game directory itself
 // and whose configuration names this game; a journal an older Korvax left
 // there is of a format never applied, and goes aside.

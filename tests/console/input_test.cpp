@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless_console.h"
+#include "session/numbers.h"
 
 namespace korvax {
 namespace {

@@ -9,6 +9,7 @@
 
 #include "platform/dialog_box.h"
 #include "platform/headless_console.h"
+#include "session/numbers.h"
 
 namespace korvax::toolkit {
 namespace {
@@ -154,7 +155,7 @@ TEST(DialogBox, GivesBackTheCellsAndCursorItCovered) {
       {"text", {C('x'), kEnterKey}, [](Console& c) { InputText(c, " T ", "name", "Bob", 60); }},
       {"number refused then cancelled",
        {kClear, C('x'), kEnterKey, kEnterKey, kEsc},
-       [](Console& c) { InputNumber(c, " N ", "how many", 5, 0, 10, "0 to 10"); }},
+       [](Console& c) { InputNumber(c, " N ", "how many", 5, 0, 10, ParseTypedNumber, "0 to 10"); }},
   };
   for (const auto& c : cases) {
     HeadlessConsole console;
@@ -340,13 +341,14 @@ TEST(InputNumber, TakesWholeNumbersWithinTheRange) {
     const Case& c = cases[i];
     HeadlessConsole console;
     PushAll(console, c.keys);
-    EXPECT_EQ(InputNumber(console, " N ", "How many?", 7, c.minimum, c.maximum, "R"), c.result) << "case " << i;
+    EXPECT_EQ(InputNumber(console, " N ", "How many?", 7, c.minimum, c.maximum, ParseTypedNumber, "R"), c.result)
+        << "case " << i;
   }
   HeadlessConsole console;
   console.Push(kClear);
   console.Type("-2147483648");
   console.Push(kEnterKey);
-  EXPECT_EQ(InputNumber(console, " N ", "?", 0, INT32_MIN, INT32_MAX, "R"), INT32_MIN);
+  EXPECT_EQ(InputNumber(console, " N ", "?", 0, INT32_MIN, INT32_MAX, ParseTypedNumber, "R"), INT32_MIN);
 }
 
 TEST(InputNumber, RefusesBadEntriesWithItsTextAndStaysOpen) {
@@ -365,7 +367,9 @@ TEST(InputNumber, RefusesBadEntriesWithItsTextAndStaysOpen) {
     console.Push(kClear);
     console.Type(c.typed);
     console.Push(kEnterKey);
-    Hold([&] { InputNumber(console, " N ", "How many?", 1, c.minimum, c.maximum, "Out of range.", observe); });
+    Hold([&] {
+      InputNumber(console, " N ", "How many?", 1, c.minimum, c.maximum, ParseTypedNumber, "Out of range.", observe);
+    });
     auto box = FindBox(console.Screen(), " Invalid Entry ");
     ASSERT_TRUE(box) << c.typed;
     EXPECT_EQ(box->rows.front(), "Out of range.");
@@ -378,10 +382,10 @@ TEST(InputNumber, RefusesBadEntriesWithItsTextAndStaysOpen) {
   console.Push(kClear);
   console.Type("40000");
   for (Key k : {kEnterKey, kEnterKey, C(kBackspace), kEnterKey}) console.Push(k);
-  EXPECT_EQ(InputNumber(console, " N ", "How many?", 1, 0, 32000, "R"), 4000);
+  EXPECT_EQ(InputNumber(console, " N ", "How many?", 1, 0, 32000, ParseTypedNumber, "R"), 4000);
   // A default outside the range is refused too; cancelling still works.
   for (Key k : {kEnterKey, kEnterKey, kEsc}) console.Push(k);
-  EXPECT_EQ(InputNumber(console, " N ", "Type?", 0, 1, 2, "R"), std::nullopt);
+  EXPECT_EQ(InputNumber(console, " N ", "Type?", 0, 1, 2, ParseTypedNumber, "R"), std::nullopt);
   EXPECT_EQ(console.PendingKeys(), 0u);
 }
 
