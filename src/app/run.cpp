@@ -85,24 +85,6 @@ std::optional<std::string> InstallationProblem(const std::string& typed) {
   return std::nullopt;
 }
 
-// What a finding about a marriage says of the player or file it names.
-std::string_view MarriageTrouble(std::string_view kind) {
-  constexpr std::pair<std::string_view, std::string_view> kTroubles[] = {
-      {"spouse-missing", "is married to a record that does not exist"},
-      {"spouse-self", "is married to itself"},
-      {"spouse-one-sided", "is married to a player who is not married back"},
-      {"spouse-shared", "is the spouse of several players"},
-      {"npc-file-invalid", "names no player"},
-      {"npc-spouse-married", "names a player who is married to a player"},
-      {"npc-spouse-sex", "names a player of the wrong sex"},
-      {"npc-both", "is married to both Violet and Seth Able"},
-  };
-  for (const auto& [k, text] : kTroubles) {
-    if (k == kind) return text;
-  }
-  return {};
-}
-
 // A cut-off change that is kept may leave half a marriage: two records, or
 // a record and an NPC file, that no longer agree. Name them, so that the
 // operator can mend them with Z before the game meets them.
@@ -110,15 +92,14 @@ void ReportDisagreeingMarriages(Session& s) {
   const HealthReport report = CheckGameDirectory(s, ListDirectory(""), 0);
   std::string lines;
   for (const HealthFinding& f : report.findings) {
-    const std::string_view trouble = MarriageTrouble(f.kind);
-    if (trouble.empty()) continue;
+    if (WordsOf(f.kind).group != FindingGroup::Marriages) continue;
     std::string who = f.where;
     if (f.record) {
       PlayerRecord p;
       ReadPlayerRecord(s, static_cast<std::int32_t>(*f.record), p);
       who = "#" + NumberText(static_cast<std::int32_t>(*f.record)) + " " + StripCodes(s, p.Text(field::Nickname));
     }
-    lines += "|" + who + " " + std::string(trouble) + ".";
+    lines += "|" + who + " " + std::string(WordsOf(f.kind).trouble) + ".";
   }
   if (lines.empty()) return;
   ShowMessage(s, " Korvax Advisory: ",

@@ -15,7 +15,7 @@ namespace {
 nlohmann::ordered_json JsonFindings(const std::vector<HealthFinding>& findings) {
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (const HealthFinding& f : findings) {
-    nlohmann::ordered_json item = {{"kind", f.kind}};
+    nlohmann::ordered_json item = {{"kind", WordsOf(f.kind).word}};
     item["record"] = f.record ? nlohmann::ordered_json(*f.record) : nlohmann::ordered_json();
     if (f.record) {
       item["Nickname"] = f.where;

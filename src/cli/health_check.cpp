@@ -62,13 +62,13 @@ class Checker {
 
   HealthReport report;
 
-  void Add(std::string kind, std::optional<std::size_t> record, std::string where, std::string text,
+  void Add(FindingKind kind, std::optional<std::size_t> record, std::string where, std::string text,
            nlohmann::ordered_json detail = nlohmann::ordered_json::object()) {
-    report.findings.push_back({std::move(kind), record, std::move(where), std::move(text), std::move(detail)});
+    report.findings.push_back({kind, record, std::move(where), std::move(text), std::move(detail)});
   }
-  void AddFor(std::string kind, std::size_t record, std::string text,
+  void AddFor(FindingKind kind, std::size_t record, std::string text,
               nlohmann::ordered_json detail = nlohmann::ordered_json::object()) {
-    Add(std::move(kind), record, Name(record), std::move(text), std::move(detail));
+    Add(kind, record, Name(record), std::move(text), std::move(detail));
   }
   std::string Name(std::size_t record) const {
     return ShownText(s_, g_.records[record].Text(field::Nickname));
@@ -81,13 +81,13 @@ class Checker {
   void CheckPlayerFile() {
     const std::uint64_t extra = g_.playerFileBytes % kPlayerRecordSize;
     if (extra != 0) {
-      Add("player-file-size", std::nullopt, "PLAYER.DAT",
+      Add(FindingKind::PlayerFileSize, std::nullopt, "PLAYER.DAT",
           "PLAYER.DAT is " + std::to_string(g_.playerFileBytes) + " bytes, not a whole number of 236-byte records; " +
               std::to_string(extra) + " bytes at its end belong to no record.",
           {{"bytes", g_.playerFileBytes}, {"extra_bytes", extra}});
     }
     if (g_.records.size() > kMaxRecords) {
-      Add("too-many-records", std::nullopt, "PLAYER.DAT",
+      Add(FindingKind::TooManyRecords, std::nullopt, "PLAYER.DAT",
           "PLAYER.DAT holds " + std::to_string(g_.records.size()) +
               " records; the game and Korvax serve only the first 255.",
           {{"records", g_.records.size()}});
@@ -98,7 +98,7 @@ class Checker {
     for (const StatRepair& r : PlanStatRepairs(g_.records[record])) {
       std::string name(RecordFieldOf(r.check->field)->name);
       std::string message = Collapse(std::string(r.check->message));
-      AddFor("stat", record,
+      AddFor(FindingKind::Stat, record,
              name + " is " + GroupedNumber(r.found) + "; the repair stores " + GroupedNumber(r.stored) + ": " + message,
              {{"field", name}, {"found", r.found}, {"stored", r.stored}});
     }
@@ -108,19 +108,19 @@ class Checker {
     const std::int32_t m = g_.records[record].Get(field::MarriedTo);
     if (m == kNobody) return;
     if (!Names(m)) {
-      AddFor("spouse-missing", record,
+      AddFor(FindingKind::SpouseMissing, record,
              "MarriedTo is " + AsText(m) + ", which names no record (PLAYER.DAT holds " +
                  std::to_string(g_.records.size()) + ").",
              {{"MarriedTo", m}});
       return;
     }
     if (static_cast<std::size_t>(m) == record) {
-      AddFor("spouse-self", record, "is married to itself (MarriedTo " + AsText(m) + ").", {{"MarriedTo", m}});
+      AddFor(FindingKind::SpouseSelf, record, "is married to itself (MarriedTo " + AsText(m) + ").", {{"MarriedTo", m}});
       return;
     }
     const std::int32_t back = g_.records[static_cast<std::size_t>(m)].Get(field::MarriedTo);
     if (back != static_cast<std::int32_t>(record)) {
-      AddFor("spouse-one-sided", record,
+      AddFor(FindingKind::SpouseOneSided, record,
              "is married to " + Player(m) + ", who is married to " + (back == kNobody ? "nobody (-1)" : AsText(back)) +
                  ".",
              {{"MarriedTo", m}, {"spouse_married_to", back}});
@@ -140,7 +140,7 @@ class Checker {
         const char* joint = i == 0 ? "" : i + 1 == players.size() ? " and " : ", ";
         list += joint + Player(static_cast<std::int32_t>(players[i]));
       }
-      AddFor("spouse-shared", static_cast<std::size_t>(spouse), "is the spouse of " + std::to_string(players.size()) +
+      AddFor(FindingKind::SpouseShared, static_cast<std::size_t>(spouse), "is the spouse of " + std::to_string(players.size()) +
                                                                     " players: " + list + ".",
              {{"married_by", players}});
     }
@@ -152,7 +152,7 @@ class Checker {
     if (!f.valid) {
       std::string found = f.word.value ? "names record " + AsText(*f.word.value)
                                        : "holds \"" + GlyphsUtf8(f.word.text.substr(0, 20)) + "\", not a record number";
-      Add("npc-file-invalid", std::nullopt, name,
+      Add(FindingKind::NpcFileInvalid, std::nullopt, name,
           name + " " + found + "; PLAYER.DAT holds " + std::to_string(g_.CountedRecords()) +
               " records the game counts. The screen deletes such a file when it meets it.",
           {{"file", name}, {"value", f.word.value ? nlohmann::ordered_json(*f.word.value) : nlohmann::ordered_json()},
@@ -163,12 +163,12 @@ class Checker {
     const PlayerRecord& p = g_.records[r];
     const std::string married = "is married to " + std::string(character) + " (" + name + ")";
     if (p.Get(field::MarriedTo) != kNobody) {
-      AddFor("npc-spouse-married", r, married + " but MarriedTo is " + AsText(p.Get(field::MarriedTo)) +
+      AddFor(FindingKind::NpcSpouseMarried, r, married + " but MarriedTo is " + AsText(p.Get(field::MarriedTo)) +
                                           ", not -1 (nobody).",
              {{"file", name}, {"MarriedTo", p.Get(field::MarriedTo)}});
     }
     if (p.Get(field::SexOfPlayer) != sex) {
-      AddFor("npc-spouse-sex", r, married + ", who marries only " + std::string(sexName) + " players; SexOfPlayer is " +
+      AddFor(FindingKind::NpcSpouseSex, r, married + ", who marries only " + std::string(sexName) + " players; SexOfPlayer is " +
                                       AsText(p.Get(field::SexOfPlayer)) + ".",
              {{"file", name}, {"SexOfPlayer", p.Get(field::SexOfPlayer)}});
     }
@@ -178,7 +178,7 @@ class Checker {
     CheckNpcFile(g_.violet, "Violet", kMale, "male");
     CheckNpcFile(g_.bard, "Seth Able", kFemale, "female");
     if (g_.violet.Spouse() && g_.violet.Spouse() == g_.bard.Spouse()) {
-      AddFor("npc-both", *g_.violet.Spouse(), "is married to both Violet (MARRAGE.DAT) and Seth Able (MARBARD.DAT).");
+      AddFor(FindingKind::NpcBoth, *g_.violet.Spouse(), "is married to both Violet (MARRAGE.DAT) and Seth Able (MARBARD.DAT).");
     }
   }
 
@@ -200,16 +200,16 @@ class Checker {
           {"file", e.name}, {"directory", gameDir ? "game" : "start"}, {"age_seconds", age}};
       if (ReadPast(readOnly, e.name, gameDir, startDir)) {
         detail["read_past"] = true;
-        Add("lock-left", std::nullopt, e.name,
+        Add(FindingKind::LockLeft, std::nullopt, e.name,
             "lock file " + e.name + " left in " + where + ": it stood unchanged for as long as a lock may " +
                 "live, so check read past it and left it in place.",
             std::move(detail));
       } else if (age * kTicksPerSecondTimes10 < static_cast<std::int64_t>(LockStaleTicks) * 10) {
-        report.notes.push_back({"lock-in-use", std::nullopt, e.name,
+        report.notes.push_back({FindingKind::LockInUse, std::nullopt, e.name,
                                 "lock file " + e.name + " in use in " + where + " (" + AgeText(age) + " old).",
                                 std::move(detail)});
       } else {
-        Add("lock-left", std::nullopt, e.name, "lock file " + e.name + " left in " + where + ", " + AgeText(age) +
+        Add(FindingKind::LockLeft, std::nullopt, e.name, "lock file " + e.name + " left in " + where + ", " + AgeText(age) +
                                                    " old.",
             std::move(detail));
       }
@@ -229,7 +229,7 @@ class Checker {
       const std::string where = !inGame ? "the start directory"
                                 : same  ? "the game directory, where Korvax started"
                                         : "the game directory";
-      report.notes.push_back({"read-unlocked", std::nullopt, "",
+      report.notes.push_back({FindingKind::ReadUnlocked, std::nullopt, "",
                               "read without locks: this user cannot create lock files in " + where + ".",
                               {{"directory", inGame ? "game" : "start"}}});
     }
@@ -253,7 +253,7 @@ class Checker {
       if (names.size() < 2) continue;
       std::string list;
       for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
-      Add("file-case-twins", std::nullopt, names.front(),
+      Add(FindingKind::FileCaseTwins, std::nullopt, names.front(),
           "one game file under " + std::to_string(names.size()) + " spellings: " + list +
               "; programs may use different ones.",
           {{"files", names}});
@@ -267,18 +267,18 @@ class Checker {
   void CheckStore(const ChangeStore& store, const DirectoryListing& gameListing) {
     const JournalLook journal = LookAtJournal(store);
     if (journal.present && journal.read.state == ReadJournal::State::Damaged) {
-      Add("journal-damaged", std::nullopt, "Korvax.JNL",
+      Add(FindingKind::JournalDamaged, std::nullopt, "Korvax.JNL",
           "Korvax.JNL is not to be applied: " + journal.read.damage + ". The next start sets it aside.",
           {{"file", "Korvax.JNL"}, {"damage", journal.read.damage}});
     } else if (journal.present && journal.read.state == ReadJournal::State::Whole) {
       const JournalChange& c = journal.read.change;
       const std::string words = c.words.empty() ? GlyphsUtf8(c.description) : c.WordsAt(c.entries.size());
       if (journal.live) {
-        Add("change-in-progress", std::nullopt, "Korvax.JNL",
+        Add(FindingKind::ChangeInProgress, std::nullopt, "Korvax.JNL",
             LiveChangeText({c.pid, c.host, words}) + ".",
             {{"file", "Korvax.JNL"}, {"pid", c.pid}, {"host", c.host}, {"description", JsonBytes(c.description)}});
       } else {
-        Add("unfinished-change", std::nullopt, "Korvax.JNL",
+        Add(FindingKind::UnfinishedChange, std::nullopt, "Korvax.JNL",
             "a change was cut off before it was finished: " + words +
                 ". Start the editor on this game to settle it; until then set, repair and undo may refuse.",
             {{"file", "Korvax.JNL"}, {"description", JsonBytes(c.description)}});
@@ -292,12 +292,12 @@ class Checker {
       if (IsSetAsideName(name)) setAside.push_back("Korvax.UND/" + name);
     }
     for (const std::string& name : setAside) {
-      Add("store-set-aside", std::nullopt, name,
+      Add(FindingKind::StoreSetAside, std::nullopt, name,
           name + " was set aside: it was damaged, foreign or of an older format, and was not applied.",
           {{"file", name}});
     }
     if (std::optional<std::string> old = OldStoreToMoveIn(store)) {
-      Add("store-in-start-directory", std::nullopt, *old,
+      Add(FindingKind::StoreInStartDirectory, std::nullopt, *old,
           "the start directory holds a change store of an older Korvax; the next command that changes files, "
           "history or the editor moves it into the game directory.",
           {{"directory", *old}});
@@ -338,6 +338,14 @@ class Checker {
   Session& s_;
   const GameSnapshot& g_;
 };
+
+constexpr bool KindsInOrder() {
+  for (std::size_t i = 0; i < kFindingKinds.size(); ++i) {
+    if (static_cast<std::size_t>(kFindingKinds[i].kind) != i) return false;
+  }
+  return true;
+}
+static_assert(KindsInOrder(), "the table of finding kinds lists each kind at its own place");
 
 }  // namespace
 
