@@ -78,7 +78,7 @@ std::optional<std::string> InstallationProblem(const std::string& typed) {
   try {
     const std::size_t end = gamePath.find_last_of("\\/");
     if (end != std::string::npos && !FileExists(gamePath.substr(0, end + 1))) return named + " does not exist";
-    if (!FileExists(gamePath + "PLAYER.DAT")) return named + " holds no PLAYER.DAT";
+    if (!FileExists(gamePath + std::string(file_name::Player))) return named + " holds no PLAYER.DAT";
   } catch (const DosError& e) {
     return named + " cannot be searched (" + DosErrorText(e.Code()) + ")";
   }
@@ -120,11 +120,11 @@ void InstallPrompt(Session& s) {
     // Asked again with the answer offered, to be mended or typed over.
     prompt = *problem + "; type another path, or Esc to quit";
   }
-  AppendTextLine(AddBackslash(typed), kConfigFile, true);
+  AppendTextLine(AddBackslash(typed), file_name::Config, true);
 }
 
 std::string LoadConfiguration(Session& s) {
-  if (!FileExists(kConfigFile)) InstallPrompt(s);
+  if (!FileExists(file_name::Config)) InstallPrompt(s);
   const std::string line = ReadConfiguredLine();
   s.GamePath = GamePathOfLine(line);
   return line;
@@ -179,7 +179,7 @@ int RunKorvax(Session& s, std::string_view parameter1, const std::optional<std::
     written = LoadConfiguration(s);
   }
   BuildGamePaths(s);
-  RefuseMissingGameDirectory(s, gamePath ? gamePathSource : kConfigFile, written);
+  RefuseMissingGameDirectory(s, gamePath ? gamePathSource : file_name::Config, written);
   const StoreOfRun store(s);
   SettleUnfinishedChange(s);
   LoadCurrentPlayer(s);

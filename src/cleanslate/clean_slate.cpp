@@ -35,8 +35,8 @@ Redraw CleanSlateReset(Session& s) {
   }
   // Checked before the stats change on the screen, so a refusal leaves the
   // player as shown and as stored.
-  if (!FilesAllowChange(s, {{GameFilePath(s, "MAIL" + NumberText(number) + ".DAT"), PlannedFile::Use::Write},
-                            {GameFilePath(s, "LOGNOW.TXT"), PlannedFile::Use::Write},
+  if (!FilesAllowChange(s, {{GameFilePath(s, file_name::Mail.Of(number)), PlannedFile::Use::Write},
+                            {GameFilePath(s, file_name::News), PlannedFile::Use::Write},
                             {PlayerFilePath(s), PlannedFile::Use::Write}})) {
     return Redraw::Nothing;
   }

@@ -49,9 +49,9 @@ CliSession::CliSession(const CommandRun& run) : session(console) {
   std::string_view source = "--dir";
   if (run.gamePath) {
     session.GamePath = *run.gamePath;
-  } else if (FileExists(kConfigFile)) {
+  } else if (FileExists(file_name::Config)) {
     session.GamePath = ReadConfiguredGamePath();
-    source = kConfigFile;
+    source = file_name::Config;
   } else if (run.korvaxDir) {
     session.GamePath = GamePathFromEnvironment(*run.korvaxDir);
     source = "KORVAX_DIR";

@@ -232,7 +232,7 @@ int CheckOutput(std::ostream& out, std::ostream& err, int status) {
 // as yes: the editor then looks again, and reports the failure as its own.
 bool ConfigurationHere() {
   try {
-    return FileExists(kConfigFile);
+    return FileExists(file_name::Config);
   } catch (const DosError&) {
     return true;
   }

@@ -68,8 +68,8 @@ GameSnapshot ReadGameSnapshot(Session& s) {
 std::string MarriedToText(const GameSnapshot& g, std::size_t record) {
   const std::int32_t marriedTo = g.records[record].Get(field::MarriedTo);
   if (marriedTo == kNobody) {
-    if (g.bard.Spouse() == record) return std::string(kMarriedToSethAble);
-    if (g.violet.Spouse() == record) return std::string(kMarriedToViolet);
+    if (g.bard.Spouse() == record) return std::string(kSethAble.marriedToText);
+    if (g.violet.Spouse() == record) return std::string(kViolet.marriedToText);
     return MarriedToNobodyText();
   }
   if (marriedTo < -1 || static_cast<std::size_t>(marriedTo) >= g.records.size()) {

@@ -20,7 +20,7 @@ namespace korvax {
 // An NPC marriage file as found: absent, or its first word, and whether
 // that names a record of PLAYER.DAT as the game counts them.
 struct NpcFileState {
-  std::string_view name;
+  const Character& character;
   bool present = false;
   NpcFileWord word;
   bool valid = false;
@@ -31,8 +31,8 @@ struct NpcFileState {
 struct GameSnapshot {
   std::vector<PlayerRecord> records;
   std::uint64_t playerFileBytes = 0;
-  NpcFileState violet{"MARRAGE.DAT", false, {}, false};
-  NpcFileState bard{"MARBARD.DAT", false, {}, false};
+  NpcFileState violet{kViolet, false, {}, false};
+  NpcFileState bard{kSethAble, false, {}, false};
   // The 8-bit record count the NPC files are judged by.
   std::uint8_t CountedRecords() const;
 };

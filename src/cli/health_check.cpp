@@ -19,8 +19,8 @@ namespace {
 
 // The game's files, named as in the game directory; each one's lock is its
 // name with the last letter replaced by X.
-constexpr std::array<std::string_view, 5> kGameFiles = {"PLAYER.DAT", "MARRAGE.DAT", "MARBARD.DAT", "LOGNOW.TXT",
-                                                        "TIME.DAT"};
+constexpr std::array kGameFiles = {file_name::Player, file_name::VioletMarriage, file_name::BardMarriage,
+                                   file_name::News, file_name::Time};
 
 bool IsDigits(std::string_view text) {
   if (text.empty()) return false;
@@ -40,8 +40,11 @@ bool IsGameName(const std::string& upper, const std::string& prefix, char last) 
     wanted.back() = last == 0 ? wanted.back() : last;
     if (rest == wanted) return true;
   }
-  std::string tail = last == 0 ? ".DAT" : ".DAX";
-  return rest.starts_with("MAIL") && rest.ends_with(tail) && IsDigits(rest.substr(4, rest.size() - 4 - tail.size()));
+  const std::string head(file_name::Mail.prefix);
+  std::string tail(file_name::Mail.suffix);
+  if (last != 0) tail.back() = last;
+  return rest.size() >= head.size() + tail.size() && rest.starts_with(head) && rest.ends_with(tail) &&
+         IsDigits(rest.substr(head.size(), rest.size() - head.size() - tail.size()));
 }
 
 std::string CaseOf(const std::string& name) {
@@ -81,13 +84,13 @@ class Checker {
   void CheckPlayerFile() {
     const std::uint64_t extra = g_.playerFileBytes % kPlayerRecordSize;
     if (extra != 0) {
-      Add(FindingKind::PlayerFileSize, std::nullopt, "PLAYER.DAT",
+      Add(FindingKind::PlayerFileSize, std::nullopt, std::string(file_name::Player),
           "PLAYER.DAT is " + std::to_string(g_.playerFileBytes) + " bytes, not a whole number of 236-byte records; " +
               std::to_string(extra) + " bytes at its end belong to no record.",
           {{"bytes", g_.playerFileBytes}, {"extra_bytes", extra}});
     }
     if (g_.records.size() > kMaxRecords) {
-      Add(FindingKind::TooManyRecords, std::nullopt, "PLAYER.DAT",
+      Add(FindingKind::TooManyRecords, std::nullopt, std::string(file_name::Player),
           "PLAYER.DAT holds " + std::to_string(g_.records.size()) +
               " records; the game and Korvax serve only the first 255.",
           {{"records", g_.records.size()}});
@@ -146,9 +149,10 @@ class Checker {
     }
   }
 
-  void CheckNpcFile(const NpcFileState& f, std::string_view character, std::int32_t sex, std::string_view sexName) {
+  void CheckNpcFile(const NpcFileState& f) {
     if (!f.present) return;
-    std::string name(f.name);
+    const Character& c = f.character;
+    std::string name(c.fileName);
     if (!f.valid) {
       std::string found = f.word.value ? "names record " + AsText(*f.word.value)
                                        : "holds \"" + GlyphsUtf8(f.word.text.substr(0, 20)) + "\", not a record number";
@@ -161,22 +165,22 @@ class Checker {
     }
     const std::size_t r = *f.Spouse();
     const PlayerRecord& p = g_.records[r];
-    const std::string married = "is married to " + std::string(character) + " (" + name + ")";
+    const std::string married = "is married to " + std::string(c.name) + " (" + name + ")";
     if (p.Get(field::MarriedTo) != kNobody) {
       AddFor(FindingKind::NpcSpouseMarried, r, married + " but MarriedTo is " + AsText(p.Get(field::MarriedTo)) +
                                           ", not -1 (nobody).",
              {{"file", name}, {"MarriedTo", p.Get(field::MarriedTo)}});
     }
-    if (p.Get(field::SexOfPlayer) != sex) {
-      AddFor(FindingKind::NpcSpouseSex, r, married + ", who marries only " + std::string(sexName) + " players; SexOfPlayer is " +
+    if (p.Get(field::SexOfPlayer) != c.spouseSex) {
+      AddFor(FindingKind::NpcSpouseSex, r, married + ", who marries only " + std::string(c.spouseSexWord) + " players; SexOfPlayer is " +
                                       AsText(p.Get(field::SexOfPlayer)) + ".",
              {{"file", name}, {"SexOfPlayer", p.Get(field::SexOfPlayer)}});
     }
   }
 
   void CheckNpcFiles() {
-    CheckNpcFile(g_.violet, "Violet", kMale, "male");
-    CheckNpcFile(g_.bard, "Seth Able", kFemale, "female");
+    CheckNpcFile(g_.violet);
+    CheckNpcFile(g_.bard);
     if (g_.violet.Spouse() && g_.violet.Spouse() == g_.bard.Spouse()) {
       AddFor(FindingKind::NpcBoth, *g_.violet.Spouse(), "is married to both Violet (MARRAGE.DAT) and Seth Able (MARBARD.DAT).");
     }
@@ -267,21 +271,21 @@ class Checker {
   void CheckStore(const ChangeStore& store, const DirectoryListing& gameListing) {
     const JournalLook journal = LookAtJournal(store);
     if (journal.present && journal.read.state == ReadJournal::State::Damaged) {
-      Add(FindingKind::JournalDamaged, std::nullopt, "Korvax.JNL",
+      Add(FindingKind::JournalDamaged, std::nullopt, std::string(file_name::Journal),
           "Korvax.JNL is not to be applied: " + journal.read.damage + ". The next start sets it aside.",
-          {{"file", "Korvax.JNL"}, {"damage", journal.read.damage}});
+          {{"file", file_name::Journal}, {"damage", journal.read.damage}});
     } else if (journal.present && journal.read.state == ReadJournal::State::Whole) {
       const JournalChange& c = journal.read.change;
       const std::string words = c.words.empty() ? GlyphsUtf8(c.description) : c.WordsAt(c.entries.size());
       if (journal.live) {
-        Add(FindingKind::ChangeInProgress, std::nullopt, "Korvax.JNL",
+        Add(FindingKind::ChangeInProgress, std::nullopt, std::string(file_name::Journal),
             LiveChangeText({c.pid, c.host, words}) + ".",
-            {{"file", "Korvax.JNL"}, {"pid", c.pid}, {"host", c.host}, {"description", JsonBytes(c.description)}});
+            {{"file", file_name::Journal}, {"pid", c.pid}, {"host", c.host}, {"description", JsonBytes(c.description)}});
       } else {
-        Add(FindingKind::UnfinishedChange, std::nullopt, "Korvax.JNL",
+        Add(FindingKind::UnfinishedChange, std::nullopt, std::string(file_name::Journal),
             "a change was cut off before it was finished: " + words +
                 ". Start the editor on this game to settle it; until then set, repair and undo may refuse.",
-            {{"file", "Korvax.JNL"}, {"description", JsonBytes(c.description)}});
+            {{"file", file_name::Journal}, {"description", JsonBytes(c.description)}});
       }
     }
     std::vector<std::string> setAside;
@@ -318,7 +322,7 @@ class Checker {
   // Korvax's own locks in the start directory: of the configuration, the
   // change log and the journal.
   static bool IsOwnLock(const std::string& upper) {
-    for (std::string_view own : {"KORVAX.CFG", "KORVAX.LOG", "KORVAX.JNL"}) {
+    for (std::string_view own : {file_name::Config, file_name::Log, file_name::Journal}) {
       if (upper == UpperCase(LockName(own))) return true;
     }
     return false;

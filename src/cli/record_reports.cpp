@@ -12,8 +12,8 @@ namespace {
 
 std::optional<std::string> NpcSpouseName(const GameSnapshot& g, std::size_t record) {
   if (g.records[record].Get(field::MarriedTo) != kNobody) return std::nullopt;
-  if (g.bard.Spouse() == record) return "Seth Able";
-  if (g.violet.Spouse() == record) return "Violet";
+  if (g.bard.Spouse() == record) return std::string(kSethAble.name);
+  if (g.violet.Spouse() == record) return std::string(kViolet.name);
   return std::nullopt;
 }
 

@@ -8,7 +8,6 @@
 #include "editor/extended_info.h"
 #include "editor/field_display.h"
 #include "editor/main_items.h"
-#include "marriage/npc_files.h"
 #include "playerdb/change_images.h"
 #include "session/text.h"
 
@@ -20,14 +19,6 @@ using Kind = JournalEntry::Kind;
 std::string FileName(const std::string& path) {
   const std::size_t slash = path.find_last_of("\\/:");
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The character whose marriage file this is, or none.
-std::optional<std::string> CharacterOfFile(const std::string& path) {
-  const std::string name = UpperCase(FileName(path));
-  if (name == "MARRAGE.DAT") return "Violet";
-  if (name == "MARBARD.DAT") return "Seth Able";
-  return std::nullopt;
 }
 
 // The player an NPC marriage file names, or none for no file.
@@ -116,13 +107,13 @@ std::vector<MarriageEvent> MarriageEvents(const std::vector<RecordImages>& recor
     if (now != kNobody) add({true, self, {now, {}}});
   }
   for (const FileImages& f : files) {
-    const std::optional<std::string> character = CharacterOfFile(f.path);
+    const Character* character = CharacterOfFile(FileName(f.path));
     if (!character) continue;
     const std::optional<std::int32_t> was = NamedPlayer(f.before);
     const std::optional<std::int32_t> now = NamedPlayer(f.after);
     if (was == now) continue;
-    if (was) add({false, {*was, {}}, {0, *character}});
-    if (now) add({true, {*now, {}}, {0, *character}});
+    if (was) add({false, {*was, {}}, {0, std::string(character->name)}});
+    if (now) add({true, {*now, {}}, {0, std::string(character->name)}});
   }
   return events;
 }

@@ -85,8 +85,8 @@ void AdviseOnNow(Session& s) {
 }
 
 // The game keeps a player's pending per-day state in these two files.
-std::string InfoFile(Session& s) { return GameFilePath(s, "Info." + NumberText(s.CurrentIndex)); }
-std::string BatchFile(Session& s) { return GameFilePath(s, "DO" + NumberText(s.CurrentIndex) + ".BAT"); }
+std::string InfoFile(Session& s) { return GameFilePath(s, file_name::Info.Of(s.CurrentIndex)); }
+std::string BatchFile(Session& s) { return GameFilePath(s, file_name::DayBatch.Of(s.CurrentIndex)); }
 
 std::string FileName(const std::string& path) { return path.substr(path.find_last_of("\\/:") + 1); }
 

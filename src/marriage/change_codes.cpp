@@ -12,6 +12,7 @@
 #include "marriage/npc_files.h"
 #include "marriage/operations.h"
 #include "playerdb/change_journal.h"
+#include "playerdb/record_access.h"
 
 namespace korvax {
 namespace {
@@ -52,7 +53,7 @@ void Debug(Session& s, std::string_view title, std::string_view text, ChangeCode
 // The divorce deletes the character's file already; this finds it only when
 // that deletion failed.
 void Cleanup(Session& s, const Character& npc) {
-  const std::string path = s.*npc.path;
+  const std::string path = GameFilePath(s, npc.fileName);
   if (!FileExists(path)) return;
   if (s.DebugMode) {
     ShowMessage(s, "NPC Divorce Cleanup: ", " Manually deleted " + std::string(npc.fileName) + " file.");
@@ -67,8 +68,6 @@ void Close(Session& s, const Request& q, std::string_view title, Slot slot) {
   ShowMessage(s, title, CurrentNick(s) + " is now married to " + SlotNick(s, slot) + "!");
 }
 
-const Character& OtherThan(const Character& npc) { return npc.kind == NpcKind::Violet ? SethAble() : Violet(); }
-
 // A player named by both characters' files is married to both, which the
 // game never makes. A change that divorces such a player from one character
 // and marries it to a player would leave the other file naming a married
@@ -76,9 +75,9 @@ const Character& OtherThan(const Character& npc) { return npc.kind == NpcKind::V
 // player does when the command starts.
 void DropOtherNpcMarriage(Session& s, const Request& q, RecordNumber player, const std::string& name,
                           const Character& other) {
-  if (s.CurrentPlayer.Get(field::MarriedTo) != q.requested || other.check(s) != player) return;
-  DeleteFileIfPresent(s, s.*other.path);
-  s.*other.spouse = std::nullopt;
+  if (s.CurrentPlayer.Get(field::MarriedTo) != q.requested || CheckFileOf(s, other) != player) return;
+  DeleteFileIfPresent(s, GameFilePath(s, other.fileName));
+  SpouseOf(s, other) = std::nullopt;
   ShowMessage(s, " Korvax Advisory:", " " + name + " was married to " + std::string(other.name) +
                                           " as well; that marriage is deleted.");
 }
@@ -91,7 +90,7 @@ bool DivorceFirst(Session& s, const Request& q) {
 
 void DivorceCurrentFromNpc(Session& s, const Character& npc) {
   DivorceFromNpc(s, s.CurrentIndex, Divorcee::Current, npc.kind);
-  s.*npc.spouse = std::nullopt;
+  SpouseOf(s, npc) = std::nullopt;
 }
 
 // Between players only.
@@ -172,7 +171,7 @@ void MarryFreeNpc(Session& s, const Request& q, ChangeCode code, const Character
 // The other character's file, when it names the player too and a change
 // that marries the player would delete it (see DropOtherNpcMarriage).
 std::vector<const Character*> AlsoNamedBy(Session& s, RecordNumber player, const Character& other) {
-  if (other.check(s) != player) return {};
+  if (CheckFileOf(s, other) != player) return {};
   return {&other};
 }
 
@@ -234,7 +233,7 @@ void LeaveNpcForMarried(Session& s, const Request& q, ChangeCode code, const Cha
 // A married player takes a married character.
 void LeaveSpouseForMarriedNpc(Session& s, const Request& q, ChangeCode code, const Character& npc) {
   if (!Confirm(s, code)) return;
-  const RecordNumber husband = Rec(s.*npc.spouse);
+  const RecordNumber husband = Rec(SpouseOf(s, npc));
   const std::optional<FormerSpouse> former = FormerSpouseOf(s, husband);
   if (!MarriageFilesAllow(s,
                           {q.current, DivorceMailTo(Rec(q.spouse), s.InSlot(Slot::Spouse)), husband,
@@ -245,7 +244,7 @@ void LeaveSpouseForMarriedNpc(Session& s, const Request& q, ChangeCode code, con
   if (!DivorceFirst(s, q)) return;
   ShowMessage(s, "Divorce Info: ", CurrentNick(s) + " has been divorced from " + SlotNick(s, Slot::Spouse) + "!");
   DivorceFromNpc(s, husband, Divorcee::Other, npc.kind);
-  s.*npc.spouse = std::nullopt;
+  SpouseOf(s, npc) = std::nullopt;
   DivorceFormerSpouseToo(s, husband, former);
   MarryNpc(s, q.current);
 }
@@ -268,8 +267,8 @@ void SwapNpcSpouses(Session& s, const Request& q, ChangeCode code, const Charact
                   (violet ? " has been divorced from Seth Able!" : " has been Divorced from Violet!"));
   s.VioletSpouse = std::nullopt;
   s.BardSpouse = std::nullopt;
-  Cleanup(s, Violet());
-  Cleanup(s, SethAble());
+  Cleanup(s, kViolet);
+  Cleanup(s, kSethAble);
   DivorceFormerSpouseToo(s, Rec(q.requested), former);
   MarryPlayers(s, q.current, Rec(q.requested), code);
   Close(s, q, " Player Marriage Info: ", Slot::SecondParty);
@@ -285,7 +284,7 @@ void MarryNpcSpouse(Session& s, const Request& q, ChangeCode code, const Charact
   deleted.push_back(&npc);
   if (!MarriageFilesAllow(s, {q.current, Rec(q.requested), FormerSpouseMail(former)}, deleted)) return;
   DivorceFromNpc(s, Rec(q.requested), Divorcee::Other, npc.kind);
-  s.*npc.spouse = std::nullopt;
+  SpouseOf(s, npc) = std::nullopt;
   Cleanup(s, npc);
   ShowMessage(s, "NPC Divorce Status: ",
               SlotNick(s, npc.slot) + " has been Divorced from " + std::string(npc.name) + "!");
@@ -312,8 +311,8 @@ void LeaveSpouseForNpcSpouse(Session& s, const Request& q, ChangeCode code, cons
   if (!DivorceFirst(s, q)) return;
   ShowMessage(s, "Divorce Info: ",
               CurrentNick(s) + " has been divorced from " + SlotNick(s, Slot::SecondParty) + "!");
-  DivorceFromNpc(s, Rec(s.*npc.spouse), Divorcee::Other, npc.kind);
-  s.*npc.spouse = std::nullopt;
+  DivorceFromNpc(s, Rec(SpouseOf(s, npc)), Divorcee::Other, npc.kind);
+  SpouseOf(s, npc) = std::nullopt;
   ShowMessage(s, " Player Divorce Info: ",
               SlotNick(s, Slot::Requested) + " has been divorced from " + std::string(npc.name) + "!");
   DivorceFormerSpouseToo(s, Rec(q.requested), former);
@@ -324,15 +323,15 @@ void LeaveSpouseForNpcSpouse(Session& s, const Request& q, ChangeCode code, cons
 
 // An unmarried current player takes a married character.
 void TakeMarriedNpc(Session& s, const Request& q, ChangeCode code, const Character& npc) {
-  const RecordNumber husband = Rec(s.*npc.spouse);
-  ReadSlot(s, AsSpouseNumber(s.*npc.spouse), npc.slot);
+  const RecordNumber husband = Rec(SpouseOf(s, npc));
+  ReadSlot(s, AsSpouseNumber(SpouseOf(s, npc)), npc.slot);
   if (!Confirm(s, code)) return;
   const std::optional<FormerSpouse> former = FormerSpouseOf(s, husband);
   if (!MarriageFilesAllow(s, {q.current, husband, FormerSpouseMail(former)}, {&npc}, {&npc})) return;
   DivorceFromNpc(s, husband, Divorcee::Other, npc.kind);
   ShowMessage(s, code == MarryMarriedViolet ? " NPC Divorce Info:" : " NPC Divorce Info (24):",
               SlotNick(s, npc.slot) + " has been Divorced from " + std::string(npc.name) + "!");
-  s.*npc.spouse = std::nullopt;
+  SpouseOf(s, npc) = std::nullopt;
   Cleanup(s, npc);
   DivorceFormerSpouseToo(s, husband, former);
   MarryNpc(s, q.current);
@@ -349,8 +348,8 @@ std::string Description(Session& s, const Request& q, ChangeCode code) {
 }
 
 void CarryOut(Session& s, const MarriageRequest& q, ChangeCode code) {
-  const Character& v = Violet();
-  const Character& b = SethAble();
+  const Character& v = kViolet;
+  const Character& b = kSethAble;
   switch (code) {
     case MarryUnmarried: return MarryUnmarriedPlayer(s, q);
     case MarryMarried: return MarryMarriedPlayer(s, q);
@@ -390,15 +389,15 @@ void CarryOutChange(Session& s, const MarriageRequest& q, ChangeCode code) {
 }
 
 void ChangeFromNpcToPlayer(Session& s, const MarriageRequest& q, bool violet) {
-  const Character& own = violet ? Violet() : SethAble();
-  const Character& other = violet ? SethAble() : Violet();
+  const Character& own = violet ? kViolet : kSethAble;
+  const Character& other = OtherThan(own);
   const ChangeCode unmarried = violet ? LeaveVioletForUnmarried : LeaveSethAbleForUnmarried;
   ReadSlot(s, q.requested, Slot::Requested);
   if (SameSexRefused(s, unmarried)) return;
   ChangeCode code = unmarried;
-  if (SlotSpouse(s, Slot::Requested) >= 0 && other.check(s) != q.requested) {
+  if (SlotSpouse(s, Slot::Requested) >= 0 && CheckFileOf(s, other) != q.requested) {
     code = violet ? LeaveVioletForMarried : LeaveSethAbleForMarried;
-  } else if (own.check(s) == q.current && other.check(s) == q.requested) {
+  } else if (CheckFileOf(s, own) == q.current && CheckFileOf(s, other) == q.requested) {
     code = violet ? LeaveVioletForSethAblesWife : LeaveSethAbleForVioletsHusband;
   }
   CarryOutChange(s, q, code);

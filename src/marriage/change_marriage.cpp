@@ -22,10 +22,10 @@ std::string CurrentNick(Session& s) { return s.CurrentPlayer.Text(field::Nicknam
 // file gives way, as the record names the spouse. A spouse number that names
 // no record is no marriage, and the character's file is kept.
 void RepairDoubleMarriage(Session& s, SpouseNumber spouse, const Character& npc) {
-  if (spouse < 0 || NamesNoRecord(s, spouse) || npc.check(s) != s.CurrentIndex) return;
+  if (spouse < 0 || NamesNoRecord(s, spouse) || CheckFileOf(s, npc) != s.CurrentIndex) return;
   const std::string name(npc.name);
   ShowMessage(s, " Two marriage Alert: ", "Player is Married to a Player AND to " + name + "!");
-  DeleteFileIfPresent(s, s.*npc.path);
+  DeleteFileIfPresent(s, GameFilePath(s, npc.fileName));
   ShowMessage(s, " Korvax Advisory:", " Invalid marriage to " + name + " deleted.");
 }
 
@@ -51,8 +51,8 @@ namespace {
 
 void RunMarriageChange(Session& s) {
   MarriageRequest q{s.CurrentIndex, static_cast<SpouseNumber>(s.CurrentPlayer.Get(field::MarriedTo)), 0};
-  RepairDoubleMarriage(s, q.spouse, Violet());
-  RepairDoubleMarriage(s, q.spouse, SethAble());
+  RepairDoubleMarriage(s, q.spouse, kViolet);
+  RepairDoubleMarriage(s, q.spouse, kSethAble);
   ShowMessage(s, " Important Info ",
               "LORDCFG will really screw up marriages! This one won't as a change|to this player will also "
               "update the other player(s) to reflect the|change! The feature works like it should have all along!");

@@ -13,8 +13,8 @@ std::string MarriedToText(Session& s) {
   const RecordNumber current = s.CurrentIndex;
   if (marriedTo == kNobody) {
     if (AnyNpcMarriageFile(s)) {
-      if (CheckBardFile(s) == current) return std::string(kMarriedToSethAble);
-      if (CheckVioletFile(s) == current) return std::string(kMarriedToViolet);
+      if (CheckBardFile(s) == current) return std::string(kSethAble.marriedToText);
+      if (CheckVioletFile(s) == current) return std::string(kViolet.marriedToText);
     }
     return MarriedToNobodyText();
   }

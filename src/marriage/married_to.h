@@ -16,8 +16,7 @@ namespace korvax {
 std::string MarriedToDisplay(Session& s);
 
 // The texts of the item, one for each case, for the screen and the reports.
-inline constexpr std::string_view kMarriedToSethAble = "`$Seth Able!";
-inline constexpr std::string_view kMarriedToViolet = "`0Violet!   ";
+// A character's spouse shows the character's own (Character::marriedToText).
 std::string MarriedToNobodyText();
 // A number below -1, or one past the records of the file.
 std::string MarriedToNoSuchPlayerText(std::int32_t marriedTo);

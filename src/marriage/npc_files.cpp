@@ -8,12 +8,9 @@
 #include "console/dialogs.h"
 #include "console/input.h"
 #include "playerdb/record_access.h"
-#include "session/numbers.h"
 
 namespace korvax {
 namespace {
-
-constexpr char kCtrlZ = 26;
 
 // Within one drawing of the main screen, each file is looked for and read
 // once; a file deleted meanwhile is looked for again.
@@ -80,25 +77,6 @@ NpcSpouse SettleNpcFile(Session& s, std::string_view fileName, const std::string
 
 }  // namespace
 
-NpcFileWord ParseNpcFileWord(const std::string& head) {
-  std::size_t at = 0;
-  while (at < head.size() && head[at] != kCtrlZ && static_cast<unsigned char>(head[at]) <= ' ') ++at;
-  std::size_t end = at;
-  while (end < head.size() && static_cast<unsigned char>(head[end]) > ' ' && head[end] != kCtrlZ &&
-         head[end] != 127) {
-    ++end;
-  }
-  NpcFileWord word{head.substr(at, end - at), std::nullopt};
-  if (word.text.empty()) {
-    word.value = 0;
-    return word;
-  }
-  const std::optional<std::int32_t> number = ParseDecimal<std::int32_t>(word.text, PlusSign::Allowed);
-  if (!number) return word;
-  word.value = static_cast<RecordNumber>(static_cast<std::uint32_t>(*number) & 0xFF);
-  return word;
-}
-
 void ReadSlot(Session& s, SpouseNumber recordNumber, Slot slot) {
   if (recordNumber == kNobody) return;
   s.PlayerPath = PlayerFilePath(s);
@@ -119,15 +97,15 @@ void WriteSlot(Session& s, RecordNumber recordNumber, Slot slot) {
 }
 
 NpcSpouse CheckVioletFile(Session& s) {
-  s.VioletPath = GameFilePath(s, "MARRAGE.DAT");
+  s.VioletPath = GameFilePath(s, kViolet.fileName);
   if (!NpcFileExists(s, s.VioletPath)) return std::nullopt;
-  return SettleNpcFile(s, "MARRAGE.DAT", s.VioletPath, ReadNpcFile(s, s.VioletPath), s.VioletSpouse,
+  return SettleNpcFile(s, kViolet.fileName, s.VioletPath, ReadNpcFile(s, s.VioletPath), s.VioletSpouse,
                        Slot::VioletSpouse);
 }
 
 NpcSpouse CheckBardFile(Session& s) {
   for (;;) {
-    s.BardPath = GameFilePath(s, "MARBARD.DAT");
+    s.BardPath = GameFilePath(s, kSethAble.fileName);
     if (!NpcFileExists(s, s.BardPath)) return std::nullopt;
     NpcFileWord word = ReadNpcFile(s, s.BardPath);
     const RecordNumber current = s.CurrentIndex;
@@ -141,10 +119,18 @@ NpcSpouse CheckBardFile(Session& s) {
       if (choice == 2 || choice == 3) DeleteNpcFile(s, s.VioletPath);
       if (choice != 0) continue;
     }
-    return SettleNpcFile(s, "MARBARD.DAT", s.BardPath, word, s.BardSpouse, Slot::BardSpouse);
+    return SettleNpcFile(s, kSethAble.fileName, s.BardPath, word, s.BardSpouse, Slot::BardSpouse);
   }
 }
 
 bool AnyNpcMarriageFile(Session& s) { return NpcFileExists(s, s.BardPath) || NpcFileExists(s, s.VioletPath); }
+
+NpcSpouse CheckFileOf(Session& s, const Character& npc) {
+  return npc.kind == NpcKind::Violet ? CheckVioletFile(s) : CheckBardFile(s);
+}
+
+NpcSpouse& SpouseOf(Session& s, const Character& npc) {
+  return npc.kind == NpcKind::Violet ? s.VioletSpouse : s.BardSpouse;
+}
 
 }  // namespace korvax

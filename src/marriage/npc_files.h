@@ -12,18 +12,6 @@ namespace korvax {
 // number, the record of the player married to that character. They are the
 // only record of those marriages.
 
-// Enough of the file to hold its first word after any leading blank lines.
-inline constexpr std::size_t kNpcFileHead = 512;
-
-// The first word of an NPC marriage file: what it says, and its number when
-// it is one, kept in 8 bits as the game does (-1 reads as 255). No word at
-// all reads as 0, as the game's own reader has it.
-struct NpcFileWord {
-  std::string text;
-  std::optional<RecordNumber> value;
-};
-NpcFileWord ParseNpcFileWord(const std::string& head);
-
 // Reads record n into the slot and sets SameSexFlag; kNobody reads nothing.
 void ReadSlot(Session& s, SpouseNumber recordNumber, Slot slot);
 void WriteSlot(Session& s, RecordNumber recordNumber, Slot slot);
@@ -35,5 +23,10 @@ NpcSpouse CheckVioletFile(Session& s);
 // to both characters, deleting the files the operator chooses.
 NpcSpouse CheckBardFile(Session& s);
 bool AnyNpcMarriageFile(Session& s);
+
+// CheckVioletFile or CheckBardFile, for the character.
+NpcSpouse CheckFileOf(Session& s, const Character& npc);
+// VioletSpouse or BardSpouse.
+NpcSpouse& SpouseOf(Session& s, const Character& npc);
 
 }  // namespace korvax

@@ -14,20 +14,6 @@
 namespace korvax {
 namespace {
 
-const Character kViolet{NpcKind::Violet, "Violet", "MARRAGE.DAT", &Session::VioletPath,
-                        &Session::VioletSpouse, Slot::VioletSpouse, CheckVioletFile};
-const Character kSethAble{NpcKind::SethAble, "Seth Able", "MARBARD.DAT", &Session::BardPath,
-                          &Session::BardSpouse, Slot::BardSpouse, CheckBardFile};
-
-const Character* CharacterOf(NpcKind npc) {
-  switch (npc) {
-    case NpcKind::Violet: return &kViolet;
-    case NpcKind::SethAble: return &kSethAble;
-    case NpcKind::None: break;
-  }
-  return nullptr;
-}
-
 std::string Nick(const PlayerRecord& r) { return r.Text(field::Nickname); }
 
 void Divorced(PlayerRecord& r) {
@@ -70,16 +56,13 @@ void DivorceTwoPlayers(Session& s, RecordNumber a, RecordNumber b) {
 void DivorcePlayerFromNpc(Session& s, PlayerRecord& player, RecordNumber a, RecordNumber b,
                           const Character& npc) {
   const std::string nameA = Nick(player);
-  DeleteFileIfPresent(s, s.*npc.path);
+  DeleteFileIfPresent(s, GameFilePath(s, npc.fileName));
   NewsDivorce(s, nameA, npc.name);
   MailDivorceNotice(s, a, nameA, b, npc.name);
   Divorced(player);
 }
 
 }  // namespace
-
-const Character& Violet() { return kViolet; }
-const Character& SethAble() { return kSethAble; }
 
 void ApplyDivorce(Session& s, RecordNumber a, RecordNumber b, DivorceCase divorceCase, NpcKind npc) {
   const Character* character = CharacterOf(npc);
@@ -157,7 +140,7 @@ void MarryNpc(Session& s, RecordNumber a) {
     ShowMessage(s, "Advisory:", " This situation is not handled by Korvax.");
     return;
   }
-  const Character& npc = sex == kMale ? kViolet : kSethAble;
+  const Character& npc = sex == kViolet.spouseSex ? kViolet : kSethAble;
   const std::string path = GameFilePath(s, npc.fileName);
   if (!CreateNewFile(s, path, NumberText(s.CurrentIndex) + "\r\n")) return;
   s.CurrentPlayer.Set(field::MarriedTo, -1);
@@ -167,7 +150,7 @@ void MarryNpc(Session& s, RecordNumber a) {
   NewsMarriage(s, name, npc.name);
   RedrawMainScreen(s);
   ShowMessage(s, " Marriage Info: ", name + " is now married to " + std::string(npc.name) + "!");
-  s.*npc.spouse = s.CurrentIndex;
+  SpouseOf(s, npc) = s.CurrentIndex;
 }
 
 std::optional<FormerSpouse> FormerSpouseOf(Session& s, RecordNumber player) {
@@ -201,9 +184,9 @@ bool DivorceFormerSpouse(Session& s, RecordNumber player, RecordNumber spouse) {
 bool MarriageFilesAllow(Session& s, const std::vector<std::optional<RecordNumber>>& mailed,
                         const std::vector<const Character*>& deleted, const std::vector<const Character*>& created) {
   std::vector<PlannedFile> files{{PlayerFilePath(s), PlannedFile::Use::Write},
-                                 {GameFilePath(s, "LOGNOW.TXT"), PlannedFile::Use::Write}};
+                                 {GameFilePath(s, file_name::News), PlannedFile::Use::Write}};
   for (const std::optional<RecordNumber>& n : mailed) {
-    if (n) files.push_back({GameFilePath(s, "mail" + NumberText(*n) + ".dat"), PlannedFile::Use::Write});
+    if (n) files.push_back({GameFilePath(s, file_name::MarriageMail.Of(*n)), PlannedFile::Use::Write});
   }
   for (const Character* c : deleted) files.push_back({GameFilePath(s, c->fileName), PlannedFile::Use::Remove});
   for (const Character* c : created) files.push_back({GameFilePath(s, c->fileName), PlannedFile::Use::Write});

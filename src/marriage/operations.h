@@ -18,7 +18,6 @@ namespace korvax {
 // failed notice leaves both records as they were; a marriage writes its
 // records first.
 
-enum class NpcKind : std::uint8_t { None = 0, Violet = 1, SethAble = 2 };
 // Whom DivorceFromNpc divorces from the character.
 enum class Divorcee : std::uint8_t { Current = 1, Other = 2 };
 
@@ -32,19 +31,6 @@ enum class DivorceCase : std::uint8_t {
   CurrentFromSpouse = 5,    // as RequestedFromSpouse
   BothFromSpouses = 6,      // as RequestedFromSpouse
 };
-
-// What the marriage code needs to know of Violet and Seth Able.
-struct Character {
-  NpcKind kind;
-  std::string_view name;
-  std::string_view fileName;
-  std::string Session::*path;
-  NpcSpouse Session::*spouse;
-  Slot slot;  // the spouse slot that CheckVioletFile or CheckBardFile fills
-  NpcSpouse (*check)(Session&);
-};
-const Character& Violet();
-const Character& SethAble();
 
 // One divorce; every player party has its Charm halved (toward zero) and its
 // MarriedTo cleared; the current player follows when it is one of two

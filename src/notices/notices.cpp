@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "notices/notice_file.h"
+#include "session/characters.h"
+#include "session/file_names.h"
 
 namespace korvax {
 namespace {
@@ -12,13 +14,11 @@ const std::string kDivorceSeparator = "  `2-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-
 const std::string kMailSeparator = "`2-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-";
 const std::string kNewsSeparator = "                 `#-=`%-=#-=`%-=#-=`%-=#-=`%-=#-=`%-= ";
 
-const std::string kNewsFile = "LOGNOW.TXT";
-
 // The game names a player's mail file by the 0-based record number; the
 // marriage notices have always spelled it in lower case, the Clean Slate
 // notice in upper case, and both find the same file.
-std::string MailFile(RecordNumber number) { return "mail" + std::to_string(number) + ".dat"; }
-std::string CleanSlateMailFile(RecordNumber number) { return "MAIL" + std::to_string(number) + ".DAT"; }
+std::string MailFile(RecordNumber number) { return file_name::MarriageMail.Of(number); }
+std::string CleanSlateMailFile(RecordNumber number) { return file_name::Mail.Of(number); }
 
 std::string AttentionLine(std::string_view name, std::string_view tag) {
   return "  `%Attention: `$" + std::string(name) + std::string(tag);
@@ -45,7 +45,7 @@ std::string WeddingBody(std::string_view other) {
 
 }  // namespace
 
-bool DivorceNoticeReaches(std::string_view nameB) { return nameB != "Violet" && nameB != "Seth Able"; }
+bool DivorceNoticeReaches(std::string_view nameB) { return !IsCharacterName(nameB); }
 
 void MailDivorceNotice(Session& s, RecordNumber numberA, std::string_view nameA,
                        RecordNumber numberB, std::string_view nameB) {
@@ -72,7 +72,7 @@ void MailNpcWeddingNotice(Session& s, RecordNumber number, std::string_view play
 }
 
 void NewsDivorce(Session& s, std::string_view firstName, std::string_view secondName) {
-  AppendNotice(s, kNewsFile,
+  AppendNotice(s, file_name::News,
                {"  `#" + std::string(firstName) + " `0was `!Divorced from `#" + std::string(secondName) +
                     " `0today by the Sysop.",
                 "  `%The divorce settlement was handled for free courtesy of `$Quillmar Korvax.",
@@ -80,7 +80,7 @@ void NewsDivorce(Session& s, std::string_view firstName, std::string_view second
 }
 
 void NewsMarriage(Session& s, std::string_view firstName, std::string_view secondName) {
-  AppendNotice(s, kNewsFile,
+  AppendNotice(s, file_name::News,
                {"  `$" + std::string(firstName) + " `0was `$Married to `!" + std::string(secondName) +
                     " `0today by the Sysop.",
                 "  `%The wedding was handled for free courtesy of `$Quillmar Korvax.",
@@ -110,7 +110,7 @@ void CleanSlateNotices(Session& s, RecordNumber number, std::string_view name,
   news.insert(news.end(),
               {"  `0from the Sysop, as `@punishment `0for abusing the LORD game.", kNewsSeparator});
   AppendNotice(s, CleanSlateMailFile(number), mail);
-  AppendNotice(s, kNewsFile, news);
+  AppendNotice(s, file_name::News, news);
 }
 
 }  // namespace korvax

@@ -23,7 +23,7 @@ std::string Stamp(std::int64_t now) {
 }  // namespace
 
 std::string ChangeStore::ImageFile(std::uint32_t id) const {
-  return UndoDirectory() + "/" + std::to_string(id) + ".IMG";
+  return UndoDirectory() + "/" + file_name::UndoImage(id);
 }
 
 std::optional<ChangeStore::Problem> ChangeStore::WriteProblem() const {

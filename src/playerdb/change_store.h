@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "session/file_names.h"
+
 namespace korvax {
 
 // A game's change store: Korvax's own files in the game directory, beside
@@ -40,9 +42,9 @@ class ChangeStore {
   const std::string& GameDirectory() const { return gameDirectory_; }
   // A file of the game by its plain name.
   std::string GameFile(std::string_view name) const { return gameDirectory_ + std::string(name); }
-  std::string JournalFile() const { return GameFile("Korvax.JNL"); }
-  std::string LogFile() const { return GameFile("Korvax.LOG"); }
-  std::string UndoDirectory() const { return GameFile("Korvax.UND"); }
+  std::string JournalFile() const { return GameFile(file_name::Journal); }
+  std::string LogFile() const { return GameFile(file_name::Log); }
+  std::string UndoDirectory() const { return GameFile(file_name::UndoDirectory); }
   std::string ImageFile(std::uint32_t id) const;
 
   // Why a change could not be kept here, naming the file (the journal the

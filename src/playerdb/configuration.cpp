@@ -18,7 +18,7 @@ std::string FirstLine(const std::string& head) {
 
 std::string ReadConfiguredLine() {
   // Enough for the 80 characters that count, and for a line end behind them.
-  std::string head = ReadFileHead(kConfigFile, 4096);
+  std::string head = ReadFileHead(file_name::Config, 4096);
   return FirstLine(head).substr(0, kMaxGamePath);
 }
 

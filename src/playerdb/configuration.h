@@ -3,11 +3,12 @@
 #include <string>
 #include <string_view>
 
+#include "session/file_names.h"
+
 namespace korvax {
 
-// Korvax.CFG, in the directory the program is started from, holds the game
-// directory on its first line.
-inline constexpr std::string_view kConfigFile = "Korvax.CFG";
+// Korvax.CFG (file_name::Config), in the directory the program is started
+// from, holds the game directory on its first line.
 
 // The line of Korvax.CFG that counts: the first 80 characters of its first
 // line, as written. The file must exist; it is read under its lock.

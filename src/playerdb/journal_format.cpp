@@ -2,9 +2,11 @@
 
 #include <zlib.h>
 
+#include "session/file_names.h"
 #include "session/numbers.h"
 #include "session/player_record.h"
 #include "session/record_number.h"
+#include "session/text.h"
 
 namespace korvax {
 namespace {
@@ -130,14 +132,6 @@ std::string CrcText(std::uint32_t crc) {
   std::string text(8, '0');
   for (int i = 7; i >= 0; --i, crc >>= 4) text[static_cast<std::size_t>(i)] = kHex[crc & 15];
   return text;
-}
-
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
 }
 
 bool IsNumber(std::string_view text) {
@@ -290,20 +284,22 @@ ReadJournal ReadJournalText(std::string_view text) {
 std::uint32_t Checksum(std::string_view bytes) { return Crc(0, bytes); }
 
 bool IsGameFileName(std::string_view name) {
-  const std::string upper = Upper(name);
-  for (std::string_view fixed : {"PLAYER.DAT", "MARRAGE.DAT", "MARBARD.DAT", "LOGNOW.TXT"}) {
+  const std::string upper = UpperCase(name);
+  for (std::string_view fixed : {file_name::Player, file_name::VioletMarriage, file_name::BardMarriage, file_name::News}) {
     if (upper == fixed) return true;
   }
-  auto numbered = [&](std::string_view head, std::string_view tail) {
+  auto numbered = [&](const file_name::Numbered& file) {
+    const std::string head = UpperCase(file.prefix);
+    const std::string tail = UpperCase(file.suffix);
     return upper.size() > head.size() + tail.size() && upper.starts_with(head) && upper.ends_with(tail) &&
            IsNumber(std::string_view(upper).substr(head.size(), upper.size() - head.size() - tail.size()));
   };
-  return numbered("MAIL", ".DAT") || numbered("INFO.", "") || numbered("DO", ".BAT");
+  return numbered(file_name::Mail) || numbered(file_name::Info) || numbered(file_name::DayBatch);
 }
 
 std::optional<std::string> EntryProblem(const JournalEntry& e) {
   if (!IsGameFileName(e.path)) return "names \"" + Escape(e.path, true) + "\", which is not one of the game's files";
-  const bool playerFile = Upper(e.path) == "PLAYER.DAT";
+  const bool playerFile = UpperCase(e.path) == file_name::Player;
   if (e.kind != JournalEntry::Kind::Record) {
     if (playerFile) return "would change PLAYER.DAT other than record by record";
     return std::nullopt;

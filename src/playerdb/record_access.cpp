@@ -74,13 +74,13 @@ std::string GameFilePath(const Session& s, std::string_view name) {
   return s.GamePath + std::string(name);
 }
 
-std::string PlayerFilePath(const Session& s) { return GameFilePath(s, "PLAYER.DAT"); }
+std::string PlayerFilePath(const Session& s) { return GameFilePath(s, file_name::Player); }
 
 void BuildGamePaths(Session& s) {
-  s.BardPath = GameFilePath(s, "MARBARD.DAT");
-  s.VioletPath = GameFilePath(s, "MARRAGE.DAT");
-  s.PlayerPath = GameFilePath(s, "PLAYER.DAT");
-  s.NewsPath = GameFilePath(s, "LOGNOW.TXT");
+  s.BardPath = GameFilePath(s, file_name::BardMarriage);
+  s.VioletPath = GameFilePath(s, file_name::VioletMarriage);
+  s.PlayerPath = GameFilePath(s, file_name::Player);
+  s.NewsPath = GameFilePath(s, file_name::News);
 }
 
 void LoadCurrentPlayer(Session& s) {

@@ -204,8 +204,8 @@ std::optional<std::string> OldStoreToMoveIn(const ChangeStore& store) {
   if (!DosFileExists(start.LogFile()) && !DosFileExists(start.JournalFile())) return std::nullopt;
   const std::optional<FileIdentity> here = DirectoryIdentity("");
   const std::optional<FileIdentity> game = DirectoryIdentity(store.GameDirectory());
-  if (SameDirectory(here, game) || DosFileExists("PLAYER.DAT")) return std::nullopt;
-  if (DosFileExists("Korvax.CFG")) {
+  if (SameDirectory(here, game) || DosFileExists(file_name::Player)) return std::nullopt;
+  if (DosFileExists(file_name::Config)) {
     const std::string configured = DirectoryOfGamePath(ReadConfiguredGamePath());
     if (!SameDirectory(DirectoryIdentity(configured), game)) return std::nullopt;
   }

@@ -9,33 +9,13 @@
 
 #include "platform/console.h"
 #include "platform/file_stamp.h"
+#include "session/characters.h"
 #include "session/player_record.h"
 #include "session/record_number.h"
 
 namespace korvax {
 
 class ChangeStore;
-
-// The part each spouse slot plays: the marriage code always keeps the same
-// kind of party in the same slot.
-enum class Slot : std::uint8_t {
-  // The current player's player spouse; the new spouse of a marriage; the
-  // other party when the current player is divorced from a player.
-  Spouse = 1,
-  // The second party of a change: the requested player, or the current
-  // player's former spouse; the player divorced from a character.
-  SecondParty = 2,
-  // The requested player, or the requested player's spouse.
-  Requested = 3,
-  // The requested player's spouse.
-  RequestedSpouse = 4,
-  // The two parties of a divorce between players.
-  DivorceA = 5,
-  DivorceB = 6,
-  // The players married to Violet and to Seth Able.
-  VioletSpouse = 7,
-  BardSpouse = 8,
-};
 
 // One dialog as the operator saw it: its kind ("message", "yesno",
 // "okcancel", "text", "number"), its title and its text (for prompts, the
