@@ -155,11 +155,7 @@ struct Bench {
     Session& s = session;
     s.Store = &store;
     s.TranslationOn = true;
-    s.GamePath = DosDir(g.dir);
-    s.PlayerPath = GameFilePath(s, "PLAYER.DAT");
-    s.VioletPath = GameFilePath(s, "MARRAGE.DAT");
-    s.BardPath = GameFilePath(s, "MARBARD.DAT");
-    s.NewsPath = GameFilePath(s, "LOGNOW.TXT");
+    s.Paths = GamePaths(DosDir(g.dir));
     s.MainScreenPainter = DrawEditorScreen;
     LoadCurrentPlayer(s);
     CheckVioletFile(s);

@@ -31,7 +31,7 @@ std::int64_t ClockNow() {
 // The session's store is the run's: it goes with the run.
 class StoreOfRun {
  public:
-  explicit StoreOfRun(Session& s) : s_(s), store_(GameFilePath(s, "")), outer_(s.Store) { s.Store = &store_; }
+  explicit StoreOfRun(Session& s) : s_(s), store_(s.Paths.File("")), outer_(s.Store) { s.Store = &store_; }
   ~StoreOfRun() { s_.Store = outer_; }
   StoreOfRun(const StoreOfRun&) = delete;
   StoreOfRun& operator=(const StoreOfRun&) = delete;
@@ -59,9 +59,9 @@ void WarnAboutUnreachableRecords(Session& s) {
 // source says where the directory came from: Korvax.CFG or --dir; written,
 // how it is written there.
 void RefuseMissingGameDirectory(const Session& s, std::string_view source, std::string_view written) {
-  const std::size_t end = s.GamePath.find_last_of("\\/");
+  const std::size_t end = s.Paths.Directory().find_last_of("\\/");
   if (end == std::string::npos) return;
-  if (FileExists(s.GamePath.substr(0, end + 1))) return;
+  if (FileExists(s.Paths.Directory().substr(0, end + 1))) return;
   // Upper-casing keeps every character in its place.
   const std::string directory(written.substr(0, end + 1));
   throw DosError(dos::kPathNotFound, "the game directory " + directory + ", read from " + std::string(source) +
@@ -126,7 +126,7 @@ void InstallPrompt(Session& s) {
 std::string LoadConfiguration(Session& s) {
   if (!FileExists(file_name::Config)) InstallPrompt(s);
   const std::string line = ReadConfiguredLine();
-  s.GamePath = GamePathOfLine(line);
+  s.Paths = GamePaths(GamePathOfLine(line));
   return line;
 }
 
@@ -161,7 +161,7 @@ void SettleUnfinishedChange(Session& s) {
 void ShowCredits(Session& s) {
   ShowMessage(s, " Quillmar LORD Tharnel Credits: ",
               std::string("  ") + "Korvax, the LORD player editor, by the Korvax developers." +
-                  "||Release Date:  " + "May 14th, 2007." + " " + "LORD Path: " + s.GamePath);
+                  "||Release Date:  " + "May 14th, 2007." + " " + "LORD Path: " + s.Paths.Directory());
 }
 
 int RunKorvax(Session& s, std::string_view parameter1, const std::optional<std::string>& gamePath,
@@ -173,12 +173,11 @@ int RunKorvax(Session& s, std::string_view parameter1, const std::optional<std::
   s.CurrentIndex = 0;
   std::string written;
   if (gamePath) {
-    s.GamePath = *gamePath;
+    s.Paths = GamePaths(*gamePath);
     written = *gamePath;
   } else {
     written = LoadConfiguration(s);
   }
-  BuildGamePaths(s);
   RefuseMissingGameDirectory(s, gamePath ? gamePathSource : file_name::Config, written);
   const StoreOfRun store(s);
   SettleUnfinishedChange(s);

@@ -27,7 +27,7 @@ struct NoGameDirectory : std::runtime_error {
                            "asked for it, or name it with --dir DIR") {}
 };
 
-// Sets GamePath from Korvax.CFG, asking for it first when the file is
+// Sets the game directory from Korvax.CFG, asking for it first when the file is
 // missing. Gives the line of the file as written, for messages that name it.
 std::string LoadConfiguration(Session& s);
 // Asks for the game directory until the answer names an existing directory

@@ -48,7 +48,7 @@ int RunCheck(CommandRun& run, const CommandArgs& args) {
   const HealthReport report = CheckGameDirectory(s, startDirectory, run.now, &locking);
   if (args.json) {
     nlohmann::ordered_json document = JsonDocument();
-    document["game_directory"] = JsonBytes(s.GamePath);
+    document["game_directory"] = JsonBytes(s.Paths.Directory());
     document["records"] = report.records;
     document["file_case"] = report.fileCase;
     document["findings"] = JsonFindings(report.findings);
@@ -57,7 +57,7 @@ int RunCheck(CommandRun& run, const CommandArgs& args) {
   } else if (args.quiet) {
     for (const HealthFinding& f : report.findings) run.out << FindingLine(f) << '\n';
   } else {
-    run.out << "Game directory " << GlyphsUtf8(s.GamePath) << ": " << report.records << " records, "
+    run.out << "Game directory " << GlyphsUtf8(s.Paths.Directory()) << ": " << report.records << " records, "
             << "game files in " << report.fileCase << ".\n";
     for (const HealthFinding& note : report.notes) {
       std::string text = note.text;

@@ -21,7 +21,7 @@ namespace {
 // A game directory that is missing, or holds no PLAYER.DAT, is reported as
 // such before a command reads anything, naming where the path came from.
 void RequireGameDirectory(const Session& s, std::string_view source) {
-  const std::string directory = DirectoryOf(s.PlayerPath);
+  const std::string directory = DirectoryOf(s.Paths.Player());
   const std::string shown = GlyphsUtf8(directory.empty() ? std::string(".") : directory);
   DirectoryListing listing;
   try {
@@ -31,7 +31,7 @@ void RequireGameDirectory(const Session& s, std::string_view source) {
     throw CommandTrouble(kExitNoInput,
                          "the game directory " + shown + ", from " + std::string(source) + ", does not exist");
   }
-  const std::string wanted = UpperCase(FileNameOf(s.PlayerPath));
+  const std::string wanted = UpperCase(FileNameOf(s.Paths.Player()));
   for (const DirectoryEntry& e : listing.entries) {
     if (UpperCase(e.name) != wanted) continue;
     if (!e.directory) return;
@@ -48,21 +48,20 @@ CliSession::CliSession(const CommandRun& run) : session(console) {
   session.TranslationOn = true;
   std::string_view source = "--dir";
   if (run.gamePath) {
-    session.GamePath = *run.gamePath;
+    session.Paths = GamePaths(*run.gamePath);
   } else if (FileExists(file_name::Config)) {
-    session.GamePath = ReadConfiguredGamePath();
+    session.Paths = GamePaths(ReadConfiguredGamePath());
     source = file_name::Config;
   } else if (run.korvaxDir) {
-    session.GamePath = GamePathFromEnvironment(*run.korvaxDir);
+    session.Paths = GamePaths(GamePathFromEnvironment(*run.korvaxDir));
     source = "KORVAX_DIR";
   } else {
     throw CommandTrouble(kExitConfiguration,
                          "no game directory: give it with --dir DIR or in KORVAX_DIR, or start the editor here "
                          "once to be asked for it and keep it in Korvax.CFG");
   }
-  BuildGamePaths(session);
   RequireGameDirectory(session, source);
-  store.emplace(GameFilePath(session, ""));
+  store.emplace(session.Paths.File(""));
   session.Store = &*store;
 }
 

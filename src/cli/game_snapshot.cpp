@@ -51,17 +51,17 @@ std::string FileNameOf(std::string_view dosPath) {
 
 GameSnapshot ReadGameSnapshot(Session& s) {
   GameSnapshot g;
-  std::uint64_t size = ListedSize(s.PlayerPath);
+  std::uint64_t size = ListedSize(s.Paths.Player());
   std::uint64_t wanted = std::min(size, kMostRecordsRead * kPlayerRecordSize);
-  const std::string bytes = ReadFileHead(s.PlayerPath, static_cast<std::size_t>(wanted));
+  const std::string bytes = ReadFileHead(s.Paths.Player(), static_cast<std::size_t>(wanted));
   g.playerFileBytes = std::max<std::uint64_t>(size, bytes.size());
   for (std::size_t at = 0; at + kPlayerRecordSize <= bytes.size(); at += kPlayerRecordSize) {
     PlayerRecord::Bytes raw;
     std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), kPlayerRecordSize, raw.begin());
     g.records.emplace_back(raw);
   }
-  ReadNpcFile(s.VioletPath, g.violet, g.CountedRecords());
-  ReadNpcFile(s.BardPath, g.bard, g.CountedRecords());
+  ReadNpcFile(s.Paths.Of(kViolet), g.violet, g.CountedRecords());
+  ReadNpcFile(s.Paths.Of(kSethAble), g.bard, g.CountedRecords());
   return g;
 }
 

@@ -311,7 +311,7 @@ class Checker {
   // Whether the read found the lock standing unchanged through its wait.
   bool ReadPast(const ReadOnlyLocking* readOnly, const std::string& name, bool gameDir, bool startDir) const {
     if (!readOnly) return false;
-    const std::string gamePath = DirectoryOf(s_.PlayerPath);
+    const std::string gamePath = DirectoryOf(s_.Paths.Player());
     for (const ReadOnlyLocking::StaleLock& lock : readOnly->StaleLocksReadPast()) {
       const bool inGame = DirectoryOf(lock.dataPath) == gamePath;
       if (lock.lockName == name && ((inGame && gameDir) || (!inGame && startDir))) return true;
@@ -362,8 +362,8 @@ std::string AgeText(std::int64_t seconds) {
 
 HealthReport CheckGameDirectory(Session& s, const DirectoryListing& startDirectory, std::int64_t now,
                                 const ReadOnlyLocking* readOnly) {
-  const std::string gameDir = DirectoryOf(s.PlayerPath);
-  const std::string prefix = UpperCase(FileNameOf(GameFilePath(s, "")));
+  const std::string gameDir = DirectoryOf(s.Paths.Player());
+  const std::string prefix = UpperCase(FileNameOf(s.Paths.File("")));
   const DirectoryListing gameListing = ListDirectory(gameDir);
   // One directory may be both, under two spellings.
   const bool same = gameListing.device == startDirectory.device && gameListing.inode == startDirectory.inode;

@@ -48,7 +48,6 @@ int RunRepair(CommandRun& run, const CommandArgs& args) {
   CliSession cli(run);
   OpenStoreForChange(cli, run.err, run.now);
   Session& s = cli.session;
-  s.PlayerPath = PlayerFilePath(s);
   const std::uint16_t served = EditableRecords(s);
   if (only) RequireServedRecord(*only, served, "repair");
   RepairTable table{run.out, {}};

@@ -60,7 +60,6 @@ int RunSet(CommandRun& run, const CommandArgs& args) {
   CliSession cli(run);
   OpenStoreForChange(cli, run.err, run.now);
   Session& s = cli.session;
-  s.PlayerPath = PlayerFilePath(s);
   const std::uint16_t served = EditableRecords(s);
   RequireServedRecord(record, served, "change");
   s.CurrentIndex = static_cast<RecordNumber>(record);

@@ -45,7 +45,7 @@ void EditNumber(Session& s, const ExtendedNumberItem& item) {
 // lock and afresh for every drawing, since the game rewrites it. A Ctrl-Z
 // ends the text of a DOS file, as a line end ends the line.
 std::string LastResurrectionText(Session& s) {
-  std::string path = GameFilePath(s, file_name::Time);
+  std::string path = s.Paths.File(file_name::Time);
   if (!FileExists(path)) return "`! Unknown!";
   std::string head = ReadFileHead(path, 2);
   head = head.substr(0, head.find_first_of("\r\n\x1A"));

@@ -29,7 +29,7 @@ bool OfferPlayer(Session& s, const PlayerRecord& p) {
 }  // namespace
 
 Redraw SearchByName(Session& s) {
-  if (!FileExists(s.PlayerPath)) return Redraw::Nothing;
+  if (!FileExists(s.Paths.Player())) return Redraw::Nothing;
   std::string answer = PromptText(s, " Player Search ", " Enter full or partial name: ", "", 50);
   std::string term = UpperCase(answer);
   // The count is asked afresh on every pass, as the game may add players

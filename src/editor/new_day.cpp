@@ -85,8 +85,8 @@ void AdviseOnNow(Session& s) {
 }
 
 // The game keeps a player's pending per-day state in these two files.
-std::string InfoFile(Session& s) { return GameFilePath(s, file_name::Info.Of(s.CurrentIndex)); }
-std::string BatchFile(Session& s) { return GameFilePath(s, file_name::DayBatch.Of(s.CurrentIndex)); }
+std::string InfoFile(Session& s) { return s.Paths.File(file_name::Info.Of(s.CurrentIndex)); }
+std::string BatchFile(Session& s) { return s.Paths.File(file_name::DayBatch.Of(s.CurrentIndex)); }
 
 std::string FileName(const std::string& path) { return path.substr(path.find_last_of("\\/:") + 1); }
 
@@ -120,7 +120,7 @@ Redraw NewDayForPlayer(Session& s) {
   // The record is written several times on the way: all of it is one
   // change, checked before the first step. The day files are no part of
   // that check; a new day runs whether or not they go.
-  if (!FilesAllowChange(s, {{PlayerFilePath(s), PlannedFile::Use::Write}})) return Redraw::Nothing;
+  if (!FilesAllowChange(s, {{s.Paths.Player(), PlannedFile::Use::Write}})) return Redraw::Nothing;
   ChangeScope change(s, "new day for " + s.CurrentPlayer.Text(field::Nickname) + " (#" + NumberText(s.CurrentIndex) +
                      ")");
   NameChange(s, "New Day", false);

@@ -53,7 +53,7 @@ void Debug(Session& s, std::string_view title, std::string_view text, ChangeCode
 // The divorce deletes the character's file already; this finds it only when
 // that deletion failed.
 void Cleanup(Session& s, const Character& npc) {
-  const std::string path = GameFilePath(s, npc.fileName);
+  const std::string path = s.Paths.File(npc.fileName);
   if (!FileExists(path)) return;
   if (s.DebugMode) {
     ShowMessage(s, "NPC Divorce Cleanup: ", " Manually deleted " + std::string(npc.fileName) + " file.");
@@ -76,7 +76,7 @@ void Close(Session& s, const Request& q, std::string_view title, Slot slot) {
 void DropOtherNpcMarriage(Session& s, const Request& q, RecordNumber player, const std::string& name,
                           const Character& other) {
   if (s.CurrentPlayer.Get(field::MarriedTo) != q.requested || CheckFileOf(s, other) != player) return;
-  DeleteFileIfPresent(s, GameFilePath(s, other.fileName));
+  DeleteFileIfPresent(s, s.Paths.File(other.fileName));
   SpouseOf(s, other) = std::nullopt;
   ShowMessage(s, " Korvax Advisory:", " " + name + " was married to " + std::string(other.name) +
                                           " as well; that marriage is deleted.");

@@ -79,7 +79,6 @@ NpcSpouse SettleNpcFile(Session& s, std::string_view fileName, const std::string
 
 void ReadSlot(Session& s, SpouseNumber recordNumber, Slot slot) {
   if (recordNumber == kNobody) return;
-  s.PlayerPath = PlayerFilePath(s);
   if (!s.Drawing) {
     ReadPlayerRecord(s, recordNumber, s.InSlot(slot));
   } else if (auto [it, added] = s.Drawing->records.try_emplace(recordNumber); added) {
@@ -97,17 +96,15 @@ void WriteSlot(Session& s, RecordNumber recordNumber, Slot slot) {
 }
 
 NpcSpouse CheckVioletFile(Session& s) {
-  s.VioletPath = GameFilePath(s, kViolet.fileName);
-  if (!NpcFileExists(s, s.VioletPath)) return std::nullopt;
-  return SettleNpcFile(s, kViolet.fileName, s.VioletPath, ReadNpcFile(s, s.VioletPath), s.VioletSpouse,
+  if (!NpcFileExists(s, s.Paths.Of(kViolet))) return std::nullopt;
+  return SettleNpcFile(s, kViolet.fileName, s.Paths.Of(kViolet), ReadNpcFile(s, s.Paths.Of(kViolet)), s.VioletSpouse,
                        Slot::VioletSpouse);
 }
 
 NpcSpouse CheckBardFile(Session& s) {
   for (;;) {
-    s.BardPath = GameFilePath(s, kSethAble.fileName);
-    if (!NpcFileExists(s, s.BardPath)) return std::nullopt;
-    NpcFileWord word = ReadNpcFile(s, s.BardPath);
+    if (!NpcFileExists(s, s.Paths.Of(kSethAble))) return std::nullopt;
+    NpcFileWord word = ReadNpcFile(s, s.Paths.Of(kSethAble));
     const RecordNumber current = s.CurrentIndex;
     bool marriedToBoth = word.value && CheckVioletFile(s) == *word.value && *word.value == current &&
                          CheckVioletFile(s) == current;
@@ -115,15 +112,15 @@ NpcSpouse CheckBardFile(Session& s) {
       ShowMessage(s, " Houston we have a problem! ", "Player is Married to both Seth and Violet");
       std::int32_t choice = PromptNumber(s, " Enter Selection ",
                                          "0=No change, 1=Remove Seth, 2=Remove Violet, 3=Remove Both", 0, 0, 3);
-      if (choice == 1 || choice == 3) DeleteNpcFile(s, s.BardPath);
-      if (choice == 2 || choice == 3) DeleteNpcFile(s, s.VioletPath);
+      if (choice == 1 || choice == 3) DeleteNpcFile(s, s.Paths.Of(kSethAble));
+      if (choice == 2 || choice == 3) DeleteNpcFile(s, s.Paths.Of(kViolet));
       if (choice != 0) continue;
     }
-    return SettleNpcFile(s, kSethAble.fileName, s.BardPath, word, s.BardSpouse, Slot::BardSpouse);
+    return SettleNpcFile(s, kSethAble.fileName, s.Paths.Of(kSethAble), word, s.BardSpouse, Slot::BardSpouse);
   }
 }
 
-bool AnyNpcMarriageFile(Session& s) { return NpcFileExists(s, s.BardPath) || NpcFileExists(s, s.VioletPath); }
+bool AnyNpcMarriageFile(Session& s) { return NpcFileExists(s, s.Paths.Of(kSethAble)) || NpcFileExists(s, s.Paths.Of(kViolet)); }
 
 NpcSpouse CheckFileOf(Session& s, const Character& npc) {
   return npc.kind == NpcKind::Violet ? CheckVioletFile(s) : CheckBardFile(s);

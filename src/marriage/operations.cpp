@@ -56,7 +56,7 @@ void DivorceTwoPlayers(Session& s, RecordNumber a, RecordNumber b) {
 void DivorcePlayerFromNpc(Session& s, PlayerRecord& player, RecordNumber a, RecordNumber b,
                           const Character& npc) {
   const std::string nameA = Nick(player);
-  DeleteFileIfPresent(s, GameFilePath(s, npc.fileName));
+  DeleteFileIfPresent(s, s.Paths.File(npc.fileName));
   NewsDivorce(s, nameA, npc.name);
   MailDivorceNotice(s, a, nameA, b, npc.name);
   Divorced(player);
@@ -112,7 +112,7 @@ void DivorceFromNpc(Session& s, RecordNumber player, Divorcee who, NpcKind npc) 
   ShowMessage(s, " NPC Divorce Status Info: ", "Arvel has left the building!  Divorce Finalized!");
   const std::string name = Nick(current ? s.CurrentPlayer : s.InSlot(Slot::SecondParty));
   ShowMessage(s, " Player Charm Change: ", "Charm points of " + name + " dropped by 50%.");
-  const std::string path = GameFilePath(s, character->fileName);
+  const std::string path = s.Paths.File(character->fileName);
   DeleteFileIfPresent(s, path);
   if (FileExists(path)) ShowMessage(s, " NPC Divorce Failure: ", "Failed to erase NPC file!");
   RedrawMainScreen(s);
@@ -141,7 +141,7 @@ void MarryNpc(Session& s, RecordNumber a) {
     return;
   }
   const Character& npc = sex == kViolet.spouseSex ? kViolet : kSethAble;
-  const std::string path = GameFilePath(s, npc.fileName);
+  const std::string path = s.Paths.File(npc.fileName);
   if (!CreateNewFile(s, path, NumberText(s.CurrentIndex) + "\r\n")) return;
   s.CurrentPlayer.Set(field::MarriedTo, -1);
   SaveCurrentPlayer(s);
@@ -154,7 +154,6 @@ void MarryNpc(Session& s, RecordNumber a) {
 }
 
 std::optional<FormerSpouse> FormerSpouseOf(Session& s, RecordNumber player) {
-  s.PlayerPath = PlayerFilePath(s);
   PlayerRecord divorcee;
   ReadPlayerRecord(s, player, divorcee);
   const std::int32_t spouse = divorcee.Get(field::MarriedTo);
@@ -183,13 +182,13 @@ bool DivorceFormerSpouse(Session& s, RecordNumber player, RecordNumber spouse) {
 
 bool MarriageFilesAllow(Session& s, const std::vector<std::optional<RecordNumber>>& mailed,
                         const std::vector<const Character*>& deleted, const std::vector<const Character*>& created) {
-  std::vector<PlannedFile> files{{PlayerFilePath(s), PlannedFile::Use::Write},
-                                 {GameFilePath(s, file_name::News), PlannedFile::Use::Write}};
+  std::vector<PlannedFile> files{{s.Paths.Player(), PlannedFile::Use::Write},
+                                 {s.Paths.File(file_name::News), PlannedFile::Use::Write}};
   for (const std::optional<RecordNumber>& n : mailed) {
-    if (n) files.push_back({GameFilePath(s, file_name::MarriageMail.Of(*n)), PlannedFile::Use::Write});
+    if (n) files.push_back({s.Paths.File(file_name::MarriageMail.Of(*n)), PlannedFile::Use::Write});
   }
-  for (const Character* c : deleted) files.push_back({GameFilePath(s, c->fileName), PlannedFile::Use::Remove});
-  for (const Character* c : created) files.push_back({GameFilePath(s, c->fileName), PlannedFile::Use::Write});
+  for (const Character* c : deleted) files.push_back({s.Paths.File(c->fileName), PlannedFile::Use::Remove});
+  for (const Character* c : created) files.push_back({s.Paths.File(c->fileName), PlannedFile::Use::Write});
   return FilesAllowChange(s, files);
 }
 

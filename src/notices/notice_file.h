@@ -8,7 +8,7 @@
 
 namespace korvax {
 
-// Appends one notice, line by line with CR LF, to GamePath + fileName,
+// Appends one notice, line by line with CR LF, to the game directory's fileName,
 // creating the file when it is missing. The lines go out in one write and the
 // file is closed before its lock is dropped, so the game never reads half a
 // notice.

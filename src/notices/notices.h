@@ -7,7 +7,7 @@
 
 namespace korvax {
 
-// Mail notices (GamePath + "mail<n>.dat") and daily-news entries
+// Mail notices ("mail<n>.dat" in the game directory) and daily-news entries
 // (LOGNOW.TXT), appended in the game's own formats with CR LF line ends.
 // Names are written as stored, color codes included.
 

@@ -33,7 +33,7 @@ namespace korvax {
 class ChangeStore {
  public:
   // gameDirectory: the game directory as the session names its files
-  // (GameFilePath(s, "")), "" for the current directory.
+  // (s.Paths.File("")), "" for the current directory.
   explicit ChangeStore(std::string gameDirectory);
   ~ChangeStore();
   ChangeStore(const ChangeStore&) = delete;

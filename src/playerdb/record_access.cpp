@@ -69,50 +69,31 @@ bool TakeFromDisk(const PlayerRecord& onDisk, PlayerRecord& buffer, PlayerRecord
 
 }  // namespace
 
-std::string GameFilePath(const Session& s, std::string_view name) {
-  if (s.GamePath == " ") return std::string(name);
-  return s.GamePath + std::string(name);
-}
-
-std::string PlayerFilePath(const Session& s) { return GameFilePath(s, file_name::Player); }
-
-void BuildGamePaths(Session& s) {
-  s.BardPath = GameFilePath(s, file_name::BardMarriage);
-  s.VioletPath = GameFilePath(s, file_name::VioletMarriage);
-  s.PlayerPath = GameFilePath(s, file_name::Player);
-  s.NewsPath = GameFilePath(s, file_name::News);
-}
-
 void LoadCurrentPlayer(Session& s) {
-  s.PlayerPath = PlayerFilePath(s);
-  s.CurrentPlayer = PlayerRecord(ReadRecordAt(s.PlayerPath, s.CurrentIndex, &s.LoadedRecordCount));
+  s.CurrentPlayer = PlayerRecord(ReadRecordAt(s.Paths.Player(), s.CurrentIndex, &s.LoadedRecordCount));
   s.CurrentPlayerBase = s.CurrentPlayer;
   s.OnlineAdvisoryShown = false;
 }
 
 void LoadOtherPlayer(Session& s, std::int16_t n) {
-  s.PlayerPath = PlayerFilePath(s);
   ReadPlayerRecord(s, n, s.OtherPlayer);
 }
 
 void SaveCurrentPlayer(Session& s) {
-  s.PlayerPath = PlayerFilePath(s);
   if (WritePlayerRecord(s, s.CurrentIndex, s.CurrentPlayer, s.CurrentPlayerBase)) s.SaveBroughtInChanges = true;
 }
 
 bool RefreshCurrentPlayer(Session& s) {
-  s.PlayerPath = PlayerFilePath(s);
-  return TakeFromDisk(PlayerRecord(ReadRecordAt(s.PlayerPath, s.CurrentIndex, nullptr)), s.CurrentPlayer,
+  return TakeFromDisk(PlayerRecord(ReadRecordAt(s.Paths.Player(), s.CurrentIndex, nullptr)), s.CurrentPlayer,
                       s.CurrentPlayerBase);
 }
 
 bool FollowPlayerFile(Session& s) {
-  s.PlayerPath = PlayerFilePath(s);
-  const std::optional<FileStamp> stamp = DosFileStamp(s.PlayerPath);
+  const std::optional<FileStamp> stamp = DosFileStamp(s.Paths.Player());
   if (!stamp || stamp == s.SeenPlayerFile) return false;
   const bool resized = s.SeenPlayerFile && s.SeenPlayerFile->size != stamp->size;
   s.SeenPlayerFile = stamp;
-  std::optional<PlayerRecord> onDisk = ReadRecordIfPresent(s.PlayerPath, s.CurrentIndex);
+  std::optional<PlayerRecord> onDisk = ReadRecordIfPresent(s.Paths.Player(), s.CurrentIndex);
   // A file cut short by someone else no longer holds our record; the next
   // command's own read reports that, not a glance between keys.
   if (!onDisk) return resized;
@@ -120,8 +101,8 @@ bool FollowPlayerFile(Session& s) {
 }
 
 std::int16_t PlayerCount(Session& s) {
-  if (!FileExists(s.PlayerPath)) return 1;
-  LockGuard lock(s.PlayerPath);
+  if (!FileExists(s.Paths.Player())) return 1;
+  LockGuard lock(s.Paths.Player());
   RecordFile file(lock.File(), kPlayerRecordSize);
   auto count = static_cast<std::int16_t>(file.RecordCount() & 0xFFFF);
   lock.Release();
@@ -137,12 +118,12 @@ std::uint16_t EditableRecords(Session& s) {
 
 void ReadPlayerRecord(Session& s, std::int32_t n, PlayerRecord& into) {
   // A negative number wraps to one far past the end: a read past the end.
-  into = PlayerRecord(ReadRecordAt(s.PlayerPath, static_cast<std::uint32_t>(n), nullptr));
+  into = PlayerRecord(ReadRecordAt(s.Paths.Player(), static_cast<std::uint32_t>(n), nullptr));
 }
 
 bool WritePlayerRecord(Session& s, RecordNumber n, PlayerRecord& buffer, PlayerRecord& base) {
   PrepareChangeWrite(s);
-  LockGuard lock(s.PlayerPath);
+  LockGuard lock(s.Paths.Player());
   RecordFile file(lock.File(), kPlayerRecordSize);
   PlayerRecord merged = buffer;
   // The record just past the end is a new one: nothing on disk to keep.
@@ -155,7 +136,7 @@ bool WritePlayerRecord(Session& s, RecordNumber n, PlayerRecord& buffer, PlayerR
   }
   // The record as it will be written is final here: within a change it
   // goes to the journal, under the same lock, before any byte reaches the disk.
-  JournalRecord(s, s.PlayerPath, n, onDisk, merged.Raw());
+  JournalRecord(s, s.Paths.Player(), n, onDisk, merged.Raw());
   if (onDisk) {
     file.Write(n, merged.Raw(), *onDisk);
   } else {

@@ -11,8 +11,7 @@ namespace korvax {
 // takes the lock, opens the file, moves one record, drops the lock and
 // closes: no file stays open and no lock is held between two operations.
 
-// Record CurrentIndex into CurrentPlayer and its base; sets PlayerPath and
-// LoadedRecordCount. The player is one paged to: the online advisory is due
+// Record CurrentIndex into CurrentPlayer and its base; sets LoadedRecordCount. The player is one paged to: the online advisory is due
 // again.
 void LoadCurrentPlayer(Session& s);
 // Record n into OtherPlayer.
@@ -42,7 +41,7 @@ std::uint16_t RecordsInFile(Session& s);
 // from 255 on cannot be reached however long the file is.
 std::uint16_t EditableRecords(Session& s);
 
-// Record n into a buffer / a buffer to record n, under the lock of PlayerPath.
+// Record n into a buffer / a buffer to record n, under the lock of PLAYER.DAT.
 // A read takes any number a record field may hold, as a MarriedTo of a long
 // file may name a record past those the program serves; the program writes
 // only the records it serves.
@@ -65,13 +64,5 @@ bool WritePlayerRecord(Session& s, RecordNumber n, PlayerRecord& buffer, PlayerR
 // longer.
 std::optional<PlayerRecord> TakeRecordBack(Session& s, std::string_view path, std::uint32_t record,
                                            const PlayerRecord& written, const PlayerRecord& before);
-
-// The path the record operations use: GamePath + "PLAYER.DAT", where a
-// GamePath of exactly one blank means the current directory.
-std::string PlayerFilePath(const Session& s);
-// GamePath + name, with the same meaning of a one-blank GamePath.
-std::string GameFilePath(const Session& s, std::string_view name);
-// Builds BardPath, VioletPath, PlayerPath and NewsPath from GamePath.
-void BuildGamePaths(Session& s);
 
 }  // namespace korvax

@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/file_stamp.h"
 #include "session/characters.h"
+#include "session/game_paths.h"
 #include "session/player_record.h"
 #include "session/record_number.h"
 
@@ -49,12 +50,8 @@ struct Session {
   // Back-quote game codes are translated once start-up has set this.
   bool TranslationOn = false;
 
-  // The game directory as DOS paths: upper-cased, normally ending in "\".
-  std::string GamePath;
-  std::string PlayerPath;
-  std::string VioletPath;
-  std::string BardPath;
-  std::string NewsPath;
+  // The game directory and its files, set once at start-up.
+  GamePaths Paths;
 
   RecordNumber CurrentIndex = 0;
   std::uint8_t LoadedRecordCount = 0;

@@ -57,7 +57,7 @@ TEST_F(RunFixture, InstallPromptStoresTheDirectoryWithABackslash) {
     TypeLine(c.typed);
     EXPECT_EQ(LoadConfiguration(s), c.stored.substr(0, c.stored.size() - 2)) << c.typed;
     EXPECT_EQ(work.ReadFile("Korvax.CFG"), c.stored) << c.typed;
-    EXPECT_EQ(s.GamePath, c.gamePath) << c.typed;
+    EXPECT_EQ(s.Paths.Directory(), c.gamePath) << c.typed;
     EXPECT_EQ(t.dialogs.back().title, " Installation ");
     EXPECT_EQ(t.dialogs.back().text, "Enter directory path to LORD");
   }
@@ -67,7 +67,7 @@ TEST_F(RunFixture, InstallPromptStoresTheDirectoryWithABackslash) {
   TypeLine("");
   LoadConfiguration(s);
   EXPECT_EQ(work.ReadFile("Korvax.CFG"), "\r\n");
-  EXPECT_EQ(s.GamePath, "");
+  EXPECT_EQ(s.Paths.Directory(), "");
 }
 
 // A path that names no directory, or one without PLAYER.DAT, is said to be
@@ -109,10 +109,10 @@ TEST_F(RunFixture, EscapeAtTheInstallPromptEndsTheRunWithNoConfiguration) {
 TEST_F(RunFixture, ConfigurationKeepsTheFirst80CharactersOfTheFirstLine) {
   work.WriteFile("Korvax.CFG", std::string(100, 'a') + "\r\nsecond\r\n");
   LoadConfiguration(s);
-  EXPECT_EQ(s.GamePath, std::string(80, 'A'));
+  EXPECT_EQ(s.Paths.Directory(), std::string(80, 'A'));
   work.WriteFile("Korvax.CFG", "/srv/lord");
   LoadConfiguration(s);
-  EXPECT_EQ(s.GamePath, "/SRV/LORD");
+  EXPECT_EQ(s.Paths.Directory(), "/SRV/LORD");
   EXPECT_TRUE(t.dialogs.empty());
   EXPECT_FALSE(work.Exists("Korvax.CFX"));
 }
@@ -129,7 +129,7 @@ TEST_F(RunFixture, AGameDirectoryInTheHostsUtf8SpellingIsUsedAsItStands) {
   work.WriteFile("Korvax.CFG", path + "\r\n");
   t.console.Type("q\r");
   EXPECT_EQ(RunKorvax(s, ""), 0);
-  EXPECT_EQ(s.GamePath, path);
+  EXPECT_EQ(s.Paths.Directory(), path);
   EXPECT_EQ(s.CurrentPlayer.Text(field::Nickname), "Found");
 }
 
@@ -154,8 +154,8 @@ TEST_F(RunFixture, AGamePathWithoutBackslashHasTheFileNamesAppendedDirectly) {
   t.console.Type("q\r");
   EXPECT_EQ(RunKorvax(s, ""), 0);
   EXPECT_EQ(s.CurrentPlayer.Text(field::Nickname), "Prefixed");
-  EXPECT_EQ(s.NewsPath, s.GamePath + "LOGNOW.TXT");
-  EXPECT_TRUE(s.GamePath.ends_with("/OLD")) << s.GamePath;
+  EXPECT_EQ(s.Paths.News(), s.Paths.Directory() + "LOGNOW.TXT");
+  EXPECT_TRUE(s.Paths.Directory().ends_with("/OLD")) << s.Paths.Directory();
 }
 
 TEST_F(RunFixture, AMissingGameDirectoryIsReportedAsSuchBeforeAnyRecordIsRead) {

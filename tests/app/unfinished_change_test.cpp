@@ -406,8 +406,7 @@ TEST(LiveChange, ASecondEditorAndSetNeitherRollBackNorTouchAChangeInProgress) {
     Session s(console);
     s.Store = &store;
     s.TranslationOn = true;
-    s.GamePath = dir.GamePath();
-    BuildGamePaths(s);
+    s.Paths = GamePaths(dir.GamePath());
     s.MainScreenPainter = DrawEditorScreen;
     LoadCurrentPlayer(s);
     console.Push(Key::Char(kEnter));

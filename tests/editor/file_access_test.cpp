@@ -69,11 +69,7 @@ struct FileAccess : ::testing::Test {
 
   explicit FileAccess() {
     std::filesystem::create_directories(game);
-    s.GamePath = UpperCase(game.string()) + "\\";
-    s.PlayerPath = s.GamePath + "PLAYER.DAT";
-    s.VioletPath = s.GamePath + "MARRAGE.DAT";
-    s.BardPath = s.GamePath + "MARBARD.DAT";
-    s.NewsPath = s.GamePath + "LOGNOW.TXT";
+    s.Paths = GamePaths(UpperCase(game.string()) + "\\");
   }
 
   void WritePlayers(int count) {

@@ -74,7 +74,7 @@ struct LiveRecord : ::testing::Test {
   // last change moves on a clock of coarse grain too.
   void GameLater(RecordNumber n, const std::function<void(PlayerRecord&)>& change) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    GameTurn(s.PlayerPath, n, change);
+    GameTurn(s.Paths.Player(), n, change);
   }
   std::string RowText(int row) { return s.Screen().RowText(row); }
   int OnlineAdvisories() const {
@@ -93,7 +93,7 @@ TEST_F(LiveRecord, AGameNodeAndTheEditorOnOneRecordLoseNoUpdate) {
   if (node == 0) {
     try {
       for (int i = 0; i < kTurns; ++i) {
-        GameTurn(s.PlayerPath, 1, [](PlayerRecord& r) { r.Set(field::Experience, r.Get(field::Experience) + 1); });
+        GameTurn(s.Paths.Player(), 1, [](PlayerRecord& r) { r.Set(field::Experience, r.Get(field::Experience) + 1); });
         usleep(300);
       }
       _exit(0);
@@ -155,13 +155,13 @@ TEST_F(LiveRecord, TheGamesChangeDuringAPromptStaysAndShowsAndTheOperatorsFieldW
   Session editor(console);
   ChangeStore store(dir.GamePath());
   editor.Store = &store;
-  editor.GamePath = dir.GamePath();
+  editor.Paths = GamePaths(dir.GamePath());
   editor.TranslationOn = true;
   editor.CurrentIndex = 1;
   LoadCurrentPlayer(editor);
   DrawEditorScreen(editor);
   console.turn = [&] {
-    GameTurn(editor.PlayerPath, 1, [](PlayerRecord& r) { r.Set(field::Gems, 70), r.Set(field::Experience, 98765); });
+    GameTurn(editor.Paths.Player(), 1, [](PlayerRecord& r) { r.Set(field::Gems, 70), r.Set(field::Experience, 98765); });
   };
   console.Type(kClear + "9" + kEnterKey);
   RunCommand(editor, 'I');
@@ -203,12 +203,12 @@ TEST_F(LiveRecord, AFieldTheCommandAssignsWinsEvenWhereItHoldsTheValueRead) {
     Session editor(console);
     ChangeStore store(dir.GamePath());
     editor.Store = &store;
-    editor.GamePath = dir.GamePath();
+    editor.Paths = GamePaths(dir.GamePath());
     editor.TranslationOn = true;
     editor.CurrentIndex = 1;
     LoadCurrentPlayer(editor);
     console.turn = [&] {
-      GameTurn(editor.PlayerPath, 1, [&](PlayerRecord& r) { r.Set(c.f, c.game), r.Set(field::DaysGone, 12); });
+      GameTurn(editor.Paths.Player(), 1, [&](PlayerRecord& r) { r.Set(c.f, c.game), r.Set(field::DaysGone, 12); });
     };
     console.Type(c.keys);
     RunCommand(editor, c.key);
@@ -283,7 +283,7 @@ TEST_F(LiveRecord, BothScreensFollowTheFileBetweenKeys) {
 }
 
 TEST_F(LiveRecord, APlayerInTheGameIsAnnouncedOncePerVisit) {
-  GameTurn(s.PlayerPath, 1, [](PlayerRecord& r) { r.Set(field::OnNow, 1); });
+  GameTurn(s.Paths.Player(), 1, [](PlayerRecord& r) { r.Set(field::OnNow, 1); });
   // Paging to a player announces nothing; the first change does, and the
   // operator's edit goes ahead after it.
   RunCommand(s, ']');
@@ -313,7 +313,7 @@ TEST_F(LiveRecord, APlayerInTheGameIsAnnouncedOncePerVisit) {
 // answers the command's prompt; Enter or Escape only close the box. Looking
 // at Extended Info announces nothing.
 TEST_F(LiveRecord, TheOnlineAdvisoryPassesTheKeyThatClosesItOn) {
-  GameTurn(s.PlayerPath, 1, [](PlayerRecord& r) { r.Set(field::OnNow, 1); });
+  GameTurn(s.Paths.Player(), 1, [](PlayerRecord& r) { r.Set(field::OnNow, 1); });
   struct Case {
     std::string keys;
     std::int32_t gems;

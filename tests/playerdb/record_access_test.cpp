@@ -127,7 +127,7 @@ TEST_F(RecordAccess, FailuresAreFatalDosErrorsAndLeaveNoLockOrDamage) {
       {"write leaving a gap", [&] { PlayerRecord gap = MakePlayer("Gap"), base; WritePlayerRecord(s, 5, gap, base); },
        dos::kReadError},
       {"game directory missing",
-       [&] { s.GamePath = dir.GamePath() + "GONE\\"; SaveCurrentPlayer(s); }, dos::kPathNotFound},
+       [&] { s.Paths = GamePaths(dir.GamePath() + "GONE\\"); SaveCurrentPlayer(s); }, dos::kPathNotFound},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DosCodeOf(c.operation), c.code) << c.what;
@@ -213,7 +213,7 @@ TEST_F(RecordAccess, WritingTheRecordJustPastTheEndAddsIt) {
 TEST_F(RecordAccess, UpperCasedGamePathReachesALowerCaseDirectory) {
   std::filesystem::create_directory(dir.File("lord"));
   dir.WriteFile("lord/player.dat", std::string(kPlayerRecordSize, '\0'));
-  s.GamePath = UpperCase(dir.Path().string() + "\\lord\\");
+  s.Paths = GamePaths(UpperCase(dir.Path().string() + "\\lord\\"));
   LoadCurrentPlayer(s);
   s.CurrentPlayer.SetText(field::Nickname, "Found");
   SaveCurrentPlayer(s);
@@ -225,9 +225,9 @@ TEST_F(RecordAccess, UpperCasedGamePathReachesALowerCaseDirectory) {
 
 TEST_F(RecordAccess, OneBlankGamePathMeansTheCurrentDirectory) {
   dir.WritePlayers(Players(2));
-  s.GamePath = " ";
-  EXPECT_EQ(PlayerFilePath(s), "PLAYER.DAT");
-  EXPECT_EQ(GameFilePath(s, "LOGNOW.TXT"), "LOGNOW.TXT");
+  s.Paths = GamePaths(" ");
+  EXPECT_EQ(s.Paths.Player(), "PLAYER.DAT");
+  EXPECT_EQ(s.Paths.File("LOGNOW.TXT"), "LOGNOW.TXT");
   auto cwd = std::filesystem::current_path();
   std::filesystem::current_path(dir.Path());
   s.CurrentIndex = 1;
@@ -235,11 +235,10 @@ TEST_F(RecordAccess, OneBlankGamePathMeansTheCurrentDirectory) {
   LoadOtherPlayer(s, 0);
   s.CurrentPlayer.Set(field::Kids, 4);
   SaveCurrentPlayer(s);
-  s.PlayerPath = PlayerFilePath(s);
   std::int16_t count = PlayerCount(s);
   std::filesystem::current_path(cwd);
 
-  EXPECT_EQ(s.PlayerPath, "PLAYER.DAT");
+  EXPECT_EQ(s.Paths.Player(), "PLAYER.DAT");
   EXPECT_EQ(s.CurrentPlayer.Text(field::Nickname), "P1");
   EXPECT_EQ(s.OtherPlayer.Text(field::Nickname), "P0");
   EXPECT_EQ(dir.ReadPlayer(1).Get(field::Kids), 4);

@@ -106,11 +106,7 @@ void RefuseAccessTo(const std::string& suffix) {
 TestSession::TestSession(const TempGameDir& dir) : store(dir.GamePath()), session(console) {
   session.TranslationOn = true;
   session.DialogLog = &dialogs;
-  session.GamePath = dir.GamePath();
-  session.PlayerPath = session.GamePath + "PLAYER.DAT";
-  session.VioletPath = session.GamePath + "MARRAGE.DAT";
-  session.BardPath = session.GamePath + "MARBARD.DAT";
-  session.NewsPath = session.GamePath + "LOGNOW.TXT";
+  session.Paths = GamePaths(dir.GamePath());
   session.MainScreenPainter = DrawEditorScreen;
   session.Store = &store;
 }

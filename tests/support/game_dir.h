@@ -20,7 +20,7 @@ class TempGameDir {
   TempGameDir& operator=(const TempGameDir&) = delete;
 
   const std::filesystem::path& Path() const { return path_; }
-  // The directory as a GamePath: its host path followed by "/".
+  // The directory as the session names it: its host path followed by "/".
   std::string GamePath() const { return path_.string() + "/"; }
   std::filesystem::path File(const std::string& name) const { return path_ / name; }
 
