@@ -12,7 +12,7 @@
 #include "console/dialogs.h"
 #include "console/input.h"
 #include "editor/main_screen.h"
-#include "editor/operator_change.h"
+#include "items/operator_change.h"
 #include "marriage/npc_files.h"
 #include "platform/dos_error.h"
 #include "playerdb/change_journal.h"

@@ -1,9 +1,10 @@
 #include "cli/field_values.h"
 
 #include "console/input.h"
-#include "editor/extended_info.h"
-#include "editor/field_display.h"
-#include "editor/main_items.h"
+#include "items/extended_items.h"
+#include "items/field_display.h"
+#include "items/main_items.h"
+#include "items/married_to_text.h"
 
 namespace korvax {
 namespace {
@@ -31,6 +32,22 @@ char ExtendedKey(const RecordField& f) {
   return key ? key : ExtendedKeyOf(kExtendedNumberItems, f);
 }
 
+// What the main screen's Married To item shows for the record, from what
+// was read: the checks of the screen see the same files.
+MarriedToFacts MarriedToOf(const GameSnapshot& g, std::size_t record) {
+  MarriedToFacts married{g.records[record].Get(field::MarriedTo), std::nullopt, nullptr};
+  if (married.marriedTo == kNobody) {
+    if (g.bard.Spouse() == record) {
+      married.character = &kSethAble;
+    } else if (g.violet.Spouse() == record) {
+      married.character = &kViolet;
+    }
+  } else if (married.marriedTo >= 0 && static_cast<std::size_t>(married.marriedTo) < g.records.size()) {
+    married.spouseName = g.records[static_cast<std::size_t>(married.marriedTo)].Text(field::Nickname);
+  }
+  return married;
+}
+
 }  // namespace
 
 std::string ScreenPlace(const RecordField& f) {
@@ -42,7 +59,7 @@ std::string ScreenPlace(const RecordField& f) {
 
 std::string ShownValue(Session& s, const GameSnapshot& g, std::size_t record, const RecordField& f) {
   const PlayerRecord& p = s.CurrentPlayer;
-  if (f.number.offset == field::MarriedTo.offset && !f.IsText()) return MarriedToText(g, record);
+  if (f.number.offset == field::MarriedTo.offset && !f.IsText()) return MarriedToDisplay(MarriedToOf(g, record));
   if (const MainItem* item = MainItemOf(f)) return FieldDisplay(s, item->key);
   if (char key = ExtendedKey(f)) return ExtendedFieldDisplay(s, key);
   if (f.IsText()) return p.Text(f.text);

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "console/input.h"
-#include "marriage/married_to.h"
 #include "playerdb/game_files.h"
 #include "playerdb/record_access.h"
 #include "session/record_number.h"
@@ -65,17 +64,5 @@ GameSnapshot ReadGameSnapshot(Session& s) {
   return g;
 }
 
-std::string MarriedToText(const GameSnapshot& g, std::size_t record) {
-  const std::int32_t marriedTo = g.records[record].Get(field::MarriedTo);
-  if (marriedTo == kNobody) {
-    if (g.bard.Spouse() == record) return std::string(kSethAble.marriedToText);
-    if (g.violet.Spouse() == record) return std::string(kViolet.marriedToText);
-    return MarriedToNobodyText();
-  }
-  if (marriedTo < -1 || static_cast<std::size_t>(marriedTo) >= g.records.size()) {
-    return MarriedToNoSuchPlayerText(marriedTo);
-  }
-  return MarriedToSpouseText(marriedTo, g.records[static_cast<std::size_t>(marriedTo)].Text(field::Nickname));
-}
 
 }  // namespace korvax

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "marriage/npc_files.h"
+#include "session/characters.h"
 #include "session/player_record.h"
 #include "session/session.h"
 
@@ -44,8 +44,5 @@ GameSnapshot ReadGameSnapshot(Session& s);
 // the rest.
 std::string DirectoryOf(std::string_view dosPath);
 std::string FileNameOf(std::string_view dosPath);
-
-// The coded Married To text the main screen shows for the record.
-std::string MarriedToText(const GameSnapshot& g, std::size_t record);
 
 }  // namespace korvax

@@ -4,7 +4,7 @@
 #include "cli/commands.h"
 #include "cli/text_table.h"
 #include "console/input.h"
-#include "editor/operator_change.h"
+#include "items/operator_change.h"
 #include "playerdb/record_access.h"
 #include "session/record_fields.h"
 #include "validate/validate_stats.h"

@@ -5,7 +5,7 @@
 #include "cli/field_setting.h"
 #include "cli/text_table.h"
 #include "console/input.h"
-#include "editor/operator_change.h"
+#include "items/operator_change.h"
 #include "playerdb/record_access.h"
 #include "platform/cp437.h"
 

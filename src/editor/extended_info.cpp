@@ -9,7 +9,7 @@
 #include "console/input.h"
 #include "editor/key_help.h"
 #include "editor/live_record.h"
-#include "editor/operator_change.h"
+#include "items/operator_change.h"
 #include "playerdb/change_journal.h"
 #include "playerdb/record_access.h"
 #include "validate/validate_stats.h"
@@ -17,18 +17,8 @@
 namespace korvax {
 namespace {
 
-constexpr std::string_view kValuePrefix = "`!";
-
-template <typename Item, std::size_t N>
-const Item* Find(const std::array<Item, N>& items, char key) {
-  for (const Item& item : items) {
-    if (item.key == key) return &item;
-  }
-  return nullptr;
-}
-
 void Toggle(Session& s, char key) {
-  const ExtendedFlagItem& item = *Find(kExtendedFlagItems, key);
+  const ExtendedFlagItem& item = *ExtendedItemForKey(kExtendedFlagItems, key);
   s.CurrentPlayer.Set(item.field, ShownAsYes(s.CurrentPlayer, item) ? 0 : item.onValue);
   SaveCurrentPlayer(s);
 }
@@ -49,7 +39,7 @@ std::string LastResurrectionText(Session& s) {
   if (!FileExists(path)) return "`! Unknown!";
   std::string head = ReadFileHead(path, 2);
   head = head.substr(0, head.find_first_of("\r\n\x1A"));
-  return std::string(kValuePrefix) + head;
+  return std::string(kExtendedValuePrefix) + head;
 }
 
 std::string Decimal(const PlayerRecord& p, NumberField f) { return NumberText(p.Get(f)); }
@@ -78,7 +68,7 @@ void DrawExtendedInfoScreen(Session& s) {
   WriteCodesLine(s, "~x06`0(`$3`0) Has a Horse?   : " + value('3') + "      ~x40`0(`$4`0) # Games Won   : " + value('4'));
   WriteCodesLine(s, "~x06`0(`$5`0) Times Laid     : " + value('5') + "       ~x40`0(`$6`0) # of Kids     : " + value('6'));
   WriteCodesLine(s, "~x06`0(`$7`0) Weird Forest Event?: " + value('7') + "  ~x40`0    Is `#On Now?    : " + value('8'));
-  WriteCodesLine(s, "~x06`0    Last Time On       : " + std::string(kValuePrefix) +
+  WriteCodesLine(s, "~x06`0    Last Time On       : " + std::string(kExtendedValuePrefix) +
                         Decimal(s.CurrentPlayer, field::LastTimeOn) + "        ~x40`0    Last Resurrection: " +
                         LastResurrectionText(s));
   WriteCodesLine(s, "~x06`0(`$9`0) `!Toggle `0High Spirits/Weird Event `!ON/OFF.");
@@ -94,7 +84,7 @@ void DrawExtendedInfoScreen(Session& s) {
 }
 
 void RunExtendedCommand(Session& s, char key) {
-  if (const ExtendedNumberItem* item = Find(kExtendedNumberItems, key)) {
+  if (const ExtendedNumberItem* item = ExtendedItemForKey(kExtendedNumberItems, key)) {
     EditNumber(s, *item);
   } else if (key == '9') {
     Toggle(s, '1');
@@ -108,22 +98,6 @@ void RunExtendedCommand(Session& s, char key) {
 }
 
 }  // namespace
-
-bool ShownAsYes(const PlayerRecord& p, const ExtendedFlagItem& item) {
-  std::int32_t value = p.Get(item.field);
-  return item.anyNonZeroIsYes ? value != 0 : value == item.onValue;
-}
-
-std::string ExtendedFieldDisplay(Session& s, char key) {
-  std::string text;
-  if (const ExtendedFlagItem* flag = Find(kExtendedFlagItems, key)) {
-    text = ShownAsYes(s.CurrentPlayer, *flag) ? "`$Yes! " : "`@Nope!";
-  } else if (const ExtendedNumberItem* number = Find(kExtendedNumberItems, key)) {
-    text = std::string(kValuePrefix) + GroupedNumber(s.CurrentPlayer.Get(number->field));
-  }
-  HideCursor(s);
-  return text;
-}
 
 // The list of keys closes onto the screen as it was; every other key but Q
 // and Escape draws the screen again with what it changed.

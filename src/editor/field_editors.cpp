@@ -7,8 +7,8 @@
 #include "console/codes.h"
 #include "console/dialogs.h"
 #include "console/input.h"
-#include "editor/field_display.h"
-#include "editor/main_items.h"
+#include "items/field_display.h"
+#include "items/main_items.h"
 #include "playerdb/record_access.h"
 #include "session/text.h"
 
@@ -84,16 +84,6 @@ void EditInPlace(Session& s, char key) {
 }
 
 }  // namespace
-
-void ToggleDeath(PlayerRecord& p) {
-  if (p.Get(field::IsPlayerDead) == kFlagYes) {
-    p.Set(field::IsPlayerDead, 0);
-    if (p.Get(field::HitPoints) < p.Get(field::HitMax)) p.Set(field::HitPoints, p.Get(field::HitMax));
-  } else {
-    p.Set(field::IsPlayerDead, kFlagYes);
-    p.Set(field::HitPoints, 0);
-  }
-}
 
 FieldEditor FieldEditorForKey(char key) {
   key = UpperCaseChar(key);

@@ -15,10 +15,6 @@ namespace korvax {
 using FieldEditor = Redraw (*)(Session&);
 FieldEditor FieldEditorForKey(char key);
 
-// The change of key P in memory: death takes every hit point; bringing a
-// player back fills them up to the maximum but never takes away any above it.
-void ToggleDeath(PlayerRecord& p);
-
 // How wide the key's value is shown now, for the repaint after its change;
 // 0 for a key whose value is not repainted in place.
 std::size_t ShownWidth(Session& s, char key);

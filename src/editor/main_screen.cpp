@@ -8,11 +8,12 @@
 #include "console/codes.h"
 #include "console/input.h"
 #include "editor/commands.h"
-#include "editor/field_display.h"
 #include "editor/field_editors.h"
 #include "editor/live_record.h"
-#include "editor/main_items.h"
-#include "editor/operator_change.h"
+#include "items/field_display.h"
+#include "items/main_items.h"
+#include "items/operator_change.h"
+#include "marriage/married_to.h"
 #include "playerdb/record_access.h"
 
 namespace korvax {
@@ -32,11 +33,11 @@ std::string RightLabel(Session& s, const MainItem& item) {
 
 // One item row: the left label and value, then, behind the gap, a move to
 // column 47 for the right one, so the right item starts there whatever the
-// length of the left value.
-void DrawItemRow(Session& s, const MainItem& left, const MainItem& right) {
-  std::string line = "~x03" + KeyAndLabel(left) + FieldDisplay(s, left.key);
+// length of the left value. married is what the Married To item shows.
+void DrawItemRow(Session& s, const MainItem& left, const MainItem& right, const MarriedToFacts* married) {
+  std::string line = "~x03" + KeyAndLabel(left) + FieldDisplay(s, left.key, married);
   line += std::string(static_cast<std::size_t>(right.gap), ' ') + "~x47" + RightLabel(s, right);
-  line += FieldDisplay(s, right.key);
+  line += FieldDisplay(s, right.key, married);
   WriteCodesLine(s, line);
 }
 
@@ -44,31 +45,25 @@ std::string PositionText(Session& s) {
   return "`$" + NumberText(s.CurrentIndex + 1) + " `!of `@" + NumberText(PlayerCount(s)) + " `!players.";
 }
 
-// One drawing reads each NPC marriage file and spouse record once, however
-// many items show them; what it read goes with it, so the next drawing
-// shows the files as they are then.
-class DrawingScope {
- public:
-  explicit DrawingScope(Session& s) : s_(s), outer_(std::exchange(s.Drawing, DrawingReads{})) {}
-  ~DrawingScope() { s_.Drawing = std::move(outer_); }
-  DrawingScope(const DrawingScope&) = delete;
-  DrawingScope& operator=(const DrawingScope&) = delete;
-
- private:
-  Session& s_;
-  std::optional<DrawingReads> outer_;
-};
-
 }  // namespace
 
+// The Married To item needs the NPC marriage files checked, which may show
+// a report or a question: that is a step of its own, taken right before
+// the item's row is drawn, so the report lands where it always has, below
+// the rows drawn so far.
 void DrawEditorScreen(Session& s) {
-  const DrawingScope drawing(s);
   SetSeenVioletOrBardLabel(s);
   s.Screen().SetAttribute(0x07);
   s.Screen().ClearScreen();
   WriteCodesCentered(s, "`%** `$ Quillmar KORVAX `%LORD Tharnel Utility `$v" KORVAX_VERSION " `%**");
   WriteCodesCentered(s, "`@LORD `%Account Number: " + PositionText(s));
-  for (std::size_t i = 0; i + 1 < kMainItems.size(); i += 2) DrawItemRow(s, kMainItems[i], kMainItems[i + 1]);
+  for (std::size_t i = 0; i + 1 < kMainItems.size(); i += 2) {
+    const MainItem& left = kMainItems[i];
+    const MainItem& right = kMainItems[i + 1];
+    std::optional<MarriedToFacts> married;
+    if (left.shown == Shown::MarriedTo || right.shown == Shown::MarriedTo) married = CheckMarriedToForScreen(s);
+    DrawItemRow(s, left, right, married ? &*married : nullptr);
+  }
   WriteCodesLine(s, "~x24`@(`!#`@) `%\"Clean Slate\" Player Reset");
   WriteCodesLine(s, "~x03`@(`!X`@) `%Delete Player    `@(`!Y`@) `%Search By Name    `@(`!$`@) `%Extended Info");
   WriteCodesLine(s, "~x03`@(`!]`@) `%Advance One      `@(`![`@) `%Back Up One       `@(`!*`@) `%New Day For Player");

@@ -57,7 +57,7 @@ void RunMarriageChange(Session& s) {
               "LORDCFG will really screw up marriages! This one won't as a change|to this player will also "
               "update the other player(s) to reflect the|change! The feature works like it should have all along!");
   ShowMessage(s, " Current Marriage Data ",
-              StripCodes(s, CurrentNick(s) + " is Married to player: " + MarriedToDisplay(s)) +
+              StripCodes(s, CurrentNick(s) + " is Married to player: " + CheckedMarriedToText(s)) +
                   "||(-1 Nobody means player is not Married)");
   // A longer file's later records cannot be married or divorced: their 8-bit
   // numbers would wrap onto the first records.

@@ -98,7 +98,7 @@ const std::map<ChangeCode, std::string> kSummaries = {
 std::string Piece(Session& s, char key) {
   switch (key) {
     case 'C': return s.CurrentPlayer.Text(field::Nickname);
-    case 'F': return MarriedToDisplay(s);
+    case 'F': return CheckedMarriedToText(s);
     case 'V': return NumberText(AsSpouseNumber(s.VioletSpouse));
     case 'B': return NumberText(AsSpouseNumber(s.BardSpouse));
     default: break;

@@ -1,46 +1,62 @@
 #include "marriage/married_to.h"
 
+#include <optional>
+#include <utility>
+
 #include "console/dialogs.h"
-#include "console/input.h"
 #include "marriage/npc_files.h"
 #include "playerdb/record_access.h"
 
 namespace korvax {
 namespace {
 
-std::string MarriedToText(Session& s) {
-  std::int32_t marriedTo = s.CurrentPlayer.Get(field::MarriedTo);
-  const RecordNumber current = s.CurrentIndex;
-  if (marriedTo == kNobody) {
-    if (AnyNpcMarriageFile(s)) {
-      if (CheckBardFile(s) == current) return std::string(kSethAble.marriedToText);
-      if (CheckVioletFile(s) == current) return std::string(kViolet.marriedToText);
-    }
-    return MarriedToNobodyText();
-  }
-  // A spouse number that names no record of the file cannot be read; it is
-  // shown for what it is, so the operator can mend it with Z.
-  if (marriedTo < -1 || marriedTo >= PlayerCount(s)) return MarriedToNoSuchPlayerText(marriedTo);
-  ReadSlot(s, static_cast<SpouseNumber>(marriedTo), Slot::Spouse);
-  return MarriedToSpouseText(marriedTo, s.InSlot(Slot::Spouse).Text(field::Nickname));
-}
+// One step reads each NPC marriage file and spouse record once, however
+// often its checks look at them; what it read goes with it, so the next
+// drawing shows the files as they are then.
+class DrawingScope {
+ public:
+  explicit DrawingScope(Session& s) : s_(s), outer_(std::exchange(s.Drawing, DrawingReads{})) {}
+  ~DrawingScope() { s_.Drawing = std::move(outer_); }
+  DrawingScope(const DrawingScope&) = delete;
+  DrawingScope& operator=(const DrawingScope&) = delete;
+
+ private:
+  Session& s_;
+  std::optional<DrawingReads> outer_;
+};
 
 }  // namespace
 
-std::string MarriedToNobodyText() { return "`!" + NumberText(kNobody) + " `#Nobody!"; }
-
-std::string MarriedToNoSuchPlayerText(std::int32_t marriedTo) {
-  return "`!" + NumberText(marriedTo) + " `@No such player!";
+MarriedToFacts CheckMarriedTo(Session& s) {
+  MarriedToFacts married{s.CurrentPlayer.Get(field::MarriedTo), std::nullopt, nullptr};
+  const RecordNumber current = s.CurrentIndex;
+  if (married.marriedTo == kNobody) {
+    if (AnyNpcMarriageFile(s)) {
+      if (CheckBardFile(s) == current) {
+        married.character = &kSethAble;
+      } else if (CheckVioletFile(s) == current) {
+        married.character = &kViolet;
+      }
+    }
+    return married;
+  }
+  // A spouse number that names no record of the file cannot be read; it is
+  // shown for what it is, so the operator can mend it with Z.
+  if (married.marriedTo < -1 || married.marriedTo >= PlayerCount(s)) return married;
+  ReadSlot(s, static_cast<SpouseNumber>(married.marriedTo), Slot::Spouse);
+  married.spouseName = s.InSlot(Slot::Spouse).Text(field::Nickname);
+  return married;
 }
 
-std::string MarriedToSpouseText(std::int32_t marriedTo, std::string_view spouseName) {
-  return "`!" + NumberText(marriedTo) + " `2" + std::string(spouseName);
-}
-
-std::string MarriedToDisplay(Session& s) {
-  std::string text = MarriedToText(s);
+std::string CheckedMarriedToText(Session& s) {
+  const std::string text = MarriedToDisplay(CheckMarriedTo(s));
   HideCursor(s);
   return text;
+}
+
+MarriedToFacts CheckMarriedToForScreen(Session& s) {
+  const DrawingScope drawing(s);
+  return CheckMarriedTo(s);
 }
 
 }  // namespace korvax

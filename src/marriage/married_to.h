@@ -1,25 +1,24 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <string_view>
-
+#include "items/married_to_text.h"
 #include "session/session.h"
 
 namespace korvax {
 
-// The coded text of the Married To item: the spouse's record number and game
-// name, the character the player is married to, nobody, or a number that
-// names no record. Reads the spouse into slot 1; an unmarried player's text
-// checks the NPC marriage files, which deletes one found invalid. Hides the
-// cursor, as every display text does.
-std::string MarriedToDisplay(Session& s);
+// What the Married To item of the current player shows, found by reading
+// the files: for an unmarried player the NPC marriage files' checks run
+// (npc_files.h), which may report and delete a file that names no player
+// and ask about a player married to both characters; a player's spouse is
+// read into slot 1.
+MarriedToFacts CheckMarriedTo(Session& s);
 
-// The texts of the item, one for each case, for the screen and the reports.
-// A character's spouse shows the character's own (Character::marriedToText).
-std::string MarriedToNobodyText();
-// A number below -1, or one past the records of the file.
-std::string MarriedToNoSuchPlayerText(std::int32_t marriedTo);
-std::string MarriedToSpouseText(std::int32_t marriedTo, std::string_view spouseName);
+// The item's text as the Married To command's boxes show it, checked
+// afresh; the cursor is hidden, as after every display text.
+std::string CheckedMarriedToText(Session& s);
+
+// The same as a step of its own, run right before the main screen draws the
+// Married To item: each NPC marriage file and spouse record is read once
+// however often the checks look at it.
+MarriedToFacts CheckMarriedToForScreen(Session& s);
 
 }  // namespace korvax

@@ -2,13 +2,13 @@
 # Fails when a file under src/ includes a header of a folder its layer may not
 # see, and prints every such line. From the bottom up:
 #
-#   platform < session < playerdb < console < validate, notices
-#            < marriage, cleanslate, editor < cli < app
+#   platform < session < playerdb < console < items, validate, notices
+#            < marriage, cleanslate < editor, cli < app
 #
 # A folder sees only the folders below it; folders on one level do not see
-# each other, except that the editor dispatches the marriage and Clean Slate
-# commands. The command line (cli) shares the editor's rules and sees
-# everything below it. Nothing includes app/. Only playerdb, the one door to the game
+# each other. The editor and the command line (cli) stand side by side on
+# what they share (items: the screens' items, their texts and the words of
+# a change). Nothing includes app/. Only playerdb, the one door to the game
 # files, includes the file modules of platform (dos_files.h, record_file.h,
 # host_paths.h, host_calls.h, os_lock.h), and host_io.h stays inside platform. A folder
 # not in the order fails too, so a new one is placed before it is used.
@@ -28,9 +28,9 @@ level() {
     session) echo 1 ;;
     playerdb) echo 2 ;;
     console) echo 3 ;;
-    validate | notices) echo 4 ;;
-    marriage | cleanslate | editor) echo 5 ;;
-    cli) echo 6 ;;
+    items | validate | notices) echo 4 ;;
+    marriage | cleanslate) echo 5 ;;
+    editor | cli) echo 6 ;;
     app) echo 7 ;;
     *) echo -1 ;;
   esac
@@ -58,8 +58,6 @@ refusal() {
     echo "nothing includes app/"
   elif [ "$(level "$from")" -lt 0 ] || [ "$(level "$to")" -lt 0 ]; then
     echo "$from or $to is not in the order of layers"
-  elif [ "$from" = editor ] && { [ "$to" = marriage ] || [ "$to" = cleanslate ]; }; then
-    return
   elif [ "$(level "$to")" -ge "$(level "$from")" ]; then
     echo "$from may not include $to, which is not below it"
   fi

@@ -1,7 +1,8 @@
-#include "editor/field_display.h"
+#include "items/field_display.h"
 
 #include <gtest/gtest.h>
 
+#include "marriage/married_to.h"
 #include "playerdb/record_access.h"
 #include "support/game_dir.h"
 
@@ -21,6 +22,11 @@ struct FieldDisplayFixture : ::testing::Test {
   void SetUp() override {
     dir.WritePlayers({MakePlayer("Al"), MakePlayer("Bea", "B", kFemale), MakePlayer("Cy"), MakePlayer("`$Bob")});
     LoadCurrentPlayer(s);
+  }
+  // The Married To item as the screen shows it, its files checked first.
+  std::string MarriedToShown() {
+    const MarriedToFacts married = CheckMarriedTo(s);
+    return FieldDisplay(s, 'Z', &married);
   }
 };
 
@@ -69,7 +75,8 @@ TEST_F(FieldDisplayFixture, EveryItemHasItsText) {
       {'S', "`#4"},            {'T', "`#100"},        {'U', "`#-1"},       {'V', "`#0"},
       {'W', "`#127"},          {'@', "`$Yes"},        {'z', "`!-1 `#Nobody!"},
   };
-  for (const auto& c : cases) EXPECT_EQ(FieldDisplay(s, c.key), c.text) << c.key;
+  const MarriedToFacts married = CheckMarriedTo(s);
+  for (const auto& c : cases) EXPECT_EQ(FieldDisplay(s, c.key, &married), c.text) << c.key;
   EXPECT_FALSE(s.Screen().CursorVisible());
 }
 
@@ -96,23 +103,23 @@ TEST_F(FieldDisplayFixture, SkillClassSexAndFlirtVariants) {
 
 TEST_F(FieldDisplayFixture, MarriedToNamesTheSpouseOrTheCharacter) {
   p.Set(field::MarriedTo, 3);
-  EXPECT_EQ(FieldDisplay(s, 'Z'), "`!3 `2`$Bob");
+  EXPECT_EQ(MarriedToShown(), "`!3 `2`$Bob");
   EXPECT_EQ(s.SpouseSlot[1].Text(field::Nickname), "`$Bob");
 
   p.Set(field::MarriedTo, -1);
   dir.WriteFile("MARBARD.DAT", "0\r\n");
-  EXPECT_EQ(FieldDisplay(s, 'Z'), "`$Seth Able!");
+  EXPECT_EQ(MarriedToShown(), "`$Seth Able!");
   dir.WriteFile("MARBARD.DAT", "2\r\n");
   dir.WriteFile("MARRAGE.DAT", "0\r\n");
-  EXPECT_EQ(FieldDisplay(s, 'Z'), "`0Violet!   ");
+  EXPECT_EQ(MarriedToShown(), "`0Violet!   ");
   dir.WriteFile("MARRAGE.DAT", "1\r\n");
-  EXPECT_EQ(FieldDisplay(s, 'Z'), "`!-1 `#Nobody!");
+  EXPECT_EQ(MarriedToShown(), "`!-1 `#Nobody!");
 }
 
 TEST_F(FieldDisplayFixture, MarriedToARecordThatDoesNotExistIsShownNotRead) {
   for (std::int32_t bad : {4, 200, -2}) {
     p.Set(field::MarriedTo, bad);
-    EXPECT_EQ(FieldDisplay(s, 'Z'), "`!" + std::to_string(bad) + " `@No such player!");
+    EXPECT_EQ(MarriedToShown(), "`!" + std::to_string(bad) + " `@No such player!");
   }
 }
 

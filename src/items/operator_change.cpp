@@ -1,11 +1,11 @@
-#include "editor/operator_change.h"
+#include "items/operator_change.h"
 
 #include <chrono>
 
 #include "console/codes.h"
 #include "console/dialogs.h"
 #include "console/input.h"
-#include "editor/change_words.h"
+#include "items/change_words.h"
 #include "platform/cp437.h"
 #include "playerdb/record_access.h"
 

@@ -1,9 +1,7 @@
-#include "editor/field_display.h"
+#include "items/field_display.h"
 
 #include "console/dialogs.h"
 #include "console/input.h"
-#include "editor/main_items.h"
-#include "marriage/married_to.h"
 #include "session/text.h"
 
 namespace korvax {
@@ -35,10 +33,11 @@ std::string ItemValueText(const MainItem& item, const PlayerRecord& p) {
   return {};
 }
 
-std::string FieldDisplay(Session& s, char key) {
+std::string FieldDisplay(Session& s, char key, const MarriedToFacts* married) {
   const MainItem* item = MainItemForKey(UpperCaseChar(key));
   std::string text;
-  if (item) text = item->shown == Shown::MarriedTo ? MarriedToDisplay(s) : ItemValueText(*item, s.CurrentPlayer);
+  if (item && item->shown != Shown::MarriedTo) text = ItemValueText(*item, s.CurrentPlayer);
+  if (item && item->shown == Shown::MarriedTo && married) text = MarriedToDisplay(*married);
   HideCursor(s);
   return text;
 }

@@ -1,13 +1,13 @@
-#include "editor/change_words.h"
+#include "items/change_words.h"
 
 #include <algorithm>
 #include <optional>
 
 #include "console/codes.h"
 #include "console/input.h"
-#include "editor/extended_info.h"
-#include "editor/field_display.h"
-#include "editor/main_items.h"
+#include "items/extended_items.h"
+#include "items/field_display.h"
+#include "items/main_items.h"
 #include "playerdb/change_images.h"
 #include "session/text.h"
 

@@ -180,6 +180,10 @@ bool IsLeftItem(const MainItem& item);
 // The right-hand item of the row of a left one.
 const MainItem& RightNeighbour(const MainItem& item);
 
+// The change of key P in memory: death takes every hit point; bringing a
+// player back fills them up to the maximum but never takes away any above it.
+void ToggleDeath(PlayerRecord& p);
+
 // The key in brackets, and that followed by the label, as coded text.
 std::string KeyInBrackets(char key);
 std::string KeyAndLabel(const MainItem& item);

@@ -1,4 +1,4 @@
-#include "editor/change_words.h"
+#include "items/change_words.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/main_items.h"
+#include "items/main_items.h"
 
 namespace korvax {
 namespace {
@@ -55,6 +55,16 @@ int ItemColumn(const MainItem& item) { return IsLeftItem(item) ? kLeftItemColumn
 int ValueColumn(const MainItem& item) { return ItemColumn(item) + kKeyWidth + VisibleWidth(item.label); }
 
 const MainItem& RightNeighbour(const MainItem& item) { return kMainItems[IndexOf(item) + 1]; }
+
+void ToggleDeath(PlayerRecord& p) {
+  if (p.Get(field::IsPlayerDead) == kFlagYes) {
+    p.Set(field::IsPlayerDead, 0);
+    if (p.Get(field::HitPoints) < p.Get(field::HitMax)) p.Set(field::HitPoints, p.Get(field::HitMax));
+  } else {
+    p.Set(field::IsPlayerDead, kFlagYes);
+    p.Set(field::HitPoints, 0);
+  }
+}
 
 std::string KeyInBrackets(char key) { return "`@(`!" + std::string(1, key) + "`@)"; }
 
