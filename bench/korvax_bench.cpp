@@ -158,8 +158,7 @@ struct Bench {
     s.Paths = GamePaths(DosDir(g.dir));
     s.MainScreenPainter = DrawEditorScreen;
     LoadCurrentPlayer(s);
-    CheckVioletFile(s);
-    CheckBardFile(s);
+    CheckNpcMarriageFiles(s);
     DrawEditorScreen(s);
   }
   HeadlessConsole console;

@@ -183,8 +183,7 @@ int RunKorvax(Session& s, std::string_view parameter1, const std::optional<std::
   SettleUnfinishedChange(s);
   LoadCurrentPlayer(s);
   WarnAboutUnreachableRecords(s);
-  CheckVioletFile(s);
-  CheckBardFile(s);
+  CheckNpcMarriageFiles(s);
   EditorLoop(s);
   ShowCredits(s);
   return 0;

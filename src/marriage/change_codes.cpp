@@ -29,19 +29,19 @@ using enum ChangeCode;
 RecordNumber Rec(SpouseNumber n) { return static_cast<RecordNumber>(n); }
 RecordNumber Rec(NpcSpouse n) { return Rec(AsSpouseNumber(n)); }
 std::string Nick(const PlayerRecord& r) { return r.Text(field::Nickname); }
-std::string SlotNick(Session& s, Slot slot) { return Nick(s.InSlot(slot)); }
+std::string SlotNick(const MarriageState& m, Slot slot) { return Nick(m.InSlot(slot)); }
 std::string CurrentNick(Session& s) { return Nick(s.CurrentPlayer); }
-SpouseNumber SlotSpouse(Session& s, Slot slot) {
-  return static_cast<SpouseNumber>(s.InSlot(slot).Get(field::MarriedTo));
+SpouseNumber SlotSpouse(const MarriageState& m, Slot slot) {
+  return static_cast<SpouseNumber>(m.InSlot(slot).Get(field::MarriedTo));
 }
 
-bool Confirm(Session& s, ChangeCode code) {
-  return ExplainMarriageChange(s, code) == 1 && SummarizeMarriageChange(s, code) == 1;
+bool Confirm(Session& s, MarriageState& m, ChangeCode code) {
+  return ExplainMarriageChange(s, m, code) == 1 && SummarizeMarriageChange(s, m, code) == 1;
 }
 
 // Asked right after the ReadSlot whose SameSexFlag it consults.
-bool SameSexRefused(Session& s, ChangeCode code) {
-  if (!s.SameSexFlag || SameSexWarning(s, code)) return false;
+bool SameSexRefused(Session& s, MarriageState& m, ChangeCode code) {
+  if (!m.SameSexFlag || SameSexWarning(s, m, code)) return false;
   ShowMessage(s, " Marriage Info: ", "Same-Sex Marriage request Cancelled by user.");
   return true;
 }
@@ -63,9 +63,9 @@ void Cleanup(Session& s, const Character& npc) {
 
 // Only when the marriage took place: the same-sex question inside
 // MarryPlayers may have stopped it.
-void Close(Session& s, const Request& q, std::string_view title, Slot slot) {
+void Close(Session& s, MarriageState& m, const Request& q, std::string_view title, Slot slot) {
   if (s.CurrentPlayer.Get(field::MarriedTo) != q.requested) return;
-  ShowMessage(s, title, CurrentNick(s) + " is now married to " + SlotNick(s, slot) + "!");
+  ShowMessage(s, title, CurrentNick(s) + " is now married to " + SlotNick(m, slot) + "!");
 }
 
 // A player named by both characters' files is married to both, which the
@@ -73,105 +73,105 @@ void Close(Session& s, const Request& q, std::string_view title, Slot slot) {
 // and marries it to a player would leave the other file naming a married
 // player; that marriage gives way, as the file of a player married to a
 // player does when the command starts.
-void DropOtherNpcMarriage(Session& s, const Request& q, RecordNumber player, const std::string& name,
+void DropOtherNpcMarriage(Session& s, MarriageState& m, const Request& q, RecordNumber player, const std::string& name,
                           const Character& other) {
-  if (s.CurrentPlayer.Get(field::MarriedTo) != q.requested || CheckFileOf(s, other) != player) return;
+  if (s.CurrentPlayer.Get(field::MarriedTo) != q.requested || CheckFileOf(s, m, other) != player) return;
   DeleteFileIfPresent(s, s.Paths.File(other.fileName));
-  SpouseOf(s, other) = std::nullopt;
+  m.SpouseOf(other) = std::nullopt;
   ShowMessage(s, " Korvax Advisory:", " " + name + " was married to " + std::string(other.name) +
                                           " as well; that marriage is deleted.");
 }
 
 // False when the operator kept the present marriage.
-bool DivorceFirst(Session& s, const Request& q) {
-  ConfirmPlayerDivorce(s, q.current, Rec(q.spouse));
+bool DivorceFirst(Session& s, MarriageState& m, const Request& q) {
+  ConfirmPlayerDivorce(s, m, q.current, Rec(q.spouse));
   return s.CurrentPlayer.Get(field::MarriedTo) != q.spouse;
 }
 
-void DivorceCurrentFromNpc(Session& s, const Character& npc) {
-  DivorceFromNpc(s, s.CurrentIndex, Divorcee::Current, npc.kind);
-  SpouseOf(s, npc) = std::nullopt;
+void DivorceCurrentFromNpc(Session& s, MarriageState& m, const Character& npc) {
+  DivorceFromNpc(s, m, s.CurrentIndex, Divorcee::Current, npc.kind);
+  m.SpouseOf(npc) = std::nullopt;
 }
 
 // Between players only.
-void MarryUnmarriedPlayer(Session& s, const Request& q) {
+void MarryUnmarriedPlayer(Session& s, MarriageState& m, const Request& q) {
   if (!MarriageFilesAllow(s, {q.current, Rec(q.requested)}, {})) return;
-  MarryPlayers(s, q.current, Rec(q.requested), MarryUnmarried);
-  Close(s, q, " Marriage Info: ", Slot::Spouse);
+  MarryPlayers(s, m, q.current, Rec(q.requested), MarryUnmarried);
+  Close(s, m, q, " Marriage Info: ", Slot::Spouse);
 }
 
-void MarryMarriedPlayer(Session& s, const Request& q) {
-  ReadSlot(s, q.requested, Slot::SecondParty);
-  if (SameSexRefused(s, MarryMarried)) return;
-  const SpouseNumber z = SlotSpouse(s, Slot::SecondParty);
-  ReadSlot(s, z, Slot::Requested);
-  if (!Confirm(s, MarryMarried) ||
-      !MarriageFilesAllow(s, {q.current, Rec(q.requested), DivorceMailTo(Rec(z), s.InSlot(Slot::Requested))}, {})) {
+void MarryMarriedPlayer(Session& s, MarriageState& m, const Request& q) {
+  ReadSlot(s, m, q.requested, Slot::SecondParty);
+  if (SameSexRefused(s, m, MarryMarried)) return;
+  const SpouseNumber z = SlotSpouse(m, Slot::SecondParty);
+  ReadSlot(s, m, z, Slot::Requested);
+  if (!Confirm(s, m, MarryMarried) ||
+      !MarriageFilesAllow(s, {q.current, Rec(q.requested), DivorceMailTo(Rec(z), m.InSlot(Slot::Requested))}, {})) {
     return;
   }
-  ApplyDivorce(s, Rec(q.requested), Rec(z), DivorceCase::RequestedFromSpouse, NpcKind::None);
-  MarryPlayers(s, q.current, Rec(q.requested), MarryMarried);
-  Close(s, q, " Marriage Info: ", Slot::SecondParty);
+  ApplyDivorce(s, m, Rec(q.requested), Rec(z), DivorceCase::RequestedFromSpouse, NpcKind::None);
+  MarryPlayers(s, m, q.current, Rec(q.requested), MarryMarried);
+  Close(s, m, q, " Marriage Info: ", Slot::SecondParty);
 }
 
-void LeaveSpouseForUnmarriedPlayer(Session& s, const Request& q) {
-  ReadSlot(s, q.requested, Slot::Requested);
-  if (SameSexRefused(s, LeaveSpouseForUnmarried) || !Confirm(s, LeaveSpouseForUnmarried)) return;
-  if (!MarriageFilesAllow(s, {q.current, DivorceMailTo(Rec(q.spouse), s.InSlot(Slot::Spouse)), Rec(q.requested)},
+void LeaveSpouseForUnmarriedPlayer(Session& s, MarriageState& m, const Request& q) {
+  ReadSlot(s, m, q.requested, Slot::Requested);
+  if (SameSexRefused(s, m, LeaveSpouseForUnmarried) || !Confirm(s, m, LeaveSpouseForUnmarried)) return;
+  if (!MarriageFilesAllow(s, {q.current, DivorceMailTo(Rec(q.spouse), m.InSlot(Slot::Spouse)), Rec(q.requested)},
                           {})) {
     return;
   }
-  ApplyDivorce(s, q.current, Rec(q.spouse), DivorceCase::CurrentFromSpouse, NpcKind::None);
-  MarryPlayers(s, q.current, Rec(q.requested), LeaveSpouseForUnmarried);
-  Close(s, q, " Marriage Info: ", Slot::Requested);
+  ApplyDivorce(s, m, q.current, Rec(q.spouse), DivorceCase::CurrentFromSpouse, NpcKind::None);
+  MarryPlayers(s, m, q.current, Rec(q.requested), LeaveSpouseForUnmarried);
+  Close(s, m, q, " Marriage Info: ", Slot::Requested);
 }
 
-void LeaveSpouseForMarriedPlayer(Session& s, const Request& q) {
-  ReadSlot(s, q.requested, Slot::Requested);
-  if (SameSexRefused(s, LeaveSpouseForMarried)) return;
-  const SpouseNumber z = SlotSpouse(s, Slot::Requested);
-  ReadSlot(s, z, Slot::RequestedSpouse);
-  if (!Confirm(s, LeaveSpouseForMarried)) return;
+void LeaveSpouseForMarriedPlayer(Session& s, MarriageState& m, const Request& q) {
+  ReadSlot(s, m, q.requested, Slot::Requested);
+  if (SameSexRefused(s, m, LeaveSpouseForMarried)) return;
+  const SpouseNumber z = SlotSpouse(m, Slot::Requested);
+  ReadSlot(s, m, z, Slot::RequestedSpouse);
+  if (!Confirm(s, m, LeaveSpouseForMarried)) return;
   if (!MarriageFilesAllow(s,
-                          {q.current, DivorceMailTo(Rec(q.spouse), s.InSlot(Slot::Spouse)), Rec(q.requested),
-                           DivorceMailTo(Rec(z), s.InSlot(Slot::RequestedSpouse))},
+                          {q.current, DivorceMailTo(Rec(q.spouse), m.InSlot(Slot::Spouse)), Rec(q.requested),
+                           DivorceMailTo(Rec(z), m.InSlot(Slot::RequestedSpouse))},
                           {})) {
     return;
   }
-  ApplyDivorce(s, Rec(q.requested), Rec(z), DivorceCase::BothFromSpouses, NpcKind::None);
-  ApplyDivorce(s, q.current, Rec(q.spouse), DivorceCase::BothFromSpouses, NpcKind::None);
-  MarryPlayers(s, q.current, Rec(q.requested), LeaveSpouseForMarried);
-  Close(s, q, " Marriage Info: ", Slot::Requested);
+  ApplyDivorce(s, m, Rec(q.requested), Rec(z), DivorceCase::BothFromSpouses, NpcKind::None);
+  ApplyDivorce(s, m, q.current, Rec(q.spouse), DivorceCase::BothFromSpouses, NpcKind::None);
+  MarryPlayers(s, m, q.current, Rec(q.requested), LeaveSpouseForMarried);
+  Close(s, m, q, " Marriage Info: ", Slot::Requested);
 }
 
 // Divorces from Violet or Seth Able.
-void DivorceNpc(Session& s, ChangeCode code, const Character& npc) {
+void DivorceNpc(Session& s, MarriageState& m, ChangeCode code, const Character& npc) {
   Debug(s, "", "WTF Divorce Code is ", code);
-  if (!Confirm(s, code) || !MarriageFilesAllow(s, {s.CurrentIndex}, {&npc})) return;
-  DivorceCurrentFromNpc(s, npc);
+  if (!Confirm(s, m, code) || !MarriageFilesAllow(s, {s.CurrentIndex}, {&npc})) return;
+  DivorceCurrentFromNpc(s, m, npc);
 }
 
 // A married player takes a free character.
-void LeaveSpouseForFreeNpc(Session& s, const Request& q, ChangeCode code, const Character& npc) {
-  ReadSlot(s, q.spouse, Slot::Spouse);
-  if (!Confirm(s, code) ||
-      !MarriageFilesAllow(s, {q.current, DivorceMailTo(Rec(q.spouse), s.InSlot(Slot::Spouse))}, {}, {&npc})) {
+void LeaveSpouseForFreeNpc(Session& s, MarriageState& m, const Request& q, ChangeCode code, const Character& npc) {
+  ReadSlot(s, m, q.spouse, Slot::Spouse);
+  if (!Confirm(s, m, code) ||
+      !MarriageFilesAllow(s, {q.current, DivorceMailTo(Rec(q.spouse), m.InSlot(Slot::Spouse))}, {}, {&npc})) {
     return;
   }
-  ApplyDivorce(s, q.current, Rec(q.spouse), DivorceCase::CurrentFromSpouse, npc.kind);
-  MarryNpc(s, q.current);
+  ApplyDivorce(s, m, q.current, Rec(q.spouse), DivorceCase::CurrentFromSpouse, npc.kind);
+  MarryNpc(s, m, q.current);
 }
 
 // An unmarried player takes a free character: the summary only.
-void MarryFreeNpc(Session& s, const Request& q, ChangeCode code, const Character& npc) {
+void MarryFreeNpc(Session& s, MarriageState& m, const Request& q, ChangeCode code, const Character& npc) {
   ShowMessage(s, "", " Creating marriage to " + std::string(npc.name));
-  if (SummarizeMarriageChange(s, code) == 1 && MarriageFilesAllow(s, {q.current}, {}, {&npc})) MarryNpc(s, q.current);
+  if (SummarizeMarriageChange(s, m, code) == 1 && MarriageFilesAllow(s, {q.current}, {}, {&npc})) MarryNpc(s, m, q.current);
 }
 
 // The other character's file, when it names the player too and a change
 // that marries the player would delete it (see DropOtherNpcMarriage).
-std::vector<const Character*> AlsoNamedBy(Session& s, RecordNumber player, const Character& other) {
-  if (CheckFileOf(s, other) != player) return {};
+std::vector<const Character*> AlsoNamedBy(Session& s, MarriageState& m, RecordNumber player, const Character& other) {
+  if (CheckFileOf(s, m, other) != player) return {};
   return {&other};
 }
 
@@ -185,156 +185,156 @@ std::optional<RecordNumber> FormerSpouseMail(const std::optional<FormerSpouse>& 
 // After the player's divorce from a character: the spouse who still names
 // the player goes too, and the operator is told as for a divorce of two
 // players.
-void DivorceFormerSpouseToo(Session& s, RecordNumber player, const std::optional<FormerSpouse>& former) {
-  if (!former || !DivorceFormerSpouse(s, player, former->number)) return;
+void DivorceFormerSpouseToo(Session& s, MarriageState& m, RecordNumber player, const std::optional<FormerSpouse>& former) {
+  if (!former || !DivorceFormerSpouse(s, m, player, former->number)) return;
   ShowMessage(s, " Player Divorce Info: ",
-              Nick(s.InSlot(Slot::DivorceA)) + " has been divorced from " + Nick(s.InSlot(Slot::DivorceB)) + "!");
+              Nick(m.InSlot(Slot::DivorceA)) + " has been divorced from " + Nick(m.InSlot(Slot::DivorceB)) + "!");
 }
 
 // The current player leaves its character for an unmarried player.
-void LeaveNpcForUnmarried(Session& s, const Request& q, ChangeCode code, const Character& npc) {
+void LeaveNpcForUnmarried(Session& s, MarriageState& m, const Request& q, ChangeCode code, const Character& npc) {
   Debug(s, "", "WTF Marriage Code is ", code);
-  if (!Confirm(s, code)) return;
-  std::vector<const Character*> deleted = AlsoNamedBy(s, q.current, OtherThan(npc));
+  if (!Confirm(s, m, code)) return;
+  std::vector<const Character*> deleted = AlsoNamedBy(s, m, q.current, OtherThan(npc));
   deleted.push_back(&npc);
   if (!MarriageFilesAllow(s, {q.current, Rec(q.requested)}, deleted)) return;
-  DivorceCurrentFromNpc(s, npc);
-  MarryPlayers(s, q.current, Rec(q.requested), code);
-  DropOtherNpcMarriage(s, q, q.current, CurrentNick(s), OtherThan(npc));
-  Close(s, q, " Marriage Info: ", Slot::Requested);
+  DivorceCurrentFromNpc(s, m, npc);
+  MarryPlayers(s, m, q.current, Rec(q.requested), code);
+  DropOtherNpcMarriage(s, m, q, q.current, CurrentNick(s), OtherThan(npc));
+  Close(s, m, q, " Marriage Info: ", Slot::Requested);
 }
 
 // The current player leaves its character for a married player.
-void LeaveNpcForMarried(Session& s, const Request& q, ChangeCode code, const Character& npc) {
+void LeaveNpcForMarried(Session& s, MarriageState& m, const Request& q, ChangeCode code, const Character& npc) {
   Debug(s, " ", "WTF Marriage Code is ", code);
-  ReadSlot(s, q.requested, Slot::Requested);
-  const SpouseNumber z = SlotSpouse(s, Slot::Requested);
-  ReadSlot(s, z, Slot::RequestedSpouse);
-  if (!Confirm(s, code)) return;
-  std::vector<const Character*> deleted = AlsoNamedBy(s, q.current, OtherThan(npc));
+  ReadSlot(s, m, q.requested, Slot::Requested);
+  const SpouseNumber z = SlotSpouse(m, Slot::Requested);
+  ReadSlot(s, m, z, Slot::RequestedSpouse);
+  if (!Confirm(s, m, code)) return;
+  std::vector<const Character*> deleted = AlsoNamedBy(s, m, q.current, OtherThan(npc));
   deleted.push_back(&npc);
   if (!MarriageFilesAllow(s,
-                          {q.current, Rec(q.requested), DivorceMailTo(Rec(z), s.InSlot(Slot::RequestedSpouse))},
+                          {q.current, Rec(q.requested), DivorceMailTo(Rec(z), m.InSlot(Slot::RequestedSpouse))},
                           deleted)) {
     return;
   }
-  DivorceCurrentFromNpc(s, npc);
+  DivorceCurrentFromNpc(s, m, npc);
   ShowMessage(s, " NPC Divorce Info: ",
               CurrentNick(s) + (code == LeaveVioletForMarried ? " has been divorced from Violet."
                                                               : " has been divorced from Seth Able"));
-  ApplyDivorce(s, Rec(q.requested), Rec(z), DivorceCase::RequestedFromSpouse, NpcKind::None);
+  ApplyDivorce(s, m, Rec(q.requested), Rec(z), DivorceCase::RequestedFromSpouse, NpcKind::None);
   ShowMessage(s, " Player Divorce Info: ",
-              SlotNick(s, Slot::Requested) + " has been divorced from " + SlotNick(s, Slot::RequestedSpouse) + "!");
-  MarryPlayers(s, q.current, Rec(q.requested), code);
-  DropOtherNpcMarriage(s, q, q.current, CurrentNick(s), OtherThan(npc));
-  Close(s, q, " Player Marriage Info: ", Slot::Requested);
+              SlotNick(m, Slot::Requested) + " has been divorced from " + SlotNick(m, Slot::RequestedSpouse) + "!");
+  MarryPlayers(s, m, q.current, Rec(q.requested), code);
+  DropOtherNpcMarriage(s, m, q, q.current, CurrentNick(s), OtherThan(npc));
+  Close(s, m, q, " Player Marriage Info: ", Slot::Requested);
 }
 
 // A married player takes a married character.
-void LeaveSpouseForMarriedNpc(Session& s, const Request& q, ChangeCode code, const Character& npc) {
-  if (!Confirm(s, code)) return;
-  const RecordNumber husband = Rec(SpouseOf(s, npc));
+void LeaveSpouseForMarriedNpc(Session& s, MarriageState& m, const Request& q, ChangeCode code, const Character& npc) {
+  if (!Confirm(s, m, code)) return;
+  const RecordNumber husband = Rec(m.SpouseOf(npc));
   const std::optional<FormerSpouse> former = FormerSpouseOf(s, husband);
   if (!MarriageFilesAllow(s,
-                          {q.current, DivorceMailTo(Rec(q.spouse), s.InSlot(Slot::Spouse)), husband,
+                          {q.current, DivorceMailTo(Rec(q.spouse), m.InSlot(Slot::Spouse)), husband,
                            FormerSpouseMail(former)},
                           {&npc}, {&npc})) {
     return;
   }
-  if (!DivorceFirst(s, q)) return;
-  ShowMessage(s, "Divorce Info: ", CurrentNick(s) + " has been divorced from " + SlotNick(s, Slot::Spouse) + "!");
-  DivorceFromNpc(s, husband, Divorcee::Other, npc.kind);
-  SpouseOf(s, npc) = std::nullopt;
-  DivorceFormerSpouseToo(s, husband, former);
-  MarryNpc(s, q.current);
+  if (!DivorceFirst(s, m, q)) return;
+  ShowMessage(s, "Divorce Info: ", CurrentNick(s) + " has been divorced from " + SlotNick(m, Slot::Spouse) + "!");
+  DivorceFromNpc(s, m, husband, Divorcee::Other, npc.kind);
+  m.SpouseOf(npc) = std::nullopt;
+  DivorceFormerSpouseToo(s, m, husband, former);
+  MarryNpc(s, m, q.current);
 }
 
 // The current player leaves its character for a player married to the
 // other character.
-void SwapNpcSpouses(Session& s, const Request& q, ChangeCode code, const Character& own, const Character& other) {
+void SwapNpcSpouses(Session& s, MarriageState& m, const Request& q, ChangeCode code, const Character& own, const Character& other) {
   const bool violet = code == LeaveVioletForSethAblesWife;
   Debug(s, "", "WTF Marriage Code is ", code);
-  ReadSlot(s, q.requested, Slot::SecondParty);
-  if (!Confirm(s, code)) return;
+  ReadSlot(s, m, q.requested, Slot::SecondParty);
+  if (!Confirm(s, m, code)) return;
   const std::optional<FormerSpouse> former = FormerSpouseOf(s, Rec(q.requested));
   if (!MarriageFilesAllow(s, {q.current, Rec(q.requested), FormerSpouseMail(former)}, {&own, &other})) return;
-  DivorceCurrentFromNpc(s, own);
+  DivorceCurrentFromNpc(s, m, own);
   ShowMessage(s, "NPC Divorce Status: ",
               CurrentNick(s) + (violet ? " has been divorced from Violet!" : " has been Divorced from Seth Able!"));
-  DivorceFromNpc(s, Rec(q.requested), Divorcee::Other, other.kind);
+  DivorceFromNpc(s, m, Rec(q.requested), Divorcee::Other, other.kind);
   ShowMessage(s, "NPC Divorce Status: ",
-              SlotNick(s, Slot::SecondParty) +
+              SlotNick(m, Slot::SecondParty) +
                   (violet ? " has been divorced from Seth Able!" : " has been Divorced from Violet!"));
-  s.VioletSpouse = std::nullopt;
-  s.BardSpouse = std::nullopt;
+  m.VioletSpouse = std::nullopt;
+  m.BardSpouse = std::nullopt;
   Cleanup(s, kViolet);
   Cleanup(s, kSethAble);
-  DivorceFormerSpouseToo(s, Rec(q.requested), former);
-  MarryPlayers(s, q.current, Rec(q.requested), code);
-  Close(s, q, " Player Marriage Info: ", Slot::SecondParty);
+  DivorceFormerSpouseToo(s, m, Rec(q.requested), former);
+  MarryPlayers(s, m, q.current, Rec(q.requested), code);
+  Close(s, m, q, " Player Marriage Info: ", Slot::SecondParty);
 }
 
 // An unmarried current player and a requested player married to a
 // character.
-void MarryNpcSpouse(Session& s, const Request& q, ChangeCode code, const Character& npc) {
-  ReadSlot(s, q.requested, npc.slot);
-  if (!Confirm(s, code)) return;
+void MarryNpcSpouse(Session& s, MarriageState& m, const Request& q, ChangeCode code, const Character& npc) {
+  ReadSlot(s, m, q.requested, npc.slot);
+  if (!Confirm(s, m, code)) return;
   const std::optional<FormerSpouse> former = FormerSpouseOf(s, Rec(q.requested));
-  std::vector<const Character*> deleted = AlsoNamedBy(s, Rec(q.requested), OtherThan(npc));
+  std::vector<const Character*> deleted = AlsoNamedBy(s, m, Rec(q.requested), OtherThan(npc));
   deleted.push_back(&npc);
   if (!MarriageFilesAllow(s, {q.current, Rec(q.requested), FormerSpouseMail(former)}, deleted)) return;
-  DivorceFromNpc(s, Rec(q.requested), Divorcee::Other, npc.kind);
-  SpouseOf(s, npc) = std::nullopt;
+  DivorceFromNpc(s, m, Rec(q.requested), Divorcee::Other, npc.kind);
+  m.SpouseOf(npc) = std::nullopt;
   Cleanup(s, npc);
   ShowMessage(s, "NPC Divorce Status: ",
-              SlotNick(s, npc.slot) + " has been Divorced from " + std::string(npc.name) + "!");
-  DivorceFormerSpouseToo(s, Rec(q.requested), former);
-  MarryPlayers(s, q.current, Rec(q.requested), code);
-  DropOtherNpcMarriage(s, q, Rec(q.requested), SlotNick(s, npc.slot), OtherThan(npc));
-  Close(s, q, " Player Marriage Info: ", npc.slot);
+              SlotNick(m, npc.slot) + " has been Divorced from " + std::string(npc.name) + "!");
+  DivorceFormerSpouseToo(s, m, Rec(q.requested), former);
+  MarryPlayers(s, m, q.current, Rec(q.requested), code);
+  DropOtherNpcMarriage(s, m, q, Rec(q.requested), SlotNick(m, npc.slot), OtherThan(npc));
+  Close(s, m, q, " Player Marriage Info: ", npc.slot);
 }
 
 // As MarryNpcSpouse for a married current player.
-void LeaveSpouseForNpcSpouse(Session& s, const Request& q, ChangeCode code, const Character& npc) {
-  ReadSlot(s, q.spouse, Slot::SecondParty);
-  ReadSlot(s, q.requested, Slot::Requested);
-  if (!Confirm(s, code)) return;
+void LeaveSpouseForNpcSpouse(Session& s, MarriageState& m, const Request& q, ChangeCode code, const Character& npc) {
+  ReadSlot(s, m, q.spouse, Slot::SecondParty);
+  ReadSlot(s, m, q.requested, Slot::Requested);
+  if (!Confirm(s, m, code)) return;
   const std::optional<FormerSpouse> former = FormerSpouseOf(s, Rec(q.requested));
-  std::vector<const Character*> deleted = AlsoNamedBy(s, Rec(q.requested), OtherThan(npc));
+  std::vector<const Character*> deleted = AlsoNamedBy(s, m, Rec(q.requested), OtherThan(npc));
   deleted.push_back(&npc);
   if (!MarriageFilesAllow(s,
-                          {q.current, DivorceMailTo(Rec(q.spouse), s.InSlot(Slot::SecondParty)), Rec(q.requested),
+                          {q.current, DivorceMailTo(Rec(q.spouse), m.InSlot(Slot::SecondParty)), Rec(q.requested),
                            FormerSpouseMail(former)},
                           deleted)) {
     return;
   }
-  if (!DivorceFirst(s, q)) return;
+  if (!DivorceFirst(s, m, q)) return;
   ShowMessage(s, "Divorce Info: ",
-              CurrentNick(s) + " has been divorced from " + SlotNick(s, Slot::SecondParty) + "!");
-  DivorceFromNpc(s, Rec(SpouseOf(s, npc)), Divorcee::Other, npc.kind);
-  SpouseOf(s, npc) = std::nullopt;
+              CurrentNick(s) + " has been divorced from " + SlotNick(m, Slot::SecondParty) + "!");
+  DivorceFromNpc(s, m, Rec(m.SpouseOf(npc)), Divorcee::Other, npc.kind);
+  m.SpouseOf(npc) = std::nullopt;
   ShowMessage(s, " Player Divorce Info: ",
-              SlotNick(s, Slot::Requested) + " has been divorced from " + std::string(npc.name) + "!");
-  DivorceFormerSpouseToo(s, Rec(q.requested), former);
-  MarryPlayers(s, q.current, Rec(q.requested), code);
-  DropOtherNpcMarriage(s, q, Rec(q.requested), SlotNick(s, Slot::Requested), OtherThan(npc));
-  Close(s, q, " Player Marriage Info: ", Slot::Requested);
+              SlotNick(m, Slot::Requested) + " has been divorced from " + std::string(npc.name) + "!");
+  DivorceFormerSpouseToo(s, m, Rec(q.requested), former);
+  MarryPlayers(s, m, q.current, Rec(q.requested), code);
+  DropOtherNpcMarriage(s, m, q, Rec(q.requested), SlotNick(m, Slot::Requested), OtherThan(npc));
+  Close(s, m, q, " Player Marriage Info: ", Slot::Requested);
 }
 
 // An unmarried current player takes a married character.
-void TakeMarriedNpc(Session& s, const Request& q, ChangeCode code, const Character& npc) {
-  const RecordNumber husband = Rec(SpouseOf(s, npc));
-  ReadSlot(s, AsSpouseNumber(SpouseOf(s, npc)), npc.slot);
-  if (!Confirm(s, code)) return;
+void TakeMarriedNpc(Session& s, MarriageState& m, const Request& q, ChangeCode code, const Character& npc) {
+  const RecordNumber husband = Rec(m.SpouseOf(npc));
+  ReadSlot(s, m, AsSpouseNumber(m.SpouseOf(npc)), npc.slot);
+  if (!Confirm(s, m, code)) return;
   const std::optional<FormerSpouse> former = FormerSpouseOf(s, husband);
   if (!MarriageFilesAllow(s, {q.current, husband, FormerSpouseMail(former)}, {&npc}, {&npc})) return;
-  DivorceFromNpc(s, husband, Divorcee::Other, npc.kind);
+  DivorceFromNpc(s, m, husband, Divorcee::Other, npc.kind);
   ShowMessage(s, code == MarryMarriedViolet ? " NPC Divorce Info:" : " NPC Divorce Info (24):",
-              SlotNick(s, npc.slot) + " has been Divorced from " + std::string(npc.name) + "!");
-  SpouseOf(s, npc) = std::nullopt;
+              SlotNick(m, npc.slot) + " has been Divorced from " + std::string(npc.name) + "!");
+  m.SpouseOf(npc) = std::nullopt;
   Cleanup(s, npc);
-  DivorceFormerSpouseToo(s, husband, former);
-  MarryNpc(s, q.current);
+  DivorceFormerSpouseToo(s, m, husband, former);
+  MarryNpc(s, m, q.current);
   if (code == MarryMarriedSethAble) Debug(s, " ", "WTF Marriage Code is ", code);
 }
 
@@ -347,60 +347,60 @@ std::string Description(Session& s, const Request& q, ChangeCode code) {
          NumberText(q.current) + "), " + wanted + " requested";
 }
 
-void CarryOut(Session& s, const MarriageRequest& q, ChangeCode code) {
+void CarryOut(Session& s, MarriageState& m, const MarriageRequest& q, ChangeCode code) {
   const Character& v = kViolet;
   const Character& b = kSethAble;
   switch (code) {
-    case MarryUnmarried: return MarryUnmarriedPlayer(s, q);
-    case MarryMarried: return MarryMarriedPlayer(s, q);
-    case DivorceViolet: return DivorceNpc(s, code, v);
-    case DivorceSethAble: return DivorceNpc(s, code, b);
-    case LeaveSpouseForUnmarried: return LeaveSpouseForUnmarriedPlayer(s, q);
-    case LeaveSpouseForMarried: return LeaveSpouseForMarriedPlayer(s, q);
-    case LeaveSpouseForFreeViolet: return LeaveSpouseForFreeNpc(s, q, code, v);
-    case LeaveSpouseForFreeSethAble: return LeaveSpouseForFreeNpc(s, q, code, b);
-    case MarryFreeViolet: return MarryFreeNpc(s, q, code, v);
-    case MarryFreeSethAble: return MarryFreeNpc(s, q, code, b);
-    case LeaveVioletForUnmarried: return LeaveNpcForUnmarried(s, q, code, v);
-    case LeaveSethAbleForUnmarried: return LeaveNpcForUnmarried(s, q, code, b);
-    case LeaveVioletForMarried: return LeaveNpcForMarried(s, q, code, v);
-    case LeaveSethAbleForMarried: return LeaveNpcForMarried(s, q, code, b);
-    case LeaveSpouseForMarriedViolet: return LeaveSpouseForMarriedNpc(s, q, code, v);
-    case LeaveSpouseForMarriedSethAble: return LeaveSpouseForMarriedNpc(s, q, code, b);
-    case LeaveVioletForSethAblesWife: return SwapNpcSpouses(s, q, code, v, b);
-    case LeaveSethAbleForVioletsHusband: return SwapNpcSpouses(s, q, code, b, v);
-    case MarryVioletsHusband: return MarryNpcSpouse(s, q, code, v);
-    case MarrySethAblesWife: return MarryNpcSpouse(s, q, code, b);
-    case LeaveSpouseForVioletsHusband: return LeaveSpouseForNpcSpouse(s, q, code, v);
-    case LeaveSpouseForSethAblesWife: return LeaveSpouseForNpcSpouse(s, q, code, b);
-    case MarryMarriedViolet: return TakeMarriedNpc(s, q, code, v);
-    case MarryMarriedSethAble: return TakeMarriedNpc(s, q, code, b);
+    case MarryUnmarried: return MarryUnmarriedPlayer(s, m, q);
+    case MarryMarried: return MarryMarriedPlayer(s, m, q);
+    case DivorceViolet: return DivorceNpc(s, m, code, v);
+    case DivorceSethAble: return DivorceNpc(s, m, code, b);
+    case LeaveSpouseForUnmarried: return LeaveSpouseForUnmarriedPlayer(s, m, q);
+    case LeaveSpouseForMarried: return LeaveSpouseForMarriedPlayer(s, m, q);
+    case LeaveSpouseForFreeViolet: return LeaveSpouseForFreeNpc(s, m, q, code, v);
+    case LeaveSpouseForFreeSethAble: return LeaveSpouseForFreeNpc(s, m, q, code, b);
+    case MarryFreeViolet: return MarryFreeNpc(s, m, q, code, v);
+    case MarryFreeSethAble: return MarryFreeNpc(s, m, q, code, b);
+    case LeaveVioletForUnmarried: return LeaveNpcForUnmarried(s, m, q, code, v);
+    case LeaveSethAbleForUnmarried: return LeaveNpcForUnmarried(s, m, q, code, b);
+    case LeaveVioletForMarried: return LeaveNpcForMarried(s, m, q, code, v);
+    case LeaveSethAbleForMarried: return LeaveNpcForMarried(s, m, q, code, b);
+    case LeaveSpouseForMarriedViolet: return LeaveSpouseForMarriedNpc(s, m, q, code, v);
+    case LeaveSpouseForMarriedSethAble: return LeaveSpouseForMarriedNpc(s, m, q, code, b);
+    case LeaveVioletForSethAblesWife: return SwapNpcSpouses(s, m, q, code, v, b);
+    case LeaveSethAbleForVioletsHusband: return SwapNpcSpouses(s, m, q, code, b, v);
+    case MarryVioletsHusband: return MarryNpcSpouse(s, m, q, code, v);
+    case MarrySethAblesWife: return MarryNpcSpouse(s, m, q, code, b);
+    case LeaveSpouseForVioletsHusband: return LeaveSpouseForNpcSpouse(s, m, q, code, v);
+    case LeaveSpouseForSethAblesWife: return LeaveSpouseForNpcSpouse(s, m, q, code, b);
+    case MarryMarriedViolet: return TakeMarriedNpc(s, m, q, code, v);
+    case MarryMarriedSethAble: return TakeMarriedNpc(s, m, q, code, b);
     default: ShowMessage(s, "Advisory:", " This situation is not handled by Korvax.");
   }
 }
 
 }  // namespace
 
-void CarryOutChange(Session& s, const MarriageRequest& q, ChangeCode code) {
+void CarryOutChange(Session& s, MarriageState& m, const MarriageRequest& q, ChangeCode code) {
   if (RefuseMissingSpouse(s, q, code)) return;
   ChangeScope change(s, Description(s, q, code));
-  CarryOut(s, q, code);
+  CarryOut(s, m, q, code);
   change.Commit();
 }
 
-void ChangeFromNpcToPlayer(Session& s, const MarriageRequest& q, bool violet) {
+void ChangeFromNpcToPlayer(Session& s, MarriageState& m, const MarriageRequest& q, bool violet) {
   const Character& own = violet ? kViolet : kSethAble;
   const Character& other = OtherThan(own);
   const ChangeCode unmarried = violet ? LeaveVioletForUnmarried : LeaveSethAbleForUnmarried;
-  ReadSlot(s, q.requested, Slot::Requested);
-  if (SameSexRefused(s, unmarried)) return;
+  ReadSlot(s, m, q.requested, Slot::Requested);
+  if (SameSexRefused(s, m, unmarried)) return;
   ChangeCode code = unmarried;
-  if (SlotSpouse(s, Slot::Requested) >= 0 && CheckFileOf(s, other) != q.requested) {
+  if (SlotSpouse(m, Slot::Requested) >= 0 && CheckFileOf(s, m, other) != q.requested) {
     code = violet ? LeaveVioletForMarried : LeaveSethAbleForMarried;
-  } else if (CheckFileOf(s, own) == q.current && CheckFileOf(s, other) == q.requested) {
+  } else if (CheckFileOf(s, m, own) == q.current && CheckFileOf(s, m, other) == q.requested) {
     code = violet ? LeaveVioletForSethAblesWife : LeaveSethAbleForVioletsHusband;
   }
-  CarryOutChange(s, q, code);
+  CarryOutChange(s, m, q, code);
 }
 
 }  // namespace korvax

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "marriage/marriage_state.h"
 #include "session/session.h"
 #include "marriage/classify.h"
 
@@ -16,11 +17,11 @@ struct MarriageRequest {
 
 // Carries out the change the code names, with its confirmations; a code
 // without a change of its own ends with the "not handled" advisory.
-void CarryOutChange(Session& s, const MarriageRequest& request, ChangeCode code);
+void CarryOutChange(Session& s, MarriageState& m, const MarriageRequest& request, ChangeCode code);
 
 // The current player is married to Violet (or Seth Able, when violet is
 // false) and asks for a player: the same-sex question, then the code for
 // what r is married to, carried out.
-void ChangeFromNpcToPlayer(Session& s, const MarriageRequest& request, bool violet);
+void ChangeFromNpcToPlayer(Session& s, MarriageState& m, const MarriageRequest& request, bool violet);
 
 }  // namespace korvax

@@ -21,8 +21,8 @@ std::string CurrentNick(Session& s) { return s.CurrentPlayer.Text(field::Nicknam
 // A player married to a player and to a character at once: the character's
 // file gives way, as the record names the spouse. A spouse number that names
 // no record is no marriage, and the character's file is kept.
-void RepairDoubleMarriage(Session& s, SpouseNumber spouse, const Character& npc) {
-  if (spouse < 0 || NamesNoRecord(s, spouse) || CheckFileOf(s, npc) != s.CurrentIndex) return;
+void RepairDoubleMarriage(Session& s, MarriageState& m, SpouseNumber spouse, const Character& npc) {
+  if (spouse < 0 || NamesNoRecord(s, spouse) || CheckFileOf(s, m, npc) != s.CurrentIndex) return;
   const std::string name(npc.name);
   ShowMessage(s, " Two marriage Alert: ", "Player is Married to a Player AND to " + name + "!");
   DeleteFileIfPresent(s, s.Paths.File(npc.fileName));
@@ -49,15 +49,15 @@ void SelfMarriageNotice(Session& s) { ShowMessage(s, " Idiot Alert Info ", "Play
 
 namespace {
 
-void RunMarriageChange(Session& s) {
+void RunMarriageChange(Session& s, MarriageState& m) {
   MarriageRequest q{s.CurrentIndex, static_cast<SpouseNumber>(s.CurrentPlayer.Get(field::MarriedTo)), 0};
-  RepairDoubleMarriage(s, q.spouse, kViolet);
-  RepairDoubleMarriage(s, q.spouse, kSethAble);
+  RepairDoubleMarriage(s, m, q.spouse, kViolet);
+  RepairDoubleMarriage(s, m, q.spouse, kSethAble);
   ShowMessage(s, " Important Info ",
               "LORDCFG will really screw up marriages! This one won't as a change|to this player will also "
               "update the other player(s) to reflect the|change! The feature works like it should have all along!");
   ShowMessage(s, " Current Marriage Data ",
-              StripCodes(s, CurrentNick(s) + " is Married to player: " + CheckedMarriedToText(s)) +
+              StripCodes(s, CurrentNick(s) + " is Married to player: " + CheckedMarriedToText(s, m)) +
                   "||(-1 Nobody means player is not Married)");
   // A longer file's later records cannot be married or divorced: their 8-bit
   // numbers would wrap onto the first records.
@@ -68,17 +68,17 @@ void RunMarriageChange(Session& s) {
       count - 1));
 
   if (q.requested == q.current) return SelfMarriageNotice(s);
-  if (CheckVioletFile(s) == q.current && q.requested == kDivorceRequest) {
-    return CarryOutChange(s, q, ChangeCode::DivorceViolet);
+  if (CheckVioletFile(s, m) == q.current && q.requested == kDivorceRequest) {
+    return CarryOutChange(s, m, q, ChangeCode::DivorceViolet);
   }
-  if (CheckVioletFile(s) == q.current && q.requested >= 0) {
-    return ChangeFromNpcToPlayer(s, q, true);
+  if (CheckVioletFile(s, m) == q.current && q.requested >= 0) {
+    return ChangeFromNpcToPlayer(s, m, q, true);
   }
-  if (CheckBardFile(s) == q.current && q.requested == kDivorceRequest) {
-    return CarryOutChange(s, q, ChangeCode::DivorceSethAble);
+  if (CheckBardFile(s, m) == q.current && q.requested == kDivorceRequest) {
+    return CarryOutChange(s, m, q, ChangeCode::DivorceSethAble);
   }
-  if (CheckBardFile(s) == q.current && q.requested >= 0) {
-    return ChangeFromNpcToPlayer(s, q, false);
+  if (CheckBardFile(s, m) == q.current && q.requested >= 0) {
+    return ChangeFromNpcToPlayer(s, m, q, false);
   }
   if (q.requested == q.spouse) return NoChangeNotice(s);
   if (q.requested == kDivorceRequest && NamesNoRecord(s, q.spouse)) return ClearMissingSpouse(s, q);
@@ -87,18 +87,19 @@ void RunMarriageChange(Session& s) {
   // spouse's record in no change, and came by above.
   if (RefuseMissingSpouse(s, q, true, false)) return;
   if (q.requested == kDivorceRequest) {
-    return ConfirmPlayerDivorce(s, q.current, static_cast<RecordNumber>(q.spouse));
+    return ConfirmPlayerDivorce(s, m, q.current, static_cast<RecordNumber>(q.spouse));
   }
   ShowMessage(s, " Marriage Update Info ", "Marrying or Changing Players!");
-  const ChangeCode code = ClassifyMarriageChange(s, q.requested);
+  const ChangeCode code = ClassifyMarriageChange(s, m, q.requested);
   if (s.DebugMode) ShowMessage(s, "Korvax Info:", " WTF Marriage Code is " + NumberText(CodeNumber(code)));
-  CarryOutChange(s, q, code);
+  CarryOutChange(s, m, q, code);
 }
 
 }  // namespace
 
 Redraw ChangeMarriage(Session& s) {
-  RunMarriageChange(s);
+  MarriageState m;
+  RunMarriageChange(s, m);
   return Redraw::Nothing;
 }
 

@@ -4,21 +4,21 @@
 
 namespace korvax {
 
-SpouseNumber RequestedSpouse(Session& s, std::int16_t request) {
+SpouseNumber RequestedSpouse(Session& s, MarriageState& m, std::int16_t request) {
   SpouseNumber looked = request == kNpcRequest
                             ? static_cast<SpouseNumber>(s.CurrentPlayer.Get(field::MarriedTo))
                             : request;
-  ReadSlot(s, looked, Slot::RequestedSpouse);
-  return static_cast<SpouseNumber>(s.InSlot(Slot::RequestedSpouse).Get(field::MarriedTo));
+  ReadSlot(s, m, looked, Slot::RequestedSpouse);
+  return static_cast<SpouseNumber>(m.InSlot(Slot::RequestedSpouse).Get(field::MarriedTo));
 }
 
 // The rules are tried in order and the first that matches gives the code.
 // A requested player married both to a player and to a character counts as
 // married to the character, because those rules come first.
-ChangeCode ClassifyMarriageChange(Session& s, std::int16_t r) {
+ChangeCode ClassifyMarriageChange(Session& s, MarriageState& m, std::int16_t r) {
   // Nobody counts as -1 here, as in the record fields the rules compare.
-  auto v = [&s] { return AsSpouseNumber(CheckVioletFile(s)); };
-  auto b = [&s] { return AsSpouseNumber(CheckBardFile(s)); };
+  auto v = [&s, &m] { return AsSpouseNumber(CheckVioletFile(s, m)); };
+  auto b = [&s, &m] { return AsSpouseNumber(CheckBardFile(s, m)); };
   const std::int32_t marriedTo = s.CurrentPlayer.Get(field::MarriedTo);
   const std::int32_t sex = s.CurrentPlayer.Get(field::SexOfPlayer);
   const bool male = sex == kMale;
@@ -38,8 +38,8 @@ ChangeCode ClassifyMarriageChange(Session& s, std::int16_t r) {
     // who has no character to marry; the changes that leave a spouse for a
     // player need a player to marry.
     if (npc) return NotHandled;
-    if (RequestedSpouse(s, r) >= 0) return LeaveSpouseForMarried;
-    if (RequestedSpouse(s, r) == -1 && v() != r && b() != r) return LeaveSpouseForUnmarried;
+    if (RequestedSpouse(s, m, r) >= 0) return LeaveSpouseForMarried;
+    if (RequestedSpouse(s, m, r) == -1 && v() != r && b() != r) return LeaveSpouseForUnmarried;
     return NotHandled;
   }
 
@@ -48,8 +48,8 @@ ChangeCode ClassifyMarriageChange(Session& s, std::int16_t r) {
     if (r >= 0 && v() == r) return MarryVioletsHusband;
     if (npc && female && b() == -1) return MarryFreeSethAble;
     if (npc && male && v() == -1) return MarryFreeViolet;
-    if (r >= 0 && RequestedSpouse(s, r) >= 0) return MarryMarried;
-    if (r >= 0 && RequestedSpouse(s, r) == -1) return MarryUnmarried;
+    if (r >= 0 && RequestedSpouse(s, m, r) >= 0) return MarryMarried;
+    if (r >= 0 && RequestedSpouse(s, m, r) == -1) return MarryUnmarried;
     if (npc && male) return MarryMarriedViolet;
     if (npc && female) return MarryMarriedSethAble;
   }

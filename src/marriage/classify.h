@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "marriage/marriage_state.h"
 #include "session/session.h"
 
 namespace korvax {
@@ -47,7 +48,7 @@ inline constexpr std::int16_t kNpcRequest = -2;
 
 // The present spouse of the requested player, read through slot 4; for
 // kNpcRequest, the spouse of the current player's spouse.
-SpouseNumber RequestedSpouse(Session& s, std::int16_t request);
+SpouseNumber RequestedSpouse(Session& s, MarriageState& m, std::int16_t request);
 
 // The code of a request that is neither the current player nor the current
 // spouse, made by a player who is not married to Violet or Seth Able (or who
@@ -56,6 +57,6 @@ SpouseNumber RequestedSpouse(Session& s, std::int16_t request);
 // afresh (npc_files.h), which reads spouses into slots 7 and 8 and may delete
 // the file, report it on the console and wait for a key; and the rules that
 // look at the requested player's spouse read it into slot 4.
-ChangeCode ClassifyMarriageChange(Session& s, std::int16_t request);
+ChangeCode ClassifyMarriageChange(Session& s, MarriageState& m, std::int16_t request);
 
 }  // namespace korvax

@@ -95,26 +95,26 @@ const std::map<ChangeCode, std::string> kSummaries = {
     {MarryMarriedSethAble, "Seth Able will be Divorced from %8! ||%C will be Married to Seth Able! ||" + kContinue},
 };
 
-std::string Piece(Session& s, char key) {
+std::string Piece(Session& s, MarriageState& m, char key) {
   switch (key) {
     case 'C': return s.CurrentPlayer.Text(field::Nickname);
-    case 'F': return CheckedMarriedToText(s);
-    case 'V': return NumberText(AsSpouseNumber(s.VioletSpouse));
-    case 'B': return NumberText(AsSpouseNumber(s.BardSpouse));
+    case 'F': return CheckedMarriedToText(s, m);
+    case 'V': return NumberText(AsSpouseNumber(m.VioletSpouse));
+    case 'B': return NumberText(AsSpouseNumber(m.BardSpouse));
     default: break;
   }
-  if (key >= '1' && key <= '8') return s.SpouseSlot[static_cast<std::size_t>(key - '0')].Text(field::Nickname);
+  if (key >= '1' && key <= '8') return m.SpouseSlot[static_cast<std::size_t>(key - '0')].Text(field::Nickname);
   return std::string(1, key);
 }
 
 // One pass over the template, so a name holding "%" stays as it is. The
 // whole text is cut to the longest text a dialog takes before its codes are
 // removed.
-std::string Expand(Session& s, std::string_view pattern) {
+std::string Expand(Session& s, MarriageState& m, std::string_view pattern) {
   std::string text;
   for (std::size_t i = 0; i < pattern.size(); ++i) {
     if (pattern[i] == '%' && i + 1 < pattern.size()) {
-      text += Piece(s, pattern[++i]);
+      text += Piece(s, m, pattern[++i]);
     } else {
       text += pattern[i];
     }
@@ -124,16 +124,16 @@ std::string Expand(Session& s, std::string_view pattern) {
 
 }  // namespace
 
-std::uint8_t ExplainMarriageChange(Session& s, ChangeCode code) {
+std::uint8_t ExplainMarriageChange(Session& s, MarriageState& m, ChangeCode code) {
   auto found = kWarnings.find(code);
   if (found == kWarnings.end()) return 0;
-  return AskYesNo(s, " Warning! ", Expand(s, found->second)) == 1 ? 1 : 0;
+  return AskYesNo(s, " Warning! ", Expand(s, m, found->second)) == 1 ? 1 : 0;
 }
 
-std::uint8_t SummarizeMarriageChange(Session& s, ChangeCode code) {
+std::uint8_t SummarizeMarriageChange(Session& s, MarriageState& m, ChangeCode code) {
   auto found = kSummaries.find(code);
   if (found == kSummaries.end()) return 0;
-  return AskOkCancel(s, " Here's the Marriage Status Summary! ", Expand(s, found->second)) == 1 ? 1 : 0;
+  return AskOkCancel(s, " Here's the Marriage Status Summary! ", Expand(s, m, found->second)) == 1 ? 1 : 0;
 }
 
 }  // namespace korvax

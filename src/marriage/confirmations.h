@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "marriage/marriage_state.h"
 #include "session/session.h"
 #include "marriage/classify.h"
 
@@ -14,9 +15,9 @@ namespace korvax {
 
 // 1 when the operator answers Yes. Codes 2 to 8 and 11 to 24 have a warning;
 // any other code shows nothing and gives 0.
-std::uint8_t ExplainMarriageChange(Session& s, ChangeCode code);
+std::uint8_t ExplainMarriageChange(Session& s, MarriageState& m, ChangeCode code);
 // 1 when the operator chooses OK. Codes 2 to 24 have a summary; any other
 // code shows nothing and gives 0.
-std::uint8_t SummarizeMarriageChange(Session& s, ChangeCode code);
+std::uint8_t SummarizeMarriageChange(Session& s, MarriageState& m, ChangeCode code);
 
 }  // namespace korvax

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "items/married_to_text.h"
+#include "marriage/marriage_state.h"
 #include "session/session.h"
 
 namespace korvax {
@@ -10,11 +11,11 @@ namespace korvax {
 // (npc_files.h), which may report and delete a file that names no player
 // and ask about a player married to both characters; a player's spouse is
 // read into slot 1.
-MarriedToFacts CheckMarriedTo(Session& s);
+MarriedToFacts CheckMarriedTo(Session& s, MarriageState& m);
 
 // The item's text as the Married To command's boxes show it, checked
 // afresh; the cursor is hidden, as after every display text.
-std::string CheckedMarriedToText(Session& s);
+std::string CheckedMarriedToText(Session& s, MarriageState& m);
 
 // The same as a step of its own, run right before the main screen draws the
 // Married To item: each NPC marriage file and spouse record is read once

@@ -14,32 +14,32 @@ namespace {
 
 // Within one drawing of the main screen, each file is looked for and read
 // once; a file deleted meanwhile is looked for again.
-bool NpcFileExists(Session& s, const std::string& path) {
-  if (!s.Drawing) return FileExists(path);
-  auto [it, added] = s.Drawing->exists.try_emplace(path, false);
+bool NpcFileExists(Session& s, MarriageState& m, const std::string& path) {
+  if (!m.Drawing) return FileExists(path);
+  auto [it, added] = m.Drawing->exists.try_emplace(path, false);
   if (added) it->second = FileExists(path);
   return it->second;
 }
 
-NpcFileWord ReadNpcFile(Session& s, const std::string& path) {
+NpcFileWord ReadNpcFile(Session& s, MarriageState& m, const std::string& path) {
   // All of it: the first word may stand behind any number of blanks.
-  if (!s.Drawing) return ParseNpcFileWord(ReadWholeFile(path));
-  auto [it, added] = s.Drawing->files.try_emplace(path);
+  if (!m.Drawing) return ParseNpcFileWord(ReadWholeFile(path));
+  auto [it, added] = m.Drawing->files.try_emplace(path);
   if (added) it->second = ReadWholeFile(path);
   return ParseNpcFileWord(it->second);
 }
 
-void DeleteNpcFile(Session& s, const std::string& path) {
-  if (s.Drawing) {
-    s.Drawing->exists.erase(path);
-    s.Drawing->files.erase(path);
+void DeleteNpcFile(Session& s, MarriageState& m, const std::string& path) {
+  if (m.Drawing) {
+    m.Drawing->exists.erase(path);
+    m.Drawing->files.erase(path);
   }
   DeleteFileIfPresent(s, path);
 }
 
 // The console report for a file that names no record of PLAYER.DAT; the
 // file is deleted and the operator reads the report before going on.
-void ReportInvalidNpcFile(Session& s, std::string_view fileName, const std::string& path,
+void ReportInvalidNpcFile(Session& s, MarriageState& m, std::string_view fileName, const std::string& path,
                           const std::string& found) {
   std::string n = NumberText(s.LoadedRecordCount);
   std::string shown = found.substr(0, 20);
@@ -54,7 +54,7 @@ void ReportInvalidNpcFile(Session& s, std::string_view fileName, const std::stri
   WriteCodes(s, "  `!no record in your PLAYER.DAT file that uses `$");
   WriteLiteral(s, shown);
   WriteCodesLine(s, ".");
-  DeleteNpcFile(s, path);
+  DeleteNpcFile(s, m, path);
   BlankLines(s, 1);
   WriteCodesLine(s, "  `!The invalid " + std::string(fileName) + " file has been deleted by KORVAX.");
   WriteCodesLine(s, "  `!Resuming normal operation of KORVAX after the Pause.");
@@ -63,71 +63,73 @@ void ReportInvalidNpcFile(Session& s, std::string_view fileName, const std::stri
 
 // Takes the record the file names, or reports and deletes a file that names
 // none; the character's spouse number follows either way.
-NpcSpouse SettleNpcFile(Session& s, std::string_view fileName, const std::string& path,
+NpcSpouse SettleNpcFile(Session& s, MarriageState& m, std::string_view fileName, const std::string& path,
                         const NpcFileWord& word, NpcSpouse& spouse, Slot slot) {
   if (word.value && *word.value < s.LoadedRecordCount) {
     spouse = *word.value;
-    ReadSlot(s, *spouse, slot);
+    ReadSlot(s, m, *spouse, slot);
     return spouse;
   }
-  ReportInvalidNpcFile(s, fileName, path, word.value ? NumberText(*word.value) : word.text);
+  ReportInvalidNpcFile(s, m, fileName, path, word.value ? NumberText(*word.value) : word.text);
   spouse = std::nullopt;
   return std::nullopt;
 }
 
 }  // namespace
 
-void ReadSlot(Session& s, SpouseNumber recordNumber, Slot slot) {
+void ReadSlot(Session& s, MarriageState& m, SpouseNumber recordNumber, Slot slot) {
   if (recordNumber == kNobody) return;
-  if (!s.Drawing) {
-    ReadPlayerRecord(s, recordNumber, s.InSlot(slot));
-  } else if (auto [it, added] = s.Drawing->records.try_emplace(recordNumber); added) {
+  if (!m.Drawing) {
+    ReadPlayerRecord(s, recordNumber, m.InSlot(slot));
+  } else if (auto [it, added] = m.Drawing->records.try_emplace(recordNumber); added) {
     ReadPlayerRecord(s, recordNumber, it->second);
-    s.InSlot(slot) = it->second;
+    m.InSlot(slot) = it->second;
   } else {
-    s.InSlot(slot) = it->second;
+    m.InSlot(slot) = it->second;
   }
-  s.BaseOfSlot(slot) = s.InSlot(slot);
-  s.SameSexFlag = s.InSlot(slot).Get(field::SexOfPlayer) == s.CurrentPlayer.Get(field::SexOfPlayer);
+  m.BaseOfSlot(slot) = m.InSlot(slot);
+  m.SameSexFlag = m.InSlot(slot).Get(field::SexOfPlayer) == s.CurrentPlayer.Get(field::SexOfPlayer);
 }
 
-void WriteSlot(Session& s, RecordNumber recordNumber, Slot slot) {
-  WritePlayerRecord(s, recordNumber, s.InSlot(slot), s.BaseOfSlot(slot));
+void WriteSlot(Session& s, MarriageState& m, RecordNumber recordNumber, Slot slot) {
+  WritePlayerRecord(s, recordNumber, m.InSlot(slot), m.BaseOfSlot(slot));
 }
 
-NpcSpouse CheckVioletFile(Session& s) {
-  if (!NpcFileExists(s, s.Paths.Of(kViolet))) return std::nullopt;
-  return SettleNpcFile(s, kViolet.fileName, s.Paths.Of(kViolet), ReadNpcFile(s, s.Paths.Of(kViolet)), s.VioletSpouse,
+NpcSpouse CheckVioletFile(Session& s, MarriageState& m) {
+  if (!NpcFileExists(s, m, s.Paths.Of(kViolet))) return std::nullopt;
+  return SettleNpcFile(s, m, kViolet.fileName, s.Paths.Of(kViolet), ReadNpcFile(s, m, s.Paths.Of(kViolet)), m.VioletSpouse,
                        Slot::VioletSpouse);
 }
 
-NpcSpouse CheckBardFile(Session& s) {
+NpcSpouse CheckBardFile(Session& s, MarriageState& m) {
   for (;;) {
-    if (!NpcFileExists(s, s.Paths.Of(kSethAble))) return std::nullopt;
-    NpcFileWord word = ReadNpcFile(s, s.Paths.Of(kSethAble));
+    if (!NpcFileExists(s, m, s.Paths.Of(kSethAble))) return std::nullopt;
+    NpcFileWord word = ReadNpcFile(s, m, s.Paths.Of(kSethAble));
     const RecordNumber current = s.CurrentIndex;
-    bool marriedToBoth = word.value && CheckVioletFile(s) == *word.value && *word.value == current &&
-                         CheckVioletFile(s) == current;
+    bool marriedToBoth = word.value && CheckVioletFile(s, m) == *word.value && *word.value == current &&
+                         CheckVioletFile(s, m) == current;
     if (marriedToBoth) {
       ShowMessage(s, " Houston we have a problem! ", "Player is Married to both Seth and Violet");
       std::int32_t choice = PromptNumber(s, " Enter Selection ",
                                          "0=No change, 1=Remove Seth, 2=Remove Violet, 3=Remove Both", 0, 0, 3);
-      if (choice == 1 || choice == 3) DeleteNpcFile(s, s.Paths.Of(kSethAble));
-      if (choice == 2 || choice == 3) DeleteNpcFile(s, s.Paths.Of(kViolet));
+      if (choice == 1 || choice == 3) DeleteNpcFile(s, m, s.Paths.Of(kSethAble));
+      if (choice == 2 || choice == 3) DeleteNpcFile(s, m, s.Paths.Of(kViolet));
       if (choice != 0) continue;
     }
-    return SettleNpcFile(s, kSethAble.fileName, s.Paths.Of(kSethAble), word, s.BardSpouse, Slot::BardSpouse);
+    return SettleNpcFile(s, m, kSethAble.fileName, s.Paths.Of(kSethAble), word, m.BardSpouse, Slot::BardSpouse);
   }
 }
 
-bool AnyNpcMarriageFile(Session& s) { return NpcFileExists(s, s.Paths.Of(kSethAble)) || NpcFileExists(s, s.Paths.Of(kViolet)); }
+bool AnyNpcMarriageFile(Session& s, MarriageState& m) { return NpcFileExists(s, m, s.Paths.Of(kSethAble)) || NpcFileExists(s, m, s.Paths.Of(kViolet)); }
 
-NpcSpouse CheckFileOf(Session& s, const Character& npc) {
-  return npc.kind == NpcKind::Violet ? CheckVioletFile(s) : CheckBardFile(s);
+void CheckNpcMarriageFiles(Session& s) {
+  MarriageState m;
+  CheckVioletFile(s, m);
+  CheckBardFile(s, m);
 }
 
-NpcSpouse& SpouseOf(Session& s, const Character& npc) {
-  return npc.kind == NpcKind::Violet ? s.VioletSpouse : s.BardSpouse;
+NpcSpouse CheckFileOf(Session& s, MarriageState& m, const Character& npc) {
+  return npc.kind == NpcKind::Violet ? CheckVioletFile(s, m) : CheckBardFile(s, m);
 }
 
 }  // namespace korvax

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "marriage/marriage_state.h"
 #include "session/session.h"
 
 namespace korvax {
@@ -13,20 +14,22 @@ namespace korvax {
 // only record of those marriages.
 
 // Reads record n into the slot and sets SameSexFlag; kNobody reads nothing.
-void ReadSlot(Session& s, SpouseNumber recordNumber, Slot slot);
-void WriteSlot(Session& s, RecordNumber recordNumber, Slot slot);
+void ReadSlot(Session& s, MarriageState& m, SpouseNumber recordNumber, Slot slot);
+void WriteSlot(Session& s, MarriageState& m, RecordNumber recordNumber, Slot slot);
 
 // The record named by a valid file, else none; an invalid file is reported
 // on the console, deleted, and followed by a pause.
-NpcSpouse CheckVioletFile(Session& s);
+NpcSpouse CheckVioletFile(Session& s, MarriageState& m);
 // As CheckVioletFile for MARBARD.DAT; also settles a current player married
 // to both characters, deleting the files the operator chooses.
-NpcSpouse CheckBardFile(Session& s);
-bool AnyNpcMarriageFile(Session& s);
+NpcSpouse CheckBardFile(Session& s, MarriageState& m);
+bool AnyNpcMarriageFile(Session& s, MarriageState& m);
+
+// The checks of start-up, once record 0 is loaded: CheckVioletFile, then
+// CheckBardFile, on a state of their own; what they find is not kept.
+void CheckNpcMarriageFiles(Session& s);
 
 // CheckVioletFile or CheckBardFile, for the character.
-NpcSpouse CheckFileOf(Session& s, const Character& npc);
-// VioletSpouse or BardSpouse.
-NpcSpouse& SpouseOf(Session& s, const Character& npc);
+NpcSpouse CheckFileOf(Session& s, MarriageState& m, const Character& npc);
 
 }  // namespace korvax

@@ -21,30 +21,30 @@ void Divorced(PlayerRecord& r) {
   r.Set(field::MarriedTo, -1);
 }
 
-void DivorceCurrentFromPlayer(Session& s, RecordNumber a, RecordNumber b) {
-  ReadSlot(s, b, Slot::Spouse);
-  PlayerRecord& spouse = s.InSlot(Slot::Spouse);
+void DivorceCurrentFromPlayer(Session& s, MarriageState& m, RecordNumber a, RecordNumber b) {
+  ReadSlot(s, m, b, Slot::Spouse);
+  PlayerRecord& spouse = m.InSlot(Slot::Spouse);
   const std::string nameA = Nick(s.CurrentPlayer);
   const std::string nameB = Nick(spouse);
   NewsDivorce(s, nameA, nameB);
   MailDivorceNotice(s, a, nameA, b, nameB);
   Divorced(s.CurrentPlayer);
   Divorced(spouse);
-  WriteSlot(s, b, Slot::Spouse);
+  WriteSlot(s, m, b, Slot::Spouse);
   SaveCurrentPlayer(s);
 }
 
-void DivorceTwoPlayers(Session& s, RecordNumber a, RecordNumber b) {
-  ReadSlot(s, a, Slot::DivorceA);
-  ReadSlot(s, b, Slot::DivorceB);
-  const std::string nameA = Nick(s.InSlot(Slot::DivorceA));
-  const std::string nameB = Nick(s.InSlot(Slot::DivorceB));
+void DivorceTwoPlayers(Session& s, MarriageState& m, RecordNumber a, RecordNumber b) {
+  ReadSlot(s, m, a, Slot::DivorceA);
+  ReadSlot(s, m, b, Slot::DivorceB);
+  const std::string nameA = Nick(m.InSlot(Slot::DivorceA));
+  const std::string nameB = Nick(m.InSlot(Slot::DivorceB));
   NewsDivorce(s, nameA, nameB);
   MailDivorceNotice(s, a, nameA, b, nameB);
-  Divorced(s.InSlot(Slot::DivorceA));
-  Divorced(s.InSlot(Slot::DivorceB));
-  WriteSlot(s, a, Slot::DivorceA);
-  WriteSlot(s, b, Slot::DivorceB);
+  Divorced(m.InSlot(Slot::DivorceA));
+  Divorced(m.InSlot(Slot::DivorceB));
+  WriteSlot(s, m, a, Slot::DivorceA);
+  WriteSlot(s, m, b, Slot::DivorceB);
   // The record just written is the current player's own when the command
   // divorces it before a new marriage; the buffer must not write it back
   // unchanged.
@@ -64,13 +64,13 @@ void DivorcePlayerFromNpc(Session& s, PlayerRecord& player, RecordNumber a, Reco
 
 }  // namespace
 
-void ApplyDivorce(Session& s, RecordNumber a, RecordNumber b, DivorceCase divorceCase, NpcKind npc) {
+void ApplyDivorce(Session& s, MarriageState& m, RecordNumber a, RecordNumber b, DivorceCase divorceCase, NpcKind npc) {
   const Character* character = CharacterOf(npc);
   switch (divorceCase) {
-    case DivorceCase::CurrentFromPlayer: DivorceCurrentFromPlayer(s, a, b); break;
+    case DivorceCase::CurrentFromPlayer: DivorceCurrentFromPlayer(s, m, a, b); break;
     case DivorceCase::RequestedFromSpouse:
     case DivorceCase::CurrentFromSpouse:
-    case DivorceCase::BothFromSpouses: DivorceTwoPlayers(s, a, b); break;
+    case DivorceCase::BothFromSpouses: DivorceTwoPlayers(s, m, a, b); break;
     case DivorceCase::CurrentFromNpc:
       if (!character) break;
       DivorcePlayerFromNpc(s, s.CurrentPlayer, a, b, *character);
@@ -78,39 +78,39 @@ void ApplyDivorce(Session& s, RecordNumber a, RecordNumber b, DivorceCase divorc
       break;
     case DivorceCase::OtherFromNpc:
       if (!character) break;
-      ReadSlot(s, a, Slot::SecondParty);
-      DivorcePlayerFromNpc(s, s.InSlot(Slot::SecondParty), a, b, *character);
-      WriteSlot(s, a, Slot::SecondParty);
+      ReadSlot(s, m, a, Slot::SecondParty);
+      DivorcePlayerFromNpc(s, m.InSlot(Slot::SecondParty), a, b, *character);
+      WriteSlot(s, m, a, Slot::SecondParty);
       SaveCurrentPlayer(s);
       break;
     default: break;
   }
 }
 
-void ConfirmPlayerDivorce(Session& s, RecordNumber a, RecordNumber b) {
+void ConfirmPlayerDivorce(Session& s, MarriageState& m, RecordNumber a, RecordNumber b) {
   const std::string question =
-      StripCodes(s, "Okay to divorce " + Nick(s.CurrentPlayer) + " from " + Nick(s.InSlot(Slot::Spouse))) + "?";
+      StripCodes(s, "Okay to divorce " + Nick(s.CurrentPlayer) + " from " + Nick(m.InSlot(Slot::Spouse))) + "?";
   if (AskYesNo(s, " Divorce Players Now?: ", question) != 1) {
     ShowMessage(s, " Divorce Update Info: ", "Changes aborted");
     return;
   }
-  if (!MarriageFilesAllow(s, {a, DivorceMailTo(b, s.InSlot(Slot::Spouse))}, {})) return;
+  if (!MarriageFilesAllow(s, {a, DivorceMailTo(b, m.InSlot(Slot::Spouse))}, {})) return;
   ChangeScope change(s, "divorced " + Nick(s.CurrentPlayer) + " (#" + NumberText(a) + ") from " +
-                     Nick(s.InSlot(Slot::Spouse)) + " (#" + NumberText(b) + ")");
-  ApplyDivorce(s, a, b, DivorceCase::CurrentFromPlayer, NpcKind::None);
+                     Nick(m.InSlot(Slot::Spouse)) + " (#" + NumberText(b) + ")");
+  ApplyDivorce(s, m, a, b, DivorceCase::CurrentFromPlayer, NpcKind::None);
   change.Commit();
   ShowMessage(s, " Divorce Status Info: ", "Arvel has left the building!  Divorce Finalized!");
   ShowMessage(s, " Player/Spouse Charm Change: ", "Charm points dropped by 50% for Player and former Spouse.");
   RedrawMainScreen(s);
 }
 
-void DivorceFromNpc(Session& s, RecordNumber player, Divorcee who, NpcKind npc) {
+void DivorceFromNpc(Session& s, MarriageState& m, RecordNumber player, Divorcee who, NpcKind npc) {
   const Character* character = CharacterOf(npc);
   if (!character) return;
   const bool current = who == Divorcee::Current;
-  ApplyDivorce(s, player, 0, current ? DivorceCase::CurrentFromNpc : DivorceCase::OtherFromNpc, npc);
+  ApplyDivorce(s, m, player, 0, current ? DivorceCase::CurrentFromNpc : DivorceCase::OtherFromNpc, npc);
   ShowMessage(s, " NPC Divorce Status Info: ", "Arvel has left the building!  Divorce Finalized!");
-  const std::string name = Nick(current ? s.CurrentPlayer : s.InSlot(Slot::SecondParty));
+  const std::string name = Nick(current ? s.CurrentPlayer : m.InSlot(Slot::SecondParty));
   ShowMessage(s, " Player Charm Change: ", "Charm points of " + name + " dropped by 50%.");
   const std::string path = s.Paths.File(character->fileName);
   DeleteFileIfPresent(s, path);
@@ -119,14 +119,14 @@ void DivorceFromNpc(Session& s, RecordNumber player, Divorcee who, NpcKind npc) 
   ShowMessage(s, "NPC Divorce Info: ", std::string(character->fileName) + " file has been deleted.");
 }
 
-void MarryPlayers(Session& s, RecordNumber a, RecordNumber b, ChangeCode code) {
-  ReadSlot(s, b, Slot::Spouse);
-  if (s.SameSexFlag && !SameSexWarning(s, code)) return;
-  PlayerRecord& spouse = s.InSlot(Slot::Spouse);
+void MarryPlayers(Session& s, MarriageState& m, RecordNumber a, RecordNumber b, ChangeCode code) {
+  ReadSlot(s, m, b, Slot::Spouse);
+  if (m.SameSexFlag && !SameSexWarning(s, m, code)) return;
+  PlayerRecord& spouse = m.InSlot(Slot::Spouse);
   s.CurrentPlayer.Set(field::MarriedTo, b);
   SaveCurrentPlayer(s);
   spouse.Set(field::MarriedTo, a);
-  WriteSlot(s, b, Slot::Spouse);
+  WriteSlot(s, m, b, Slot::Spouse);
   const std::string nameA = Nick(s.CurrentPlayer);
   const std::string nameB = Nick(spouse);
   MailWeddingNotice(s, a, nameA, b, nameB);
@@ -134,7 +134,7 @@ void MarryPlayers(Session& s, RecordNumber a, RecordNumber b, ChangeCode code) {
   RedrawMainScreen(s);
 }
 
-void MarryNpc(Session& s, RecordNumber a) {
+void MarryNpc(Session& s, MarriageState& m, RecordNumber a) {
   const std::int32_t sex = s.CurrentPlayer.Get(field::SexOfPlayer);
   if (sex != kMale && sex != kFemale) {
     ShowMessage(s, "Advisory:", " This situation is not handled by Korvax.");
@@ -150,7 +150,7 @@ void MarryNpc(Session& s, RecordNumber a) {
   NewsMarriage(s, name, npc.name);
   RedrawMainScreen(s);
   ShowMessage(s, " Marriage Info: ", name + " is now married to " + std::string(npc.name) + "!");
-  SpouseOf(s, npc) = s.CurrentIndex;
+  m.SpouseOf(npc) = s.CurrentIndex;
 }
 
 std::optional<FormerSpouse> FormerSpouseOf(Session& s, RecordNumber player) {
@@ -166,17 +166,17 @@ std::optional<FormerSpouse> FormerSpouseOf(Session& s, RecordNumber player) {
   return former;
 }
 
-bool DivorceFormerSpouse(Session& s, RecordNumber player, RecordNumber spouse) {
-  ReadSlot(s, spouse, Slot::DivorceB);
-  PlayerRecord& former = s.InSlot(Slot::DivorceB);
+bool DivorceFormerSpouse(Session& s, MarriageState& m, RecordNumber player, RecordNumber spouse) {
+  ReadSlot(s, m, spouse, Slot::DivorceB);
+  PlayerRecord& former = m.InSlot(Slot::DivorceB);
   if (former.Get(field::MarriedTo) != player) return false;
-  ReadSlot(s, player, Slot::DivorceA);
-  const std::string nameA = Nick(s.InSlot(Slot::DivorceA));
+  ReadSlot(s, m, player, Slot::DivorceA);
+  const std::string nameA = Nick(m.InSlot(Slot::DivorceA));
   const std::string nameB = Nick(former);
   NewsDivorce(s, nameA, nameB);
   MailDivorceNotice(s, player, nameA, spouse, nameB);
   Divorced(former);
-  WriteSlot(s, spouse, Slot::DivorceB);
+  WriteSlot(s, m, spouse, Slot::DivorceB);
   return true;
 }
 
@@ -197,7 +197,7 @@ std::optional<RecordNumber> DivorceMailTo(RecordNumber b, const PlayerRecord& re
   return b;
 }
 
-bool SameSexWarning(Session& s, ChangeCode code) {
+bool SameSexWarning(Session& s, MarriageState& m, ChangeCode code) {
   // The slot that holds the player to be married, for the codes that fill one.
   std::optional<Slot> slot;
   switch (code) {
@@ -214,7 +214,7 @@ bool SameSexWarning(Session& s, ChangeCode code) {
     case LeaveSpouseForSethAblesWife: slot = Slot::Requested; break;
     default: break;
   }
-  const std::string name = slot ? Nick(s.InSlot(*slot)) : "Error Condition";
+  const std::string name = slot ? Nick(m.InSlot(*slot)) : "Error Condition";
   const std::string text = StripCodes(s, Nick(s.CurrentPlayer) + " is the same Sex type as " + name +
                                              "! |This would be a Same-Sex Marriage? ||Proceed?");
   return AskYesNo(s, " Warning! ", text) == 1;

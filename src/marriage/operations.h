@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "marriage/marriage_state.h"
 #include "session/session.h"
 #include "marriage/classify.h"
 
@@ -35,19 +36,19 @@ enum class DivorceCase : std::uint8_t {
 // One divorce; every player party has its Charm halved (toward zero) and its
 // MarriedTo cleared; the current player follows when it is one of two
 // players divorced. A case outside the list does nothing. No dialogs.
-void ApplyDivorce(Session& s, RecordNumber a, RecordNumber b, DivorceCase divorceCase, NpcKind npc);
+void ApplyDivorce(Session& s, MarriageState& m, RecordNumber a, RecordNumber b, DivorceCase divorceCase, NpcKind npc);
 // Asks, then divorces the current player (a) from its spouse b, whose record
 // the Spouse slot already holds.
-void ConfirmPlayerDivorce(Session& s, RecordNumber a, RecordNumber b);
+void ConfirmPlayerDivorce(Session& s, MarriageState& m, RecordNumber a, RecordNumber b);
 // Divorces the player from the character and reports it.
-void DivorceFromNpc(Session& s, RecordNumber player, Divorcee who, NpcKind npc);
+void DivorceFromNpc(Session& s, MarriageState& m, RecordNumber player, Divorcee who, NpcKind npc);
 // Marries the current player (a) to record b, after the same-sex question
 // when they share a sex. Neither party's present marriage is looked at.
-void MarryPlayers(Session& s, RecordNumber a, RecordNumber b, ChangeCode code);
+void MarryPlayers(Session& s, MarriageState& m, RecordNumber a, RecordNumber b, ChangeCode code);
 // Marries the current player (a) to the character of its sex, unless that
 // character is married already. A player of neither sex has no character:
 // the request is refused with the "not handled" advisory.
-void MarryNpc(Session& s, RecordNumber a);
+void MarryNpc(Session& s, MarriageState& m, RecordNumber a);
 // A player divorced from a character may be married to a player as well,
 // which the game never makes: the player's record names a spouse whose
 // record names it back. When the character's divorce clears the player's
@@ -64,7 +65,7 @@ struct FormerSpouse {
   PlayerRecord record;
 };
 std::optional<FormerSpouse> FormerSpouseOf(Session& s, RecordNumber player);
-bool DivorceFormerSpouse(Session& s, RecordNumber player, RecordNumber spouse);
+bool DivorceFormerSpouse(Session& s, MarriageState& m, RecordNumber player, RecordNumber spouse);
 
 // Before the first write of a change: can PLAYER.DAT, the daily news, the
 // mail file of each player told (mailed), and each character's file the
@@ -79,6 +80,6 @@ bool MarriageFilesAllow(Session& s, const std::vector<std::optional<RecordNumber
 std::optional<RecordNumber> DivorceMailTo(RecordNumber b, const PlayerRecord& record);
 // The question before a same-sex marriage; true only for Yes. The code
 // chooses the slot whose name the question shows.
-bool SameSexWarning(Session& s, ChangeCode code);
+bool SameSexWarning(Session& s, MarriageState& m, ChangeCode code);
 
 }  // namespace korvax

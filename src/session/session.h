@@ -27,15 +27,6 @@ struct DialogEvent {
   std::string text;
 };
 
-// What one drawing of the main screen has read of the game files, so that
-// each NPC marriage file and each spouse record is read once however many
-// of its items show them; kept for that drawing only.
-struct DrawingReads {
-  std::map<std::string, bool> exists;       // by path
-  std::map<std::string, std::string> files;  // whole contents, by path
-  std::map<std::int32_t, PlayerRecord> records;
-};
-
 // The state of one run: the console it draws on, the paths of the game
 // files, and the record buffers. One session is built by main() for the
 // terminal; every test builds its own on a headless console.
@@ -58,18 +49,13 @@ struct Session {
 
   PlayerRecord CurrentPlayer;
   PlayerRecord OtherPlayer;
-  // Slots 1 to 8; index 0 is unused so the numbers read as in the marriage rules.
-  std::array<PlayerRecord, 9> SpouseSlot{};
-  PlayerRecord& InSlot(Slot slot) { return SpouseSlot[static_cast<std::size_t>(slot)]; }
 
-  // The record of each buffer that is written back as it was last read from
-  // or written to disk. The game writes PLAYER.DAT while we edit it; a save
-  // writes only the fields the command assigned in the buffer (and any in
-  // which it differs from its base), so what the game changed meanwhile in
-  // the others stays. (OtherPlayer is only ever read.)
+  // The record of CurrentPlayer as it was last read from or written to
+  // disk. The game writes PLAYER.DAT while we edit it; a save writes only
+  // the fields the command assigned in the buffer (and any in which it
+  // differs from its base), so what the game changed meanwhile in the others
+  // stays.
   PlayerRecord CurrentPlayerBase;
-  std::array<PlayerRecord, 9> SpouseSlotBase{};
-  PlayerRecord& BaseOfSlot(Slot slot) { return SpouseSlotBase[static_cast<std::size_t>(slot)]; }
 
   // Set by a save of CurrentPlayer that took in what the game had written
   // meanwhile, which the screen does not show yet; the command loop clears it.
@@ -79,14 +65,6 @@ struct Session {
   // Whether the operator has been told, since paging to the current player,
   // that the player is in the game now.
   bool OnlineAdvisoryShown = false;
-  bool SameSexFlag = false;
-
-  // The players married to Violet and to Seth Able.
-  NpcSpouse VioletSpouse;
-  NpcSpouse BardSpouse;
-
-  // Set while the main screen is drawn.
-  std::optional<DrawingReads> Drawing;
 
   // The label of main-screen item H, kept between drawings.
   std::string SeenVioletOrBardLabel;

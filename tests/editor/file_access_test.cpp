@@ -10,6 +10,7 @@
 #include <map>
 
 #include "editor/main_screen.h"
+#include "marriage/married_to.h"
 #include "platform/host_calls.h"
 #include "playerdb/record_access.h"
 #include "session/text.h"
@@ -114,15 +115,24 @@ TEST_F(FileAccess, EachNpcFileAndSpouseRecordIsReadOncePerDrawing) {
   // PLAYER.DAT: the count, and the records of the two characters' spouses.
   const std::map<std::string, int> once = {{"marbard.dat", 1}, {"marrage.dat", 1}, {"player.dat", 3}};
   EXPECT_EQ(tally.opened, once);
-  EXPECT_EQ(s.InSlot(Slot::VioletSpouse).Text(field::Nickname), "Nick4");
-  EXPECT_EQ(s.InSlot(Slot::BardSpouse).Text(field::Nickname), "Nick7");
+  // What the drawing's checks read, as the same step on a state of the test's.
+  auto checked = [&] {
+    MarriageState m;
+    m.Drawing.emplace();
+    CheckMarriedTo(s, m);
+    return m;
+  };
+  MarriageState m = checked();
+  EXPECT_EQ(m.InSlot(Slot::VioletSpouse).Text(field::Nickname), "Nick4");
+  EXPECT_EQ(m.InSlot(Slot::BardSpouse).Text(field::Nickname), "Nick7");
   // The next drawing reads them afresh: a change the game made shows.
   root.WriteFile("srv/bbs/lord/marrage.dat", "2\r\n");
   tally.opened.clear();
   DrawEditorScreen(s);
   EXPECT_EQ(tally.opened, once);
-  EXPECT_EQ(s.VioletSpouse, 2);
-  EXPECT_EQ(s.InSlot(Slot::VioletSpouse).Text(field::Nickname), "Nick2");
+  m = checked();
+  EXPECT_EQ(m.VioletSpouse, 2);
+  EXPECT_EQ(m.InSlot(Slot::VioletSpouse).Text(field::Nickname), "Nick2");
 }
 
 TEST_F(FileAccess, ASearchThroughAllRecordsCostsTwoLockedAccessesARecord) {

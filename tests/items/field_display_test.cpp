@@ -18,6 +18,8 @@ struct FieldDisplayFixture : ::testing::Test {
   TestSession t{dir};
   Session& s = t.session;
   PlayerRecord& p = s.CurrentPlayer;
+  // The Married To command's state, which its checks fill.
+  MarriageState m;
 
   void SetUp() override {
     dir.WritePlayers({MakePlayer("Al"), MakePlayer("Bea", "B", kFemale), MakePlayer("Cy"), MakePlayer("`$Bob")});
@@ -25,7 +27,7 @@ struct FieldDisplayFixture : ::testing::Test {
   }
   // The Married To item as the screen shows it, its files checked first.
   std::string MarriedToShown() {
-    const MarriedToFacts married = CheckMarriedTo(s);
+    const MarriedToFacts married = CheckMarriedTo(s, m);
     return FieldDisplay(s, 'Z', &married);
   }
 };
@@ -75,7 +77,7 @@ TEST_F(FieldDisplayFixture, EveryItemHasItsText) {
       {'S', "`#4"},            {'T', "`#100"},        {'U', "`#-1"},       {'V', "`#0"},
       {'W', "`#127"},          {'@', "`$Yes"},        {'z', "`!-1 `#Nobody!"},
   };
-  const MarriedToFacts married = CheckMarriedTo(s);
+  const MarriedToFacts married = CheckMarriedTo(s, m);
   for (const auto& c : cases) EXPECT_EQ(FieldDisplay(s, c.key, &married), c.text) << c.key;
   EXPECT_FALSE(s.Screen().CursorVisible());
 }
@@ -104,7 +106,7 @@ TEST_F(FieldDisplayFixture, SkillClassSexAndFlirtVariants) {
 TEST_F(FieldDisplayFixture, MarriedToNamesTheSpouseOrTheCharacter) {
   p.Set(field::MarriedTo, 3);
   EXPECT_EQ(MarriedToShown(), "`!3 `2`$Bob");
-  EXPECT_EQ(s.SpouseSlot[1].Text(field::Nickname), "`$Bob");
+  EXPECT_EQ(m.SpouseSlot[1].Text(field::Nickname), "`$Bob");
 
   p.Set(field::MarriedTo, -1);
   dir.WriteFile("MARBARD.DAT", "0\r\n");

@@ -78,9 +78,10 @@ TEST(ClassifyMarriageChange, EveryRuleInItsOrder) {
     TempGameDir dir;
     Build(dir, c);
     TestSession t(dir);
+    MarriageState m;
     LoadCurrentPlayer(t.session);
     const std::string before = dir.ReadFile("PLAYER.DAT");
-    EXPECT_EQ(CodeNumber(ClassifyMarriageChange(t.session, c.request)), c.expected) << c.what;
+    EXPECT_EQ(CodeNumber(ClassifyMarriageChange(t.session, m, c.request)), c.expected) << c.what;
     EXPECT_EQ(dir.ReadFile("PLAYER.DAT"), before) << c.what;
     EXPECT_EQ(dir.Exists("MARRAGE.DAT"), c.violet != kNoFile) << c.what;
     EXPECT_EQ(dir.Exists("MARBARD.DAT"), c.bard != kNoFile) << c.what;
@@ -92,13 +93,14 @@ TEST(RequestedSpouse, ReadsTheRequestedPlayerIntoSlotFour) {
   TempGameDir dir;
   Build(dir, {"", kMale, {{0, 1}, {3, 4}}, kNoFile, kNoFile, 0, 0});
   TestSession t(dir);
+  MarriageState m;
   LoadCurrentPlayer(t.session);
-  EXPECT_EQ(RequestedSpouse(t.session, 3), 4);
-  EXPECT_EQ(t.session.SpouseSlot[4].Text(field::Nickname), "P3");
-  EXPECT_EQ(RequestedSpouse(t.session, 2), -1);
+  EXPECT_EQ(RequestedSpouse(t.session, m, 3), 4);
+  EXPECT_EQ(m.SpouseSlot[4].Text(field::Nickname), "P3");
+  EXPECT_EQ(RequestedSpouse(t.session, m, 2), -1);
   // For a character request: the current spouse's own spouse.
-  EXPECT_EQ(RequestedSpouse(t.session, kNpcRequest), 0);
-  EXPECT_EQ(t.session.SpouseSlot[4].Text(field::Nickname), "P1");
+  EXPECT_EQ(RequestedSpouse(t.session, m, kNpcRequest), 0);
+  EXPECT_EQ(m.SpouseSlot[4].Text(field::Nickname), "P1");
 }
 
 }  // namespace

@@ -31,14 +31,14 @@ struct ConfirmationTexts : ::testing::Test {
     w.Start(0);
     const std::pair<int, const char*> slots[] = {{1, "B`2ob"}, {2, "Two"},   {3, "`%Three"},
                                                  {4, "Four"},  {7, "Sev`!en"}, {8, "Eight"}};
-    for (auto [slot, name] : slots) w.s.SpouseSlot[static_cast<std::size_t>(slot)].SetText(field::Nickname, name);
-    w.s.VioletSpouse = 5;
-    w.s.BardSpouse = 4;
+    for (auto [slot, name] : slots) w.m.SpouseSlot[static_cast<std::size_t>(slot)].SetText(field::Nickname, name);
+    w.m.VioletSpouse = 5;
+    w.m.BardSpouse = 4;
   }
 
   // Odd codes are answered Yes (or OK), even ones No (or Cancel); a code
   // without a text shows nothing and gives 0.
-  void CheckEveryCode(const std::map<int, std::string>& expected, std::uint8_t (*ask)(Session&, ChangeCode),
+  void CheckEveryCode(const std::map<int, std::string>& expected, std::uint8_t (*ask)(Session&, MarriageState&, ChangeCode),
                       const std::string& kind, const std::string& title, Key yes, Key no) {
     for (int number = 0; number < 30; ++number) {
       SCOPED_TRACE(number);
@@ -46,12 +46,12 @@ struct ConfirmationTexts : ::testing::Test {
       w.t.dialogs.clear();
       auto text = expected.find(number);
       if (text == expected.end()) {
-        EXPECT_EQ(ask(w.s, code), 0);
+        EXPECT_EQ(ask(w.s, w.m, code), 0);
         EXPECT_TRUE(w.t.dialogs.empty());
         continue;
       }
       w.t.console.Push(number % 2 ? yes : no);
-      EXPECT_EQ(ask(w.s, code), number % 2);
+      EXPECT_EQ(ask(w.s, w.m, code), number % 2);
       EXPECT_EQ(Shown().kind, kind);
       EXPECT_EQ(Shown().title, title);
       EXPECT_EQ(Shown().text, text->second);
@@ -123,9 +123,9 @@ TEST_F(ConfirmationTexts, EverySummaryIsExactAndAsksOkOrCancel) {
 }
 
 TEST_F(ConfirmationTexts, NamesHoldingPercentSignsStayAsTheyAre) {
-  w.s.SpouseSlot[3].SetText(field::Nickname, "%1%C");
+  w.m.SpouseSlot[3].SetText(field::Nickname, "%1%C");
   w.t.console.Type("y");
-  ExplainMarriageChange(w.s, ChangeCode::LeaveSpouseForUnmarried);
+  ExplainMarriageChange(w.s, w.m, ChangeCode::LeaveSpouseForUnmarried);
   EXPECT_EQ(Shown().text, "Al is currently Married to Bob! |%1%C is not Married at this time. || Proceed?");
 }
 

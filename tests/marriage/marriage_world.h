@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "marriage/marriage_state.h"
 #include "session/session.h"
 #include "support/game_dir.h"
 
@@ -18,6 +19,9 @@ struct MarriageWorld {
   TempGameDir dir;
   TestSession t{dir};
   Session& s = t.session;
+  // The working state of the marriage code the tests call directly, as a
+  // Married To command holds it.
+  MarriageState m;
   std::vector<PlayerRecord> players;
 
   // Before Start: shape the files.

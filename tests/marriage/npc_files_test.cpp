@@ -18,6 +18,8 @@ struct NpcFilesFixture : ::testing::Test {
   TempGameDir dir;
   TestSession t{dir};
   Session& s = t.session;
+  // The working state of a Married To command, which the checks fill.
+  MarriageState m;
 
   void SetUp() override {
     std::vector<PlayerRecord> players;
@@ -39,21 +41,21 @@ struct NpcFilesFixture : ::testing::Test {
 
 TEST_F(NpcFilesFixture, ValidFileNamesItsRecordAndFillsTheSlot) {
   dir.WriteFile("MARRAGE.DAT", "3\r\n");
-  EXPECT_EQ(AsSpouseNumber(CheckVioletFile(s)), 3);
-  EXPECT_EQ(AsSpouseNumber(s.VioletSpouse), 3);
-  EXPECT_EQ(s.SpouseSlot[7].Text(field::Nickname), "P3");
-  EXPECT_FALSE(s.SameSexFlag);
+  EXPECT_EQ(AsSpouseNumber(CheckVioletFile(s, m)), 3);
+  EXPECT_EQ(AsSpouseNumber(m.VioletSpouse), 3);
+  EXPECT_EQ(m.SpouseSlot[7].Text(field::Nickname), "P3");
+  EXPECT_FALSE(m.SameSexFlag);
   EXPECT_TRUE(dir.Exists("MARRAGE.DAT"));
 }
 
 TEST_F(NpcFilesFixture, MissingFileIsAnUnmarriedCharacter) {
-  s.VioletSpouse = 4;
-  EXPECT_EQ(AsSpouseNumber(CheckVioletFile(s)), -1);
-  EXPECT_EQ(AsSpouseNumber(s.VioletSpouse), 4);
-  EXPECT_EQ(AsSpouseNumber(CheckBardFile(s)), -1);
-  EXPECT_FALSE(AnyNpcMarriageFile(s));
+  m.VioletSpouse = 4;
+  EXPECT_EQ(AsSpouseNumber(CheckVioletFile(s, m)), -1);
+  EXPECT_EQ(AsSpouseNumber(m.VioletSpouse), 4);
+  EXPECT_EQ(AsSpouseNumber(CheckBardFile(s, m)), -1);
+  EXPECT_FALSE(AnyNpcMarriageFile(s, m));
   dir.WriteFile("MARRAGE.DAT", "1\r\n");
-  EXPECT_TRUE(AnyNpcMarriageFile(s));
+  EXPECT_TRUE(AnyNpcMarriageFile(s, m));
 }
 
 TEST_F(NpcFilesFixture, FirstWordRules) {
@@ -66,7 +68,7 @@ TEST_F(NpcFilesFixture, FirstWordRules) {
   };
   for (const auto& c : cases) {
     dir.WriteFile("MARRAGE.DAT", c.content);
-    EXPECT_EQ(AsSpouseNumber(CheckVioletFile(s)), c.record) << c.content;
+    EXPECT_EQ(AsSpouseNumber(CheckVioletFile(s, m)), c.record) << c.content;
   }
 }
 
@@ -80,10 +82,11 @@ TEST_F(NpcFilesFixture, AnyContentGivesARecordOrIsDeleted) {
     for (char& c : content) c = rng() % 4 ? alphabet[rng() % alphabet.size()] : static_cast<char>(rng());
     dir.WriteFile("MARRAGE.DAT", content);
     TestSession fresh(dir);
+    MarriageState state;
     LoadCurrentPlayer(fresh.session);
     fresh.console.Type(" ");
     std::int16_t result = -1;
-    ASSERT_NO_THROW(result = AsSpouseNumber(CheckVioletFile(fresh.session))) << ::testing::PrintToString(content);
+    ASSERT_NO_THROW(result = AsSpouseNumber(CheckVioletFile(fresh.session, state))) << ::testing::PrintToString(content);
     EXPECT_EQ(dir.Exists("MARRAGE.DAT"), result >= 0) << ::testing::PrintToString(content);
     EXPECT_LT(result, 10);
     EXPECT_EQ(fresh.console.PendingKeys(), result >= 0 ? 1u : 0u);
@@ -107,9 +110,9 @@ TEST_F(NpcFilesFixture, FileNamingNoRecordIsReportedAndDeleted) {
     s.Screen().ClearScreen();
     dir.WriteFile(c.file, c.content);
     Answer(" ");
-    std::int16_t result = AsSpouseNumber(c.file == "MARRAGE.DAT" ? CheckVioletFile(s) : CheckBardFile(s));
+    std::int16_t result = AsSpouseNumber(c.file == "MARRAGE.DAT" ? CheckVioletFile(s, m) : CheckBardFile(s, m));
     EXPECT_EQ(result, -1) << c.content;
-    EXPECT_EQ(AsSpouseNumber(c.file == "MARRAGE.DAT" ? s.VioletSpouse : s.BardSpouse), -1);
+    EXPECT_EQ(AsSpouseNumber(c.file == "MARRAGE.DAT" ? m.VioletSpouse : m.BardSpouse), -1);
     EXPECT_FALSE(dir.Exists(c.file)) << c.content;
     EXPECT_EQ(t.console.PendingKeys(), 0u) << "the report ends with a pause";
     ExpectRowStartsWith(2, "  ERROR:  There are 10 records in your player.dat LORD file.");
@@ -140,7 +143,7 @@ TEST_F(NpcFilesFixture, BothCharactersNamingTheCurrentPlayerAsksWhatToRemove) {
     t.console.Push(Key::Char(kEnter));
     t.console.Push(Key::Char(kCtrlU));
     t.console.Type(c.choice + "\r");
-    EXPECT_EQ(AsSpouseNumber(CheckBardFile(s)), c.result) << c.choice;
+    EXPECT_EQ(AsSpouseNumber(CheckBardFile(s, m)), c.result) << c.choice;
     EXPECT_EQ(dir.Exists("MARBARD.DAT"), c.bardLeft) << c.choice;
     EXPECT_EQ(dir.Exists("MARRAGE.DAT"), c.violetLeft) << c.choice;
     ASSERT_GE(t.dialogs.size(), 2u);
@@ -153,7 +156,7 @@ TEST_F(NpcFilesFixture, BothCharactersNamingTheCurrentPlayerAsksWhatToRemove) {
       t.dialogs.clear();
       t.console.Push(Key::Char(kEnter));
       t.console.Type("\r");
-      EXPECT_EQ(AsSpouseNumber(CheckBardFile(s)), 0);
+      EXPECT_EQ(AsSpouseNumber(CheckBardFile(s, m)), 0);
       ASSERT_FALSE(t.dialogs.empty());
       EXPECT_EQ(t.dialogs[0].title, " Houston we have a problem! ");
     }
@@ -163,40 +166,40 @@ TEST_F(NpcFilesFixture, BothCharactersNamingTheCurrentPlayerAsksWhatToRemove) {
 TEST_F(NpcFilesFixture, BothCharactersNamingAnotherPlayerRaisesNothing) {
   dir.WriteFile("MARRAGE.DAT", "4\r\n");
   dir.WriteFile("MARBARD.DAT", "4\r\n");
-  EXPECT_EQ(AsSpouseNumber(CheckBardFile(s)), 4);
-  EXPECT_EQ(AsSpouseNumber(CheckVioletFile(s)), 4);
+  EXPECT_EQ(AsSpouseNumber(CheckBardFile(s, m)), 4);
+  EXPECT_EQ(AsSpouseNumber(CheckVioletFile(s, m)), 4);
   EXPECT_TRUE(t.dialogs.empty());
 }
 
 TEST_F(NpcFilesFixture, SlotsMoveWholeRecordsAndTrackTheSex) {
-  ReadSlot(s, 3, Slot::SecondParty);
-  EXPECT_FALSE(s.SameSexFlag);
-  s.SpouseSlot[2].Set(field::Charm, 77);
-  WriteSlot(s, 3, Slot::SecondParty);
+  ReadSlot(s, m, 3, Slot::SecondParty);
+  EXPECT_FALSE(m.SameSexFlag);
+  m.SpouseSlot[2].Set(field::Charm, 77);
+  WriteSlot(s, m, 3, Slot::SecondParty);
   EXPECT_EQ(dir.ReadPlayer(3).Get(field::Charm), 77);
-  ReadSlot(s, 5, Slot::SecondParty);
-  EXPECT_TRUE(s.SameSexFlag);
-  s.SpouseSlot[4] = s.SpouseSlot[2];
-  ReadSlot(s, kNobody, Slot::RequestedSpouse);
-  EXPECT_EQ(s.SpouseSlot[4], s.SpouseSlot[2]);
-  EXPECT_TRUE(s.SameSexFlag);
+  ReadSlot(s, m, 5, Slot::SecondParty);
+  EXPECT_TRUE(m.SameSexFlag);
+  m.SpouseSlot[4] = m.SpouseSlot[2];
+  ReadSlot(s, m, kNobody, Slot::RequestedSpouse);
+  EXPECT_EQ(m.SpouseSlot[4], m.SpouseSlot[2]);
+  EXPECT_TRUE(m.SameSexFlag);
 }
 
 TEST_F(NpcFilesFixture, ASlotWriteKeepsWhatTheGameWroteToOtherFieldsMeanwhile) {
-  ReadSlot(s, 3, Slot::SecondParty);
+  ReadSlot(s, m, 3, Slot::SecondParty);
   PlayerRecord game = dir.ReadPlayer(3);
   game.Set(field::GoldInHand, 123);
   game.Set(field::Charm, 11);
   std::vector<PlayerRecord> players = dir.ReadPlayers();
   players[3] = game;
   dir.WritePlayers(players);
-  s.InSlot(Slot::SecondParty).Set(field::Charm, 77);
-  WriteSlot(s, 3, Slot::SecondParty);
+  m.InSlot(Slot::SecondParty).Set(field::Charm, 77);
+  WriteSlot(s, m, 3, Slot::SecondParty);
   const PlayerRecord stored = dir.ReadPlayer(3);
   EXPECT_EQ(stored.Get(field::GoldInHand), 123);
   EXPECT_EQ(stored.Get(field::Charm), 77);
   game.Set(field::Charm, 77);
-  EXPECT_TRUE(stored == game && s.InSlot(Slot::SecondParty) == game && s.BaseOfSlot(Slot::SecondParty) == game);
+  EXPECT_TRUE(stored == game && m.InSlot(Slot::SecondParty) == game && m.BaseOfSlot(Slot::SecondParty) == game);
 }
 
 }  // namespace
