@@ -63,12 +63,16 @@ std::string LogText(const Session& s, const std::string& prefix, RecordNumber pl
   return GlyphsUtf8(bytes);
 }
 
-void ShowRefusedChange(Session& s, const ChangeRefused& refusal) {
+void ShowRefusal(Session& s, const ChangeRefused& refusal) {
   std::string text = refusal.what();
   constexpr std::string_view kNothing = "; nothing was changed";
   if (text.ends_with(kNothing)) text.resize(text.size() - kNothing.size());
   if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
   ShowMessage(s, " Change Refused: ", ScreenText(text) + ".|No changes made.");
+}
+
+void ShowRefusedChange(Session& s, const ChangeRefused& refusal) {
+  ShowRefusal(s, refusal);
   s.CurrentPlayer = s.CurrentPlayerBase;
   RefreshCurrentPlayer(s);
 }

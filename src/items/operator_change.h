@@ -56,6 +56,10 @@ std::string LogText(const Session& s, const std::string& prefix, RecordNumber pl
 // the screen's code page, for a box.
 std::string ScreenText(std::string_view utf8);
 
+// The " Change Refused: " box of a change refused before its first write:
+// why, and that nothing was changed.
+void ShowRefusal(Session& s, const ChangeRefused& refusal);
+
 // A command refused before its first write (another Korvax's change in
 // progress, one cut off earlier, a store that cannot be written) is told in
 // a " Change Refused: " box, and the player shown is the record on disk

@@ -52,8 +52,9 @@ struct MarriageState {
   // Set while one step of checks runs.
   std::optional<DrawingReads> Drawing;
 
-  // What the checks deleted as naming no player, in the words of the change
-  // log ("deleted MARRAGE.DAT, which names no player (10)").
+  // Whether the checks run as a change of their own (RunChecksAsAStep), and
+  // what they deleted there as naming no player, in the log's words.
+  bool ownChange = false;
   std::vector<std::string> invalidFilesDeleted;
 };
 

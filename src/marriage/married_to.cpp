@@ -40,7 +40,9 @@ std::string CheckedMarriedToText(Session& s, MarriageState& m) {
 MarriedToFacts CheckMarriedToForScreen(Session& s) {
   MarriageState m;
   m.Drawing.emplace();
-  return CheckMarriedTo(s, m);
+  MarriedToFacts married;
+  RunChecksAsAStep(s, m, [&] { married = CheckMarriedTo(s, m); });
+  return married;
 }
 
 }  // namespace korvax

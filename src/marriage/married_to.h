@@ -17,9 +17,9 @@ MarriedToFacts CheckMarriedTo(Session& s, MarriageState& m);
 // afresh; the cursor is hidden, as after every display text.
 std::string CheckedMarriedToText(Session& s, MarriageState& m);
 
-// The same as a step of its own, run right before the main screen draws the
-// Married To item: each NPC marriage file and spouse record is read once
-// however often the checks look at it.
+// The same as a step of its own (RunChecksAsAStep), run right before the
+// main screen draws the Married To item: each NPC marriage file and spouse
+// record is read once however often the checks look at it.
 MarriedToFacts CheckMarriedToForScreen(Session& s);
 
 }  // namespace korvax

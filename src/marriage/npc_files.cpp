@@ -2,26 +2,35 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "playerdb/game_files.h"
 #include "console/codes.h"
 #include "console/dialogs.h"
 #include "console/input.h"
+#include "items/operator_change.h"
+#include "playerdb/change_journal.h"
+#include "playerdb/game_files.h"
 #include "playerdb/record_access.h"
 
 namespace korvax {
 namespace {
 
-// Within one drawing of the main screen, each file is looked for and read
-// once; a file deleted meanwhile is looked for again.
-bool NpcFileExists(Session& s, MarriageState& m, const std::string& path) {
+std::string Joined(const std::vector<std::string>& parts) {
+  std::string text;
+  for (const std::string& p : parts) text += (text.empty() ? "" : "; ") + p;
+  return text;
+}
+
+// Within one step of checks, each file is looked for and read once; a file
+// deleted meanwhile is looked for again.
+bool NpcFileExists(MarriageState& m, const std::string& path) {
   if (!m.Drawing) return FileExists(path);
   auto [it, added] = m.Drawing->exists.try_emplace(path, false);
   if (added) it->second = FileExists(path);
   return it->second;
 }
 
-NpcFileWord ReadNpcFile(Session& s, MarriageState& m, const std::string& path) {
+NpcFileWord ReadNpcFile(MarriageState& m, const std::string& path) {
   // All of it: the first word may stand behind any number of blanks.
   if (!m.Drawing) return ParseNpcFileWord(ReadWholeFile(path));
   auto [it, added] = m.Drawing->files.try_emplace(path);
@@ -29,16 +38,27 @@ NpcFileWord ReadNpcFile(Session& s, MarriageState& m, const std::string& path) {
   return ParseNpcFileWord(it->second);
 }
 
-void DeleteNpcFile(Session& s, MarriageState& m, const std::string& path) {
+// A file the checks delete goes through the change store like every write.
+// One the store refuses to take (another Korvax's change in progress, a
+// store that cannot be written) is left in place, after a box that says
+// why: false then.
+bool DeleteNpcFile(Session& s, MarriageState& m, const std::string& path) {
   if (m.Drawing) {
     m.Drawing->exists.erase(path);
     m.Drawing->files.erase(path);
   }
-  DeleteFileIfPresent(s, path);
+  try {
+    DeleteFileIfPresent(s, path);
+  } catch (const ChangeRefused& refusal) {
+    ShowRefusal(s, refusal);
+    return false;
+  }
+  return true;
 }
 
 // The console report for a file that names no record of PLAYER.DAT; the
-// file is deleted and the operator reads the report before going on.
+// file is deleted and the operator reads the report before going on. When
+// the checks are a change of their own, its words say what was deleted.
 void ReportInvalidNpcFile(Session& s, MarriageState& m, std::string_view fileName, const std::string& path,
                           const std::string& found) {
   std::string n = NumberText(s.LoadedRecordCount);
@@ -54,9 +74,14 @@ void ReportInvalidNpcFile(Session& s, MarriageState& m, std::string_view fileNam
   WriteCodes(s, "  `!no record in your PLAYER.DAT file that uses `$");
   WriteLiteral(s, shown);
   WriteCodesLine(s, ".");
-  DeleteNpcFile(s, m, path);
+  if (m.ownChange) {
+    m.invalidFilesDeleted.push_back("deleted " + std::string(fileName) + ", which names no player (" + shown + ")");
+    NameChange(s, Joined(m.invalidFilesDeleted), false);
+  }
+  const bool deleted = DeleteNpcFile(s, m, path);
   BlankLines(s, 1);
-  WriteCodesLine(s, "  `!The invalid " + std::string(fileName) + " file has been deleted by KORVAX.");
+  WriteCodesLine(s, "  `!The invalid " + std::string(fileName) +
+                        (deleted ? " file has been deleted by KORVAX." : " file is left in place."));
   WriteCodesLine(s, "  `!Resuming normal operation of KORVAX after the Pause.");
   PauseKey(s);
 }
@@ -96,15 +121,15 @@ void WriteSlot(Session& s, MarriageState& m, RecordNumber recordNumber, Slot slo
 }
 
 NpcSpouse CheckVioletFile(Session& s, MarriageState& m) {
-  if (!NpcFileExists(s, m, s.Paths.Of(kViolet))) return std::nullopt;
-  return SettleNpcFile(s, m, kViolet.fileName, s.Paths.Of(kViolet), ReadNpcFile(s, m, s.Paths.Of(kViolet)), m.VioletSpouse,
-                       Slot::VioletSpouse);
+  if (!NpcFileExists(m, s.Paths.Of(kViolet))) return std::nullopt;
+  return SettleNpcFile(s, m, kViolet.fileName, s.Paths.Of(kViolet), ReadNpcFile(m, s.Paths.Of(kViolet)),
+                       m.VioletSpouse, Slot::VioletSpouse);
 }
 
 NpcSpouse CheckBardFile(Session& s, MarriageState& m) {
   for (;;) {
-    if (!NpcFileExists(s, m, s.Paths.Of(kSethAble))) return std::nullopt;
-    NpcFileWord word = ReadNpcFile(s, m, s.Paths.Of(kSethAble));
+    if (!NpcFileExists(m, s.Paths.Of(kSethAble))) return std::nullopt;
+    NpcFileWord word = ReadNpcFile(m, s.Paths.Of(kSethAble));
     const RecordNumber current = s.CurrentIndex;
     bool marriedToBoth = word.value && CheckVioletFile(s, m) == *word.value && *word.value == current &&
                          CheckVioletFile(s, m) == current;
@@ -112,20 +137,35 @@ NpcSpouse CheckBardFile(Session& s, MarriageState& m) {
       ShowMessage(s, " Houston we have a problem! ", "Player is Married to both Seth and Violet");
       std::int32_t choice = PromptNumber(s, " Enter Selection ",
                                          "0=No change, 1=Remove Seth, 2=Remove Violet, 3=Remove Both", 0, 0, 3);
-      if (choice == 1 || choice == 3) DeleteNpcFile(s, m, s.Paths.Of(kSethAble));
-      if (choice == 2 || choice == 3) DeleteNpcFile(s, m, s.Paths.Of(kViolet));
-      if (choice != 0) continue;
+      bool removed = true;
+      if (choice == 1 || choice == 3) removed = DeleteNpcFile(s, m, s.Paths.Of(kSethAble));
+      if (removed && (choice == 2 || choice == 3)) removed = DeleteNpcFile(s, m, s.Paths.Of(kViolet));
+      // A deletion the store refused leaves both marriages in place, as
+      // choice 0 does, instead of asking again about the same files.
+      if (choice != 0 && removed) continue;
     }
     return SettleNpcFile(s, m, kSethAble.fileName, s.Paths.Of(kSethAble), word, m.BardSpouse, Slot::BardSpouse);
   }
 }
 
-bool AnyNpcMarriageFile(Session& s, MarriageState& m) { return NpcFileExists(s, m, s.Paths.Of(kSethAble)) || NpcFileExists(s, m, s.Paths.Of(kViolet)); }
+bool AnyNpcMarriageFile(Session& s, MarriageState& m) {
+  return NpcFileExists(m, s.Paths.Of(kSethAble)) || NpcFileExists(m, s.Paths.Of(kViolet));
+}
+
+void RunChecksAsAStep(Session& s, MarriageState& m, const std::function<void()>& checks) {
+  if (s.Store == nullptr || ChangeActive(s)) return checks();
+  OperatorChange change(s);
+  m.ownChange = true;
+  checks();
+  change.Finish(s, s.CurrentIndex, s.CurrentPlayer.Text(field::Nickname));
+}
 
 void CheckNpcMarriageFiles(Session& s) {
   MarriageState m;
-  CheckVioletFile(s, m);
-  CheckBardFile(s, m);
+  RunChecksAsAStep(s, m, [&] {
+    CheckVioletFile(s, m);
+    CheckBardFile(s, m);
+  });
 }
 
 NpcSpouse CheckFileOf(Session& s, MarriageState& m, const Character& npc) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -25,8 +26,14 @@ NpcSpouse CheckVioletFile(Session& s, MarriageState& m);
 NpcSpouse CheckBardFile(Session& s, MarriageState& m);
 bool AnyNpcMarriageFile(Session& s, MarriageState& m);
 
+// Runs the checks as a step of their own, outside any command: a file they
+// delete is then a logged change of its own, under the current player, in
+// the words of what went ("deleted MARRAGE.DAT, which names no player (10)",
+// "divorced from Seth Able"). Run within a command's change, the checks are
+// part of that change, as everything the command writes is.
+void RunChecksAsAStep(Session& s, MarriageState& m, const std::function<void()>& checks);
 // The checks of start-up, once record 0 is loaded: CheckVioletFile, then
-// CheckBardFile, on a state of their own; what they find is not kept.
+// CheckBardFile, as a step of their own; what they find is not kept.
 void CheckNpcMarriageFiles(Session& s);
 
 // CheckVioletFile or CheckBardFile, for the character.

@@ -2,15 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
+#include "items/operator_change.h"
+#include "marriage/married_to.h"
+#include "playerdb/change_log.h"
 #include "playerdb/record_access.h"
+#include "platform/host_calls.h"
 #include "support/game_dir.h"
 
 namespace korvax {
 namespace {
 
 using testing::MakePlayer;
+using testing::RefuseAccessTo;
 using testing::TempGameDir;
 using testing::TestSession;
 
@@ -169,6 +175,85 @@ TEST_F(NpcFilesFixture, BothCharactersNamingAnotherPlayerRaisesNothing) {
   EXPECT_EQ(AsSpouseNumber(CheckBardFile(s, m)), 4);
   EXPECT_EQ(AsSpouseNumber(CheckVioletFile(s, m)), 4);
   EXPECT_TRUE(t.dialogs.empty());
+}
+
+// The checks that run outside any command, before the screen draws the
+// Married To item and at start-up, are a step of their own: a file they
+// delete is a change in the log under the player shown, with its undo
+// image, in the words of what went.
+TEST_F(NpcFilesFixture, AFileTheChecksDeleteOutsideACommandIsALoggedChange) {
+  struct Case {
+    std::string what;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::function<void(HeadlessConsole&)> answer;
+    std::function<void(Session&)> step;
+    std::string gone;
+    std::string logged;
+  };
+  auto atStart = [](Session& session) { CheckNpcMarriageFiles(session); };
+  auto beforeTheItem = [](Session& session) { CheckMarriedToForScreen(session); };
+  const std::vector<Case> cases = {
+      {"at start-up, a file naming no record", {{"MARRAGE.DAT", "10\r\n"}},
+       [](HeadlessConsole& keys) { keys.Type(" "); }, atStart, "MARRAGE.DAT",
+       "#0 P0: deleted MARRAGE.DAT, which names no player (10)"},
+      {"before the item, a file naming no record", {{"MARBARD.DAT", "Bob\r\n"}},
+       [](HeadlessConsole& keys) { keys.Type(" "); }, beforeTheItem, "MARBARD.DAT",
+       "#0 P0: deleted MARBARD.DAT, which names no player (Bob)"},
+      {"before the item, the operator removes Seth Able of a player married to both",
+       {{"MARRAGE.DAT", "0\r\n"}, {"MARBARD.DAT", "0\r\n"}},
+       [](HeadlessConsole& keys) {
+         keys.Push(Key::Char(kEnter));
+         keys.Push(Key::Char(kCtrlU));
+         keys.Type("1\r");
+       },
+       beforeTheItem, "MARBARD.DAT", "#0 P0: divorced from Seth Able"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempGameDir game;
+    game.WritePlayers(dir.ReadPlayers());
+    for (const auto& [name, content] : c.files) game.WriteFile(name, content);
+    TestSession run(game);
+    LoadCurrentPlayer(run.session);
+    c.answer(run.console);
+    c.step(run.session);
+    EXPECT_EQ(run.console.PendingKeys(), 0u);
+    EXPECT_FALSE(game.Exists(c.gone));
+    const std::vector<LogLine> log = LastLogLines(run.store, 5);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].text, c.logged);
+    EXPECT_TRUE(game.Exists("Korvax.UND/" + std::to_string(*log[0].id) + ".IMG"));
+  }
+}
+
+// Within a command's change the deletion is one more of its writes, logged
+// with it in one line.
+TEST_F(NpcFilesFixture, WithinACommandTheChecksDeletionIsPartOfItsChange) {
+  dir.WriteFile("MARRAGE.DAT", "10\r\n");
+  Answer(" ");
+  OperatorChange change(s);
+  CheckMarriedToForScreen(s);
+  change.Finish(s, s.CurrentIndex, "P0");
+  EXPECT_FALSE(dir.Exists("MARRAGE.DAT"));
+  EXPECT_EQ(LastLogLines(t.store, 5).size(), 1u);
+}
+
+// A deletion the store cannot log is not made: the report says the file is
+// left, after a box that says why, and nothing is logged.
+TEST_F(NpcFilesFixture, AFileWhoseDeletionCannotBeLoggedIsLeftInPlace) {
+  ScopedHostCalls host;
+  RefuseAccessTo("Korvax.LOG");
+  dir.WriteFile("Korvax.LOG", "");
+  dir.WriteFile("MARRAGE.DAT", "10\r\n");
+  t.console.Push(Key::Char(kEnter));
+  Answer(" ");
+  CheckNpcMarriageFiles(s);
+  EXPECT_EQ(t.console.PendingKeys(), 0u);
+  EXPECT_TRUE(dir.Exists("MARRAGE.DAT"));
+  ASSERT_FALSE(t.dialogs.empty());
+  EXPECT_EQ(t.dialogs[0].title, " Change Refused: ");
+  ExpectRowStartsWith(8, "  The invalid MARRAGE.DAT file is left in place.");
+  EXPECT_TRUE(LastLogLines(t.store, 5).empty());
 }
 
 TEST_F(NpcFilesFixture, SlotsMoveWholeRecordsAndTrackTheSex) {
