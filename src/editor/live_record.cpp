@@ -2,6 +2,7 @@
 
 #include "console/dialogs.h"
 #include "console/input.h"
+#include "editor/editor_state.h"
 #include "playerdb/record_access.h"
 
 namespace korvax {
@@ -10,8 +11,9 @@ namespace {
 constexpr int kLookEveryMilliseconds = 500;
 
 void AdviseOnline(Session& s) {
-  if (s.OnlineAdvisoryShown || s.CurrentPlayer.Get(field::OnNow) == 0) return;
-  s.OnlineAdvisoryShown = true;
+  bool& shown = EditorStateOf(s).onlineAdvisoryShown;
+  if (shown || s.CurrentPlayer.Get(field::OnNow) == 0) return;
+  shown = true;
   ShowNotice(s, " Player Online: ", "This player is in the game now.|The game may write over changes made here.");
 }
 
@@ -20,6 +22,12 @@ void AdviseOnline(Session& s) {
 void PrepareEdit(Session& s, ScreenPainter draw) {
   if (RefreshCurrentPlayer(s)) draw(s);
   AdviseOnline(s);
+}
+
+void PageTo(Session& s, RecordNumber n) {
+  s.CurrentIndex = n;
+  LoadCurrentPlayer(s);
+  EditorStateOf(s).onlineAdvisoryShown = false;
 }
 
 char ReadChoiceFollowingFile(Session& s, std::string_view allowed, ScreenPainter draw) {

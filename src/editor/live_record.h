@@ -18,6 +18,10 @@ using ScreenPainter = void (*)(Session&);
 // any key closes, that key going on to the command.
 void PrepareEdit(Session& s, ScreenPainter draw);
 
+// The player of record n becomes the current one, loaded from disk; it is
+// announced again at its first change when it is in the game.
+void PageTo(Session& s, RecordNumber n);
+
 // ReadChoice that, while no key comes, looks about twice a second whether
 // PLAYER.DAT has changed, and draws the screen again when what it shows has.
 char ReadChoiceFollowingFile(Session& s, std::string_view allowed, ScreenPainter draw);

@@ -8,6 +8,7 @@
 #include "console/codes.h"
 #include "console/input.h"
 #include "editor/commands.h"
+#include "editor/editor_state.h"
 #include "editor/field_editors.h"
 #include "editor/live_record.h"
 #include "items/field_display.h"
@@ -21,13 +22,14 @@ namespace {
 
 void SetSeenVioletOrBardLabel(Session& s) {
   std::int32_t sex = s.CurrentPlayer.Get(field::SexOfPlayer);
-  if (sex == kMale) s.SeenVioletOrBardLabel = MainItemForKey('H')->label;
-  if (sex == kFemale) s.SeenVioletOrBardLabel = kSeenBardLabel;
+  std::string& label = EditorStateOf(s).seenVioletOrBardLabel;
+  if (sex == kMale) label = MainItemForKey('H')->label;
+  if (sex == kFemale) label = kSeenBardLabel;
 }
 
 // Item H's label follows the sex of the player, as set for this drawing.
 std::string RightLabel(Session& s, const MainItem& item) {
-  if (item.key == 'H') return KeyInBrackets(item.key) + "`%" + s.SeenVioletOrBardLabel;
+  if (item.key == 'H') return KeyInBrackets(item.key) + "`%" + EditorStateOf(s).seenVioletOrBardLabel;
   return KeyAndLabel(item);
 }
 
@@ -96,7 +98,7 @@ void RunCommand(Session& s, char key) {
     RefreshCurrentPlayer(s);
   }
   const std::size_t oldWidth = ShownWidth(s, key);
-  s.SaveBroughtInChanges = false;
+  const std::uint64_t broughtIn = SavesBringingInChanges(s);
   Redraw redraw = Redraw::Screen;
   try {
     redraw = handler(s);
@@ -108,7 +110,7 @@ void RunCommand(Session& s, char key) {
     return;
   }
   // The game's changes a save took in show as well as the command's own.
-  if (s.SaveBroughtInChanges) redraw = Redraw::Screen;
+  if (SavesBringingInChanges(s) != broughtIn) redraw = Redraw::Screen;
   switch (redraw) {
     case Redraw::Nothing: return;
     case Redraw::Field: RepaintFieldValue(s, key, oldWidth); return;
@@ -117,31 +119,25 @@ void RunCommand(Session& s, char key) {
 }
 
 Redraw AdvanceOne(Session& s) {
-  s.CurrentIndex = static_cast<RecordNumber>(s.CurrentIndex + 1);
-  if (s.CurrentIndex > static_cast<std::uint16_t>(EditableRecords(s) - 1)) s.CurrentIndex = 0;
-  LoadCurrentPlayer(s);
+  RecordNumber next = static_cast<RecordNumber>(s.CurrentIndex + 1);
+  if (next > static_cast<std::uint16_t>(EditableRecords(s) - 1)) next = 0;
+  PageTo(s, next);
   return Redraw::Screen;
 }
 
 Redraw GoToFirstPlayer(Session& s) {
-  s.CurrentIndex = 0;
-  LoadCurrentPlayer(s);
+  PageTo(s, 0);
   return Redraw::Screen;
 }
 
 Redraw GoToLastPlayer(Session& s) {
-  s.CurrentIndex = static_cast<RecordNumber>(EditableRecords(s) - 1);
-  LoadCurrentPlayer(s);
+  PageTo(s, static_cast<RecordNumber>(EditableRecords(s) - 1));
   return Redraw::Screen;
 }
 
 Redraw BackUpOne(Session& s) {
-  if (s.CurrentIndex == 0) {
-    s.CurrentIndex = static_cast<RecordNumber>(EditableRecords(s) - 1);
-  } else {
-    --s.CurrentIndex;
-  }
-  LoadCurrentPlayer(s);
+  PageTo(s, s.CurrentIndex == 0 ? static_cast<RecordNumber>(EditableRecords(s) - 1)
+                                : static_cast<RecordNumber>(s.CurrentIndex - 1));
   return Redraw::Screen;
 }
 

@@ -7,6 +7,7 @@
 #include "playerdb/game_files.h"
 #include "console/codes.h"
 #include "console/dialogs.h"
+#include "editor/live_record.h"
 #include "playerdb/record_access.h"
 
 namespace korvax {
@@ -35,10 +36,9 @@ Redraw SearchByName(Session& s) {
   // The count is asked afresh on every pass, as the game may add players
   // meanwhile; the scan also ends at the last record the program serves.
   for (int record = 0;;) {
-    LoadOtherPlayer(s, static_cast<std::int16_t>(record));
-    if (Matches(s, s.OtherPlayer, term) && OfferPlayer(s, s.OtherPlayer)) {
-      s.CurrentIndex = static_cast<RecordNumber>(record);
-      LoadCurrentPlayer(s);
+    const PlayerRecord other = LoadOtherPlayer(s, static_cast<std::int16_t>(record));
+    if (Matches(s, other, term) && OfferPlayer(s, other)) {
+      PageTo(s, static_cast<RecordNumber>(record));
       return Redraw::Screen;
     }
     ++record;

@@ -73,7 +73,7 @@ void ShowRefusal(Session& s, const ChangeRefused& refusal) {
 
 void ShowRefusedChange(Session& s, const ChangeRefused& refusal) {
   ShowRefusal(s, refusal);
-  s.CurrentPlayer = s.CurrentPlayerBase;
+  RevertCurrentPlayer(s);
   RefreshCurrentPlayer(s);
 }
 

@@ -67,37 +67,55 @@ bool TakeFromDisk(const PlayerRecord& onDisk, PlayerRecord& buffer, PlayerRecord
   return buffer != before;
 }
 
+const PlayerFileState kNothingKept;
+
+PlayerFileState& Kept(Session& s) {
+  if (!s.PlayerFileKept) s.PlayerFileKept = std::make_shared<PlayerFileState>();
+  return *s.PlayerFileKept;
+}
+
+const PlayerFileState& Kept(const Session& s) { return s.PlayerFileKept ? *s.PlayerFileKept : kNothingKept; }
+
 }  // namespace
 
 void LoadCurrentPlayer(Session& s) {
   s.CurrentPlayer = PlayerRecord(ReadRecordAt(s.Paths.Player(), s.CurrentIndex, &s.LoadedRecordCount));
-  s.CurrentPlayerBase = s.CurrentPlayer;
-  s.OnlineAdvisoryShown = false;
+  Kept(s).base = s.CurrentPlayer;
 }
 
-void LoadOtherPlayer(Session& s, std::int16_t n) {
-  ReadPlayerRecord(s, n, s.OtherPlayer);
+PlayerRecord LoadOtherPlayer(const Session& s, std::int16_t n) {
+  PlayerRecord other;
+  ReadPlayerRecord(s, n, other);
+  return other;
 }
 
 void SaveCurrentPlayer(Session& s) {
-  if (WritePlayerRecord(s, s.CurrentIndex, s.CurrentPlayer, s.CurrentPlayerBase)) s.SaveBroughtInChanges = true;
+  PlayerFileState& kept = Kept(s);
+  if (WritePlayerRecord(s, s.CurrentIndex, s.CurrentPlayer, kept.base)) ++kept.savesBringingIn;
 }
 
 bool RefreshCurrentPlayer(Session& s) {
   return TakeFromDisk(PlayerRecord(ReadRecordAt(s.Paths.Player(), s.CurrentIndex, nullptr)), s.CurrentPlayer,
-                      s.CurrentPlayerBase);
+                      Kept(s).base);
 }
 
+const PlayerRecord& CurrentPlayerBase(const Session& s) { return Kept(s).base; }
+
+void RevertCurrentPlayer(Session& s) { s.CurrentPlayer = Kept(s).base; }
+
+std::uint64_t SavesBringingInChanges(const Session& s) { return Kept(s).savesBringingIn; }
+
 bool FollowPlayerFile(Session& s) {
+  PlayerFileState& kept = Kept(s);
   const std::optional<FileStamp> stamp = DosFileStamp(s.Paths.Player());
-  if (!stamp || stamp == s.SeenPlayerFile) return false;
-  const bool resized = s.SeenPlayerFile && s.SeenPlayerFile->size != stamp->size;
-  s.SeenPlayerFile = stamp;
+  if (!stamp || stamp == kept.seen) return false;
+  const bool resized = kept.seen && kept.seen->size != stamp->size;
+  kept.seen = stamp;
   std::optional<PlayerRecord> onDisk = ReadRecordIfPresent(s.Paths.Player(), s.CurrentIndex);
   // A file cut short by someone else no longer holds our record; the next
   // command's own read reports that, not a glance between keys.
   if (!onDisk) return resized;
-  return TakeFromDisk(*onDisk, s.CurrentPlayer, s.CurrentPlayerBase) || resized;
+  return TakeFromDisk(*onDisk, s.CurrentPlayer, kept.base) || resized;
 }
 
 std::int16_t PlayerCount(Session& s) {
@@ -116,7 +134,7 @@ std::uint16_t EditableRecords(Session& s) {
   return std::min<std::uint16_t>(RecordsInFile(s), static_cast<std::uint16_t>(kMaxRecords));
 }
 
-void ReadPlayerRecord(Session& s, std::int32_t n, PlayerRecord& into) {
+void ReadPlayerRecord(const Session& s, std::int32_t n, PlayerRecord& into) {
   // A negative number wraps to one far past the end: a read past the end.
   into = PlayerRecord(ReadRecordAt(s.Paths.Player(), static_cast<std::uint32_t>(n), nullptr));
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/file_stamp.h"
+#include "session/player_record.h"
 #include "session/session.h"
 
 namespace korvax {
@@ -11,14 +13,36 @@ namespace korvax {
 // takes the lock, opens the file, moves one record, drops the lock and
 // closes: no file stays open and no lock is held between two operations.
 
-// Record CurrentIndex into CurrentPlayer and its base; sets LoadedRecordCount. The player is one paged to: the online advisory is due
-// again.
+// What the door keeps of the current record between its accesses: the
+// record as it was last read from or written to disk (its base), and
+// PLAYER.DAT's stamp when the screen last looked at it. The game writes
+// PLAYER.DAT while we edit it; a save writes only the fields the command
+// assigned in CurrentPlayer (and any in which it differs from its base), so
+// what the game changed meanwhile in the others stays.
+struct PlayerFileState {
+  PlayerRecord base;
+  std::optional<FileStamp> seen;
+  // The saves of CurrentPlayer that took in what the game had written
+  // meanwhile, which the screen did not show yet.
+  std::uint64_t savesBringingIn = 0;
+};
+
+// Record CurrentIndex into CurrentPlayer and its base; sets LoadedRecordCount.
 void LoadCurrentPlayer(Session& s);
-// Record n into OtherPlayer.
-void LoadOtherPlayer(Session& s, std::int16_t n);
+// Record n.
+PlayerRecord LoadOtherPlayer(const Session& s, std::int16_t n);
 // CurrentPlayer back to record CurrentIndex, as WritePlayerRecord merges it;
-// sets SaveBroughtInChanges when the merge took in another program's changes.
+// counts the save in SavesBringingInChanges when the merge took in another
+// program's changes.
 void SaveCurrentPlayer(Session& s);
+// How many saves of CurrentPlayer so far brought in changes of another
+// program: a command that made one leaves the screen to be drawn anew.
+std::uint64_t SavesBringingInChanges(const Session& s);
+
+// The record CurrentPlayer was last read or written as; CurrentPlayer put
+// back to it, undoing what a command set and did not write.
+const PlayerRecord& CurrentPlayerBase(const Session& s);
+void RevertCurrentPlayer(Session& s);
 
 // Reads record CurrentIndex under the lock so a command computes from the
 // record as it is now: when another program has changed it since its base
@@ -45,7 +69,7 @@ std::uint16_t EditableRecords(Session& s);
 // A read takes any number a record field may hold, as a MarriedTo of a long
 // file may name a record past those the program serves; the program writes
 // only the records it serves.
-void ReadPlayerRecord(Session& s, std::int32_t n, PlayerRecord& into);
+void ReadPlayerRecord(const Session& s, std::int32_t n, PlayerRecord& into);
 // The write is a merge, all under one lock: the record is read as it is on
 // disk now, every field the buffer's command assigned, and every one in
 // which buffer differs from base (the record as the buffer was read), is

@@ -1,14 +1,11 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <map>
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/file_stamp.h"
 #include "session/characters.h"
 #include "session/game_paths.h"
 #include "session/player_record.h"
@@ -17,6 +14,8 @@
 namespace korvax {
 
 class ChangeStore;
+struct EditorState;
+struct PlayerFileState;
 
 // One dialog as the operator saw it: its kind ("message", "yesno",
 // "okcancel", "text", "number"), its title and its text (for prompts, the
@@ -27,16 +26,21 @@ struct DialogEvent {
   std::string text;
 };
 
-// The state of one run: the console it draws on, the paths of the game
-// files, and the record buffers. One session is built by main() for the
-// terminal; every test builds its own on a headless console.
+// The state of one run: the console it draws on, its options, the game
+// directory, the current record and the change store. One session is built
+// by main() for the terminal; every test builds its own on a headless
+// console. What a subsystem keeps for the run is its own: the marriage
+// code's is owned by whoever runs it (marriage/marriage_state.h), and the
+// player file's door and the editor each keep theirs in a state of their
+// own that the session only carries.
 struct Session {
   explicit Session(Console& c) : console(c) {}
 
   Console& console;
   VirtualScreen& Screen() { return console.Screen(); }
+  const VirtualScreen& Screen() const { return console.Screen(); }
 
-  // Set once at start-up.
+  // The options, set once at start-up.
   bool DebugMode = false;
   // Back-quote game codes are translated once start-up has set this.
   bool TranslationOn = false;
@@ -44,30 +48,11 @@ struct Session {
   // The game directory and its files, set once at start-up.
   GamePaths Paths;
 
+  // The current record: its number, the player as the commands change it,
+  // and PLAYER.DAT's record count, in 8 bits, as its last load found it.
   RecordNumber CurrentIndex = 0;
-  std::uint8_t LoadedRecordCount = 0;
-
   PlayerRecord CurrentPlayer;
-  PlayerRecord OtherPlayer;
-
-  // The record of CurrentPlayer as it was last read from or written to
-  // disk. The game writes PLAYER.DAT while we edit it; a save writes only
-  // the fields the command assigned in the buffer (and any in which it
-  // differs from its base), so what the game changed meanwhile in the others
-  // stays.
-  PlayerRecord CurrentPlayerBase;
-
-  // Set by a save of CurrentPlayer that took in what the game had written
-  // meanwhile, which the screen does not show yet; the command loop clears it.
-  bool SaveBroughtInChanges = false;
-  // PLAYER.DAT's stamp when the screen last looked at it; none before then.
-  std::optional<FileStamp> SeenPlayerFile;
-  // Whether the operator has been told, since paging to the current player,
-  // that the player is in the game now.
-  bool OnlineAdvisoryShown = false;
-
-  // The label of main-screen item H, kept between drawings.
-  std::string SeenVioletOrBardLabel;
+  std::uint8_t LoadedRecordCount = 0;
 
   // The game's change store (playerdb/change_store.h), owned by whoever
   // runs the session: the start-up sequence, a command of the command line,
@@ -82,6 +67,11 @@ struct Session {
   // screen afresh between two of their dialogs call it through
   // RedrawMainScreen. Unset, nothing is drawn.
   void (*MainScreenPainter)(Session&) = nullptr;
+
+  // Carried for the player file's door (playerdb/record_access.cpp) and for
+  // the editor (editor/editor_state.h), which make them when first needed.
+  std::shared_ptr<PlayerFileState> PlayerFileKept;
+  std::shared_ptr<EditorState> EditorKept;
 };
 
 }  // namespace korvax

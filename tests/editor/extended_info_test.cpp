@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "editor/editor_state.h"
 #include "editor/main_screen.h"
 #include "platform/host_calls.h"
 #include "playerdb/record_access.h"
@@ -169,7 +170,7 @@ TEST_F(ExtendedInfoFixture, EachKeyChangesItsFieldAndSaves) {
   };
   // The operator has read the online advisory for this player already; it
   // has tests of its own.
-  s.OnlineAdvisoryShown = true;
+  EditorStateOf(s).onlineAdvisoryShown = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     p.Set(c.f, c.before);

@@ -255,7 +255,7 @@ TEST_F(LiveRecord, WaitingForAKeyTheScreenRedrawsOnlyWhenWhatItShowsChanged) {
     EXPECT_EQ(dir.ReadFile("PLAYER.DAT"), before) << "looking writes nothing";
   }
   EXPECT_EQ(s.CurrentPlayer.Get(field::Gems), 1234);
-  EXPECT_EQ(s.CurrentPlayerBase, dir.ReadPlayer(1));
+  EXPECT_EQ(CurrentPlayerBase(s), dir.ReadPlayer(1));
   EXPECT_EQ(RowText(12).substr(20, 5), "1,234");
   EXPECT_NE(RowText(2).find("2 of 4 players."), std::string::npos);
 }

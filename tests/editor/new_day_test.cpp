@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/editor_state.h"
 #include "editor/main_screen.h"
 #include "platform/host_calls.h"
 #include "playerdb/record_access.h"
@@ -101,7 +102,7 @@ TEST_F(NewDayFixture, GemsAdvisoryComesFirstAndOnNowAdvisoryLast) {
   p.Set(field::OnNow, 1);
   // The operator has read the online advisory for this player already; it
   // has tests of its own.
-  s.OnlineAdvisoryShown = true;
+  EditorStateOf(s).onlineAdvisoryShown = true;
   p.Set(field::SkillClass, 2);
   p.Set(field::MysticSkills, 100);
   p.Set(field::MysticUses, 0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/editor_state.h"
 #include "editor/main_screen.h"
 #include "playerdb/record_access.h"
 #include "support/game_dir.h"
@@ -40,7 +41,7 @@ struct DeletionFixture : ::testing::Test {
     LoadCurrentPlayer(s);
     // The operator has read the online advisory for this player already;
     // it has tests of its own.
-    s.OnlineAdvisoryShown = true;
+    EditorStateOf(s).onlineAdvisoryShown = true;
   }
 };
 

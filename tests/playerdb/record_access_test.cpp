@@ -64,8 +64,7 @@ TEST_F(RecordAccess, CountsAndLoadsTheRecordsOfTheFile) {
   LoadCurrentPlayer(s);
   EXPECT_EQ(s.LoadedRecordCount, 12);
   EXPECT_EQ(s.CurrentPlayer.Text(field::Nickname), "P11");
-  LoadOtherPlayer(s, 4);
-  EXPECT_EQ(s.OtherPlayer.Text(field::Nickname), "P4");
+  EXPECT_EQ(LoadOtherPlayer(s, 4).Text(field::Nickname), "P4");
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"PLAYER.DAT"}) << "no lock left behind";
 }
 
@@ -185,7 +184,7 @@ TEST_F(GameWroteMeanwhile, ASaveKeepsTheGamesFieldsAndOursWin) {
   expected.Set(field::Experience, 4321);
   EXPECT_EQ(dir.ReadPlayer(1), expected);
   EXPECT_EQ(s.CurrentPlayer, expected) << "the buffer shows what was written";
-  EXPECT_EQ(s.CurrentPlayerBase, expected);
+  EXPECT_EQ(CurrentPlayerBase(s), expected);
   EXPECT_EQ(dir.ReadPlayer(0), Players(3)[0]);
   EXPECT_EQ(dir.ReadPlayer(2), Players(3)[2]);
 }
@@ -196,7 +195,7 @@ TEST_F(GameWroteMeanwhile, ARefreshTakesTheRecordAndKeepsOurUnsavedChange) {
   EXPECT_EQ(s.CurrentPlayer.Get(field::Gems), 50);
   EXPECT_EQ(s.CurrentPlayer.Get(field::Experience), 4321);
   EXPECT_EQ(s.CurrentPlayer.Get(field::Charm), 99);
-  EXPECT_EQ(s.CurrentPlayerBase, dir.ReadPlayer(1));
+  EXPECT_EQ(CurrentPlayerBase(s), dir.ReadPlayer(1));
   EXPECT_FALSE(RefreshCurrentPlayer(s)) << "nothing new the second time";
   EXPECT_FALSE(dir.Exists("PLAYER.DAX"));
 }
@@ -232,7 +231,7 @@ TEST_F(RecordAccess, OneBlankGamePathMeansTheCurrentDirectory) {
   std::filesystem::current_path(dir.Path());
   s.CurrentIndex = 1;
   LoadCurrentPlayer(s);
-  LoadOtherPlayer(s, 0);
+  const PlayerRecord other = LoadOtherPlayer(s, 0);
   s.CurrentPlayer.Set(field::Kids, 4);
   SaveCurrentPlayer(s);
   std::int16_t count = PlayerCount(s);
@@ -240,7 +239,7 @@ TEST_F(RecordAccess, OneBlankGamePathMeansTheCurrentDirectory) {
 
   EXPECT_EQ(s.Paths.Player(), "PLAYER.DAT");
   EXPECT_EQ(s.CurrentPlayer.Text(field::Nickname), "P1");
-  EXPECT_EQ(s.OtherPlayer.Text(field::Nickname), "P0");
+  EXPECT_EQ(other.Text(field::Nickname), "P0");
   EXPECT_EQ(dir.ReadPlayer(1).Get(field::Kids), 4);
   EXPECT_EQ(count, 2);
 }
