@@ -233,13 +233,13 @@ void SearchFigures(const Game& g) {
   const std::string term = Nickname(kRecords - 1);
   Measured m = Measure(
       [&] {
-        b.session.CurrentIndex = 0;
+        b.session.CurrentIndex = RecordNumber(0);
         b.console.Type(term + "\r");
         b.console.Type("Y");
         RunCommand(b.session, 'Y');
       },
       50);
-  if (b.session.CurrentIndex != kRecords - 1) std::printf("  (the search did not reach the last record)\n");
+  if (b.session.CurrentIndex.Value() != kRecords - 1) std::printf("  (the search did not reach the last record)\n");
   Row("search to the last of 255 records, Y (" + g.name + ")", CallsText(m.calls), "2 lock cycles a record");
   Row("", Fmt("p50 %.2f ms, p99 %.2f ms", m.time.p50, m.time.p99), "<= 20 ms");
 }
@@ -430,7 +430,7 @@ void StoreFigures(const Game& small, const Game& large) {
   std::vector<std::unique_ptr<Bench>> benches;
   for (const Game* g : games) {
     benches.push_back(std::make_unique<Bench>(*g));
-    benches.back()->session.CurrentIndex = 1;
+    benches.back()->session.CurrentIndex = RecordNumber(1);
     LoadCurrentPlayer(benches.back()->session);
   }
   // Each change sets a value other than the one before, in each store.

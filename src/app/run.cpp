@@ -170,7 +170,7 @@ int RunKorvax(Session& s, std::string_view parameter1, const std::optional<std::
   HideCursor(s);
   s.TranslationOn = true;
   s.DebugMode = UpperCase(parameter1) == "/DEBUG";
-  s.CurrentIndex = 0;
+  s.CurrentIndex = RecordNumber(0);
   std::string written;
   if (gamePath) {
     s.Paths = GamePaths(*gamePath);

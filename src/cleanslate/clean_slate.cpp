@@ -42,7 +42,7 @@ Redraw CleanSlateReset(Session& s) {
   }
   resetType == 1 ? EntryLevelReset(s) : PostDragonReset(s);
   ChangeScope change(s,
-                     "Clean Slate reset " + NumberText(resetType) + " of " + name + " (#" + NumberText(number) + ")");
+                     "Clean Slate reset " + NumberText(resetType) + " of " + name + " (#" + NumberText(number.Value()) + ")");
   NameChange(s, resetType == 1 ? "Clean Slate, entry level" : "Clean Slate, post-dragon", false);
   CleanSlateNotices(s, number, name, static_cast<std::uint8_t>(resetType));
   SaveCurrentPlayer(s);

@@ -34,16 +34,17 @@ char ExtendedKey(const RecordField& f) {
 
 // What the main screen's Married To item shows for the record, from what
 // was read: the checks of the screen see the same files.
-MarriedToFacts MarriedToOf(const GameSnapshot& g, std::size_t record) {
-  MarriedToFacts married{g.records[record].Get(field::MarriedTo), std::nullopt, nullptr};
-  if (married.marriedTo == kNobody) {
-    if (g.bard.Spouse() == record) {
+MarriedToFacts MarriedToFactsOf(const GameSnapshot& g, std::size_t record) {
+  const SpouseNumber marriedTo = MarriedToOf(g.records[record]);
+  MarriedToFacts married{marriedTo, std::nullopt, nullptr};
+  if (marriedTo.IsNobody()) {
+    if (g.bard.Marries(record)) {
       married.character = &kSethAble;
-    } else if (g.violet.Spouse() == record) {
+    } else if (g.violet.Marries(record)) {
       married.character = &kViolet;
     }
-  } else if (married.marriedTo >= 0 && static_cast<std::size_t>(married.marriedTo) < g.records.size()) {
-    married.spouseName = g.records[static_cast<std::size_t>(married.marriedTo)].Text(field::Nickname);
+  } else if (marriedTo.IsRecordNumber() && static_cast<std::size_t>(marriedTo.Value()) < g.records.size()) {
+    married.spouseName = g.records[static_cast<std::size_t>(marriedTo.Value())].Text(field::Nickname);
   }
   return married;
 }
@@ -59,7 +60,7 @@ std::string ScreenPlace(const RecordField& f) {
 
 std::string ShownValue(Session& s, const GameSnapshot& g, std::size_t record, const RecordField& f) {
   const PlayerRecord& p = s.CurrentPlayer;
-  if (f.number.offset == field::MarriedTo.offset && !f.IsText()) return MarriedToDisplay(MarriedToOf(g, record));
+  if (f.number.offset == field::MarriedTo.offset && !f.IsText()) return MarriedToDisplay(MarriedToFactsOf(g, record));
   if (const MainItem* item = MainItemOf(f)) return FieldDisplay(s, item->key);
   if (char key = ExtendedKey(f)) return ExtendedFieldDisplay(s, key);
   if (f.IsText()) return p.Text(f.text);

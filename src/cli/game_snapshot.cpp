@@ -29,7 +29,7 @@ void ReadNpcFile(const std::string& path, NpcFileState& state, std::uint8_t coun
   state.present = FileExists(path);
   if (!state.present) return;
   state.word = ParseNpcFileWord(ReadWholeFile(path));
-  state.valid = state.word.value && *state.word.value < counted;
+  state.valid = state.word.value && state.word.value->Value() < counted;
 }
 
 }  // namespace

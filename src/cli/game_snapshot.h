@@ -26,6 +26,8 @@ struct NpcFileState {
   bool valid = false;
   // The player the file marries to its character, when it is valid.
   std::optional<RecordNumber> Spouse() const { return valid ? word.value : std::nullopt; }
+  // Whether that is the player of this index of the snapshot.
+  bool Marries(std::size_t record) const { return Spouse() && Spouse()->Value() == record; }
 };
 
 struct GameSnapshot {

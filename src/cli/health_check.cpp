@@ -109,7 +109,7 @@ class Checker {
 
   void CheckSpouse(std::size_t record) {
     const std::int32_t m = g_.records[record].Get(field::MarriedTo);
-    if (m == kNobody) return;
+    if (m == kNobody.Value()) return;
     if (!Names(m)) {
       AddFor(FindingKind::SpouseMissing, record,
              "MarriedTo is " + AsText(m) + ", which names no record (PLAYER.DAT holds " +
@@ -124,7 +124,7 @@ class Checker {
     const std::int32_t back = g_.records[static_cast<std::size_t>(m)].Get(field::MarriedTo);
     if (back != static_cast<std::int32_t>(record)) {
       AddFor(FindingKind::SpouseOneSided, record,
-             "is married to " + Player(m) + ", who is married to " + (back == kNobody ? "nobody (-1)" : AsText(back)) +
+             "is married to " + Player(m) + ", who is married to " + (back == kNobody.Value() ? "nobody (-1)" : AsText(back)) +
                  ".",
              {{"MarriedTo", m}, {"spouse_married_to", back}});
     }
@@ -154,19 +154,19 @@ class Checker {
     const Character& c = f.character;
     std::string name(c.fileName);
     if (!f.valid) {
-      std::string found = f.word.value ? "names record " + AsText(*f.word.value)
+      std::string found = f.word.value ? "names record " + AsText(f.word.value->Value())
                                        : "holds \"" + GlyphsUtf8(f.word.text.substr(0, 20)) + "\", not a record number";
       Add(FindingKind::NpcFileInvalid, std::nullopt, name,
           name + " " + found + "; PLAYER.DAT holds " + std::to_string(g_.CountedRecords()) +
               " records the game counts. The screen deletes such a file when it meets it.",
-          {{"file", name}, {"value", f.word.value ? nlohmann::ordered_json(*f.word.value) : nlohmann::ordered_json()},
+          {{"file", name}, {"value", f.word.value ? nlohmann::ordered_json(f.word.value->Value()) : nlohmann::ordered_json()},
            {"word", JsonBytes(f.word.text.substr(0, 20))}});
       return;
     }
-    const std::size_t r = *f.Spouse();
+    const std::size_t r = f.Spouse()->Value();
     const PlayerRecord& p = g_.records[r];
     const std::string married = "is married to " + std::string(c.name) + " (" + name + ")";
-    if (p.Get(field::MarriedTo) != kNobody) {
+    if (!MarriedToOf(p).IsNobody()) {
       AddFor(FindingKind::NpcSpouseMarried, r, married + " but MarriedTo is " + AsText(p.Get(field::MarriedTo)) +
                                           ", not -1 (nobody).",
              {{"file", name}, {"MarriedTo", p.Get(field::MarriedTo)}});
@@ -182,7 +182,7 @@ class Checker {
     CheckNpcFile(g_.violet);
     CheckNpcFile(g_.bard);
     if (g_.violet.Spouse() && g_.violet.Spouse() == g_.bard.Spouse()) {
-      AddFor(FindingKind::NpcBoth, *g_.violet.Spouse(), "is married to both Violet (MARRAGE.DAT) and Seth Able (MARBARD.DAT).");
+      AddFor(FindingKind::NpcBoth, g_.violet.Spouse()->Value(), "is married to both Violet (MARRAGE.DAT) and Seth Able (MARBARD.DAT).");
     }
   }
 

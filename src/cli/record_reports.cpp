@@ -11,16 +11,16 @@ namespace korvax {
 namespace {
 
 std::optional<std::string> NpcSpouseName(const GameSnapshot& g, std::size_t record) {
-  if (g.records[record].Get(field::MarriedTo) != kNobody) return std::nullopt;
-  if (g.bard.Spouse() == record) return std::string(kSethAble.name);
-  if (g.violet.Spouse() == record) return std::string(kViolet.name);
+  if (!MarriedToOf(g.records[record]).IsNobody()) return std::nullopt;
+  if (g.bard.Marries(record)) return std::string(kSethAble.name);
+  if (g.violet.Marries(record)) return std::string(kViolet.name);
   return std::nullopt;
 }
 
 // The spouse column: the record number, the character, or nothing.
 std::string Spouse(const GameSnapshot& g, std::size_t record) {
-  const std::int32_t m = g.records[record].Get(field::MarriedTo);
-  return m == kNobody ? NpcSpouseName(g, record).value_or("") : NumberText(m);
+  const SpouseNumber m = MarriedToOf(g.records[record]);
+  return m.IsNobody() ? NpcSpouseName(g, record).value_or("") : NumberText(m.Value());
 }
 
 }  // namespace
@@ -84,7 +84,7 @@ int RunShow(CommandRun& run, const CommandArgs& args) {
                          std::to_string(g.records.size()) + " records, numbered from 0");
   }
   s.CurrentPlayer = g.records[record];
-  s.CurrentIndex = static_cast<RecordNumber>(record);
+  s.CurrentIndex = RecordNumber::Wrapping(record);
   const PlayerRecord& p = s.CurrentPlayer;
   if (args.json) {
     nlohmann::ordered_json doc = JsonDocument();

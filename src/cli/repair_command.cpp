@@ -52,7 +52,7 @@ int RunRepair(CommandRun& run, const CommandArgs& args) {
   if (only) RequireServedRecord(*only, served, "repair");
   RepairTable table{run.out, {}};
   for (std::size_t r = only.value_or(0); r < (only ? *only + 1 : served); ++r) {
-    s.CurrentIndex = static_cast<RecordNumber>(r);
+    s.CurrentIndex = RecordNumber::Wrapping(r);
     LoadCurrentPlayer(s);
     const std::vector<StatRepair> repairs = PlanStatRepairs(s.CurrentPlayer);
     if (repairs.empty()) continue;

@@ -48,7 +48,7 @@ std::optional<RecordNumber> PlayerOf(std::string_view text) {
   text.remove_prefix(1);
   const std::optional<std::uint32_t> n = Number(text.substr(0, text.find(' ')));
   if (!n || *n >= kMaxRecords) return std::nullopt;
-  return static_cast<RecordNumber>(*n);
+  return RecordNumber::Wrapping(*n);
 }
 
 // What a line of the store's own says that is no change to take back: a
@@ -148,7 +148,7 @@ int RunUndo(CommandRun& run, const CommandArgs& args) {
                                                 : images.problem);
   }
   run.out << "Undoing change " << id << ": " << VisibleText(line.text) << "\n";
-  const RecordNumber player = PlayerOf(line.text).value_or(0);
+  const RecordNumber player = PlayerOf(line.text).value_or(RecordNumber(0));
   OperatorChange change(s, "undo of " + std::to_string(id), "undo of change " + std::to_string(id));
   const std::string name = NameInChange(*images.change, player, "");
   change.LogAs(player, name);

@@ -44,7 +44,7 @@ void DrawItemRow(Session& s, const MainItem& left, const MainItem& right, const 
 }
 
 std::string PositionText(Session& s) {
-  return "`$" + NumberText(s.CurrentIndex + 1) + " `!of `@" + NumberText(PlayerCount(s)) + " `!players.";
+  return "`$" + NumberText(s.CurrentIndex.Value() + 1) + " `!of `@" + NumberText(PlayerCount(s)) + " `!players.";
 }
 
 }  // namespace
@@ -119,25 +119,25 @@ void RunCommand(Session& s, char key) {
 }
 
 Redraw AdvanceOne(Session& s) {
-  RecordNumber next = static_cast<RecordNumber>(s.CurrentIndex + 1);
-  if (next > static_cast<std::uint16_t>(EditableRecords(s) - 1)) next = 0;
+  RecordNumber next = RecordNumber::Wrapping(s.CurrentIndex.Value() + 1);
+  if (next.Value() > static_cast<std::uint16_t>(EditableRecords(s) - 1)) next = RecordNumber(0);
   PageTo(s, next);
   return Redraw::Screen;
 }
 
 Redraw GoToFirstPlayer(Session& s) {
-  PageTo(s, 0);
+  PageTo(s, RecordNumber(0));
   return Redraw::Screen;
 }
 
 Redraw GoToLastPlayer(Session& s) {
-  PageTo(s, static_cast<RecordNumber>(EditableRecords(s) - 1));
+  PageTo(s, RecordNumber::Wrapping(EditableRecords(s) - 1));
   return Redraw::Screen;
 }
 
 Redraw BackUpOne(Session& s) {
-  PageTo(s, s.CurrentIndex == 0 ? static_cast<RecordNumber>(EditableRecords(s) - 1)
-                                : static_cast<RecordNumber>(s.CurrentIndex - 1));
+  const std::int32_t last = EditableRecords(s) - 1;
+  PageTo(s, RecordNumber::Wrapping(s.CurrentIndex.Value() == 0 ? last : s.CurrentIndex.Value() - 1));
   return Redraw::Screen;
 }
 

@@ -38,7 +38,7 @@ Redraw SearchByName(Session& s) {
   for (int record = 0;;) {
     const PlayerRecord other = LoadOtherPlayer(s, static_cast<std::int16_t>(record));
     if (Matches(s, other, term) && OfferPlayer(s, other)) {
-      PageTo(s, static_cast<RecordNumber>(record));
+      PageTo(s, RecordNumber::Wrapping(record));
       return Redraw::Screen;
     }
     ++record;

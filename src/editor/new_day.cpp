@@ -121,7 +121,7 @@ Redraw NewDayForPlayer(Session& s) {
   // change, checked before the first step. The day files are no part of
   // that check; a new day runs whether or not they go.
   if (!FilesAllowChange(s, {{s.Paths.Player(), PlannedFile::Use::Write}})) return Redraw::Nothing;
-  ChangeScope change(s, "new day for " + s.CurrentPlayer.Text(field::Nickname) + " (#" + NumberText(s.CurrentIndex) +
+  ChangeScope change(s, "new day for " + s.CurrentPlayer.Text(field::Nickname) + " (#" + NumberText(s.CurrentIndex.Value()) +
                      ")");
   NameChange(s, "New Day", false);
   RestoreHitPoints(s.CurrentPlayer);

@@ -26,7 +26,7 @@ std::optional<std::int32_t> NamedPlayer(const std::optional<std::string>& conten
   if (!content) return std::nullopt;
   const std::optional<RecordNumber> value = ParseNpcFileWord(*content).value;
   if (!value) return std::nullopt;
-  return *value;
+  return value->Value();
 }
 
 std::string Join(const std::vector<std::string>& parts, std::string_view between) {
@@ -103,8 +103,8 @@ std::vector<MarriageEvent> MarriageEvents(const std::vector<RecordImages>& recor
     const std::int32_t now = r.after.Get(field::MarriedTo);
     if (was == now) continue;
     const Party self{static_cast<std::int32_t>(r.record), {}};
-    if (was != kNobody) add({false, self, {was, {}}});
-    if (now != kNobody) add({true, self, {now, {}}});
+    if (was != kNobody.Value()) add({false, self, {was, {}}});
+    if (now != kNobody.Value()) add({true, self, {now, {}}});
   }
   for (const FileImages& f : files) {
     const Character* character = CharacterOfFile(FileName(f.path));
@@ -125,7 +125,7 @@ std::vector<MarriageEvent> MarriageEvents(const std::vector<RecordImages>& recor
 class PartyNames {
  public:
   PartyNames(const Session& s, const std::vector<RecordImages>& records, RecordNumber player)
-      : s_(s), records_(records), named_{static_cast<std::int32_t>(player)} {}
+      : s_(s), records_(records), named_{player.Value()} {}
 
   std::string operator()(const Party& p, bool after) {
     if (!p.character.empty()) return p.character;
@@ -167,7 +167,7 @@ std::string MarriageWords(const Session& s, const std::vector<RecordImages>& rec
                           const std::vector<FileImages>& files, RecordNumber player) {
   std::vector<MarriageEvent> events = MarriageEvents(records, files);
   PartyNames name(s, records, player);
-  const Party self{static_cast<std::int32_t>(player), {}};
+  const Party self{player.Value(), {}};
   std::vector<std::string> parts;
   const std::string own = WhatBefell(events, self, name);
   if (!own.empty()) parts.push_back(own);
@@ -226,7 +226,7 @@ std::string DescribeChange(const Session& s, const JournalChange& writes, Record
   std::vector<std::string> others;
   for (const RecordImages& r : records) {
     const std::vector<std::string> changes = FieldChanges(s, r.before, r.after);
-    if (r.record == player) {
+    if (r.record == player.Value()) {
       own = changes;
     } else if (!changes.empty()) {
       PartyNames name(s, records, player);
@@ -245,7 +245,7 @@ std::string DescribeChange(const Session& s, const JournalChange& writes, Record
 
 std::string NameInChange(const JournalChange& writes, RecordNumber player, const std::string& otherwise) {
   for (const JournalEntry& e : writes.entries) {
-    if (e.kind != Kind::Record || e.record != player || !e.before) continue;
+    if (e.kind != Kind::Record || e.record != player.Value() || !e.before) continue;
     return RecordImage(*e.before).Text(field::Nickname);
   }
   return otherwise;

@@ -5,21 +5,21 @@
 namespace korvax {
 
 std::string MarriedToDisplay(const MarriedToFacts& married) {
-  if (married.marriedTo == kNobody) {
+  if (married.marriedTo.IsNobody()) {
     return married.character ? std::string(married.character->marriedToText) : MarriedToNobodyText();
   }
   if (!married.spouseName) return MarriedToNoSuchPlayerText(married.marriedTo);
   return MarriedToSpouseText(married.marriedTo, *married.spouseName);
 }
 
-std::string MarriedToNobodyText() { return "`!" + NumberText(kNobody) + " `#Nobody!"; }
+std::string MarriedToNobodyText() { return "`!" + NumberText(kNobody.Value()) + " `#Nobody!"; }
 
-std::string MarriedToNoSuchPlayerText(std::int32_t marriedTo) {
-  return "`!" + NumberText(marriedTo) + " `@No such player!";
+std::string MarriedToNoSuchPlayerText(SpouseNumber marriedTo) {
+  return "`!" + NumberText(marriedTo.Value()) + " `@No such player!";
 }
 
-std::string MarriedToSpouseText(std::int32_t marriedTo, std::string_view spouseName) {
-  return "`!" + NumberText(marriedTo) + " `2" + std::string(spouseName);
+std::string MarriedToSpouseText(SpouseNumber marriedTo, std::string_view spouseName) {
+  return "`!" + NumberText(marriedTo.Value()) + " `2" + std::string(spouseName);
 }
 
 }  // namespace korvax

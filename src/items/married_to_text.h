@@ -15,7 +15,7 @@ namespace korvax {
 // was read on the command line.
 struct MarriedToFacts {
   // The player's MarriedTo.
-  std::int32_t marriedTo = kNobody;
+  SpouseNumber marriedTo;
   // The spouse's game name, when MarriedTo names a record of the file.
   std::optional<std::string> spouseName;
   // The character an unmarried player is married to, when one's file names it.
@@ -29,7 +29,7 @@ std::string MarriedToDisplay(const MarriedToFacts& married);
 // The texts of the item, one for each case.
 std::string MarriedToNobodyText();
 // A number below -1, or one past the records of the file.
-std::string MarriedToNoSuchPlayerText(std::int32_t marriedTo);
-std::string MarriedToSpouseText(std::int32_t marriedTo, std::string_view spouseName);
+std::string MarriedToNoSuchPlayerText(SpouseNumber marriedTo);
+std::string MarriedToSpouseText(SpouseNumber marriedTo, std::string_view spouseName);
 
 }  // namespace korvax

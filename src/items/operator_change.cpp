@@ -58,7 +58,7 @@ std::optional<std::uint32_t> OperatorChange::Finish(const Session& s, RecordNumb
 
 std::string LogText(const Session& s, const std::string& prefix, RecordNumber player, const std::string& name,
                     const std::string& description) {
-  const std::string bytes = (prefix.empty() ? "" : prefix + ": ") + "#" + NumberText(player) + " " +
+  const std::string bytes = (prefix.empty() ? "" : prefix + ": ") + "#" + NumberText(player.Value()) + " " +
                             StripCodes(s, name) + ": " + description;
   return GlyphsUtf8(bytes);
 }

@@ -26,13 +26,13 @@ using enum ChangeCode;
 
 // The 8-bit record number of a request or a spouse number; nobody wraps to
 // 255, a record the program never serves.
-RecordNumber Rec(SpouseNumber n) { return static_cast<RecordNumber>(n); }
+RecordNumber Rec(SpouseNumber n) { return n.Record(); }
 RecordNumber Rec(NpcSpouse n) { return Rec(AsSpouseNumber(n)); }
 std::string Nick(const PlayerRecord& r) { return r.Text(field::Nickname); }
 std::string SlotNick(const MarriageState& m, Slot slot) { return Nick(m.InSlot(slot)); }
 std::string CurrentNick(Session& s) { return Nick(s.CurrentPlayer); }
 SpouseNumber SlotSpouse(const MarriageState& m, Slot slot) {
-  return static_cast<SpouseNumber>(m.InSlot(slot).Get(field::MarriedTo));
+  return MarriedToOf(m.InSlot(slot));
 }
 
 bool Confirm(Session& s, MarriageState& m, ChangeCode code) {
@@ -64,7 +64,7 @@ void Cleanup(Session& s, const Character& npc) {
 // Only when the marriage took place: the same-sex question inside
 // MarryPlayers may have stopped it.
 void Close(Session& s, MarriageState& m, const Request& q, std::string_view title, Slot slot) {
-  if (s.CurrentPlayer.Get(field::MarriedTo) != q.requested) return;
+  if (MarriedToOf(s.CurrentPlayer) != q.requested) return;
   ShowMessage(s, title, CurrentNick(s) + " is now married to " + SlotNick(m, slot) + "!");
 }
 
@@ -75,7 +75,7 @@ void Close(Session& s, MarriageState& m, const Request& q, std::string_view titl
 // player does when the command starts.
 void DropOtherNpcMarriage(Session& s, MarriageState& m, const Request& q, RecordNumber player, const std::string& name,
                           const Character& other) {
-  if (s.CurrentPlayer.Get(field::MarriedTo) != q.requested || CheckFileOf(s, m, other) != player) return;
+  if (MarriedToOf(s.CurrentPlayer) != q.requested || CheckFileOf(s, m, other) != player) return;
   DeleteFileIfPresent(s, s.Paths.File(other.fileName));
   m.SpouseOf(other) = std::nullopt;
   ShowMessage(s, " Korvax Advisory:", " " + name + " was married to " + std::string(other.name) +
@@ -85,7 +85,7 @@ void DropOtherNpcMarriage(Session& s, MarriageState& m, const Request& q, Record
 // False when the operator kept the present marriage.
 bool DivorceFirst(Session& s, MarriageState& m, const Request& q) {
   ConfirmPlayerDivorce(s, m, q.current, Rec(q.spouse));
-  return s.CurrentPlayer.Get(field::MarriedTo) != q.spouse;
+  return MarriedToOf(s.CurrentPlayer) != q.spouse;
 }
 
 void DivorceCurrentFromNpc(Session& s, MarriageState& m, const Character& npc) {
@@ -340,11 +340,11 @@ void TakeMarriedNpc(Session& s, MarriageState& m, const Request& q, ChangeCode c
 
 // What the journal calls the change.
 std::string Description(Session& s, const Request& q, ChangeCode code) {
-  const std::string wanted = q.requested >= 0 ? "player #" + NumberText(q.requested)
+  const std::string wanted = q.requested.IsRecordNumber() ? "player #" + NumberText(q.requested.Value())
                              : q.requested == kDivorceRequest ? "a divorce"
                                                               : "Violet or Seth Able";
   return "marriage change " + NumberText(CodeNumber(code)) + " for " + CurrentNick(s) + " (#" +
-         NumberText(q.current) + "), " + wanted + " requested";
+         NumberText(q.current.Value()) + "), " + wanted + " requested";
 }
 
 void CarryOut(Session& s, MarriageState& m, const MarriageRequest& q, ChangeCode code) {
@@ -395,9 +395,9 @@ void ChangeFromNpcToPlayer(Session& s, MarriageState& m, const MarriageRequest& 
   ReadSlot(s, m, q.requested, Slot::Requested);
   if (SameSexRefused(s, m, unmarried)) return;
   ChangeCode code = unmarried;
-  if (SlotSpouse(m, Slot::Requested) >= 0 && CheckFileOf(s, m, other) != q.requested) {
+  if (SlotSpouse(m, Slot::Requested).IsRecordNumber() && AsSpouseNumber(CheckFileOf(s, m, other)) != q.requested) {
     code = violet ? LeaveVioletForMarried : LeaveSethAbleForMarried;
-  } else if (CheckFileOf(s, m, own) == q.current && CheckFileOf(s, m, other) == q.requested) {
+  } else if (CheckFileOf(s, m, own) == q.current && AsSpouseNumber(CheckFileOf(s, m, other)) == q.requested) {
     code = violet ? LeaveVioletForSethAblesWife : LeaveSethAbleForVioletsHusband;
   }
   CarryOutChange(s, m, q, code);

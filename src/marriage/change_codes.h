@@ -12,7 +12,7 @@ namespace korvax {
 struct MarriageRequest {
   RecordNumber current;    // the current player
   SpouseNumber spouse;     // its MarriedTo as the command found it
-  std::int16_t requested;  // a record number, kDivorceRequest or kNpcRequest
+  SpouseNumber requested;  // a record number, kDivorceRequest or kNpcRequest
 };
 
 // Carries out the change the code names, with its confirmations; a code

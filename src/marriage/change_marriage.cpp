@@ -22,7 +22,7 @@ std::string CurrentNick(Session& s) { return s.CurrentPlayer.Text(field::Nicknam
 // file gives way, as the record names the spouse. A spouse number that names
 // no record is no marriage, and the character's file is kept.
 void RepairDoubleMarriage(Session& s, MarriageState& m, SpouseNumber spouse, const Character& npc) {
-  if (spouse < 0 || NamesNoRecord(s, spouse) || CheckFileOf(s, m, npc) != s.CurrentIndex) return;
+  if (!spouse.IsRecordNumber() || NamesNoRecord(s, spouse) || CheckFileOf(s, m, npc) != s.CurrentIndex) return;
   const std::string name(npc.name);
   ShowMessage(s, " Two marriage Alert: ", "Player is Married to a Player AND to " + name + "!");
   DeleteFileIfPresent(s, s.Paths.File(npc.fileName));
@@ -34,7 +34,7 @@ void RepairDoubleMarriage(Session& s, MarriageState& m, SpouseNumber spouse, con
 // one else to change or to tell.
 void ClearMissingSpouse(Session& s, const MarriageRequest& q) {
   const std::string name = CurrentNick(s);
-  s.CurrentPlayer.Set(field::MarriedTo, -1);
+  s.CurrentPlayer.Set(field::MarriedTo, kNobody.Value());
   SaveCurrentPlayer(s);
   RedrawMainScreen(s);
   ShowMessage(s, " Divorce Status Info: ",
@@ -50,7 +50,7 @@ void SelfMarriageNotice(Session& s) { ShowMessage(s, " Idiot Alert Info ", "Play
 namespace {
 
 void RunMarriageChange(Session& s, MarriageState& m) {
-  MarriageRequest q{s.CurrentIndex, static_cast<SpouseNumber>(s.CurrentPlayer.Get(field::MarriedTo)), 0};
+  MarriageRequest q{s.CurrentIndex, MarriedToOf(s.CurrentPlayer), SpouseNumber(std::int16_t{0})};
   RepairDoubleMarriage(s, m, q.spouse, kViolet);
   RepairDoubleMarriage(s, m, q.spouse, kSethAble);
   ShowMessage(s, " Important Info ",
@@ -62,22 +62,22 @@ void RunMarriageChange(Session& s, MarriageState& m) {
   // A longer file's later records cannot be married or divorced: their 8-bit
   // numbers would wrap onto the first records.
   const std::int32_t count = EditableRecords(s);
-  q.requested = static_cast<std::int16_t>(PromptNumber(
-      s, " Marriage Change (NPCs: Seth Able/Violet)",
-      "Enter player # to Marry (-1 (Divorce), -2 (NPCs) to " + NumberText(count - 1) + ")", q.spouse, kNpcRequest,
-      count - 1));
+  q.requested = SpouseNumber(static_cast<std::int16_t>(
+      PromptNumber(s, " Marriage Change (NPCs: Seth Able/Violet)",
+                   "Enter player # to Marry (-1 (Divorce), -2 (NPCs) to " + NumberText(count - 1) + ")",
+                   q.spouse.Value(), kNpcRequest.Value(), count - 1)));
 
-  if (q.requested == q.current) return SelfMarriageNotice(s);
+  if (q.requested == SpouseNumber(q.current)) return SelfMarriageNotice(s);
   if (CheckVioletFile(s, m) == q.current && q.requested == kDivorceRequest) {
     return CarryOutChange(s, m, q, ChangeCode::DivorceViolet);
   }
-  if (CheckVioletFile(s, m) == q.current && q.requested >= 0) {
+  if (CheckVioletFile(s, m) == q.current && q.requested.IsRecordNumber()) {
     return ChangeFromNpcToPlayer(s, m, q, true);
   }
   if (CheckBardFile(s, m) == q.current && q.requested == kDivorceRequest) {
     return CarryOutChange(s, m, q, ChangeCode::DivorceSethAble);
   }
-  if (CheckBardFile(s, m) == q.current && q.requested >= 0) {
+  if (CheckBardFile(s, m) == q.current && q.requested.IsRecordNumber()) {
     return ChangeFromNpcToPlayer(s, m, q, false);
   }
   if (q.requested == q.spouse) return NoChangeNotice(s);
@@ -87,7 +87,7 @@ void RunMarriageChange(Session& s, MarriageState& m) {
   // spouse's record in no change, and came by above.
   if (RefuseMissingSpouse(s, q, true, false)) return;
   if (q.requested == kDivorceRequest) {
-    return ConfirmPlayerDivorce(s, m, q.current, static_cast<RecordNumber>(q.spouse));
+    return ConfirmPlayerDivorce(s, m, q.current, q.spouse.Record());
   }
   ShowMessage(s, " Marriage Update Info ", "Marrying or Changing Players!");
   const ChangeCode code = ClassifyMarriageChange(s, m, q.requested);

@@ -43,12 +43,12 @@ enum class ChangeCode : std::uint8_t {
 constexpr int CodeNumber(ChangeCode code) { return static_cast<int>(code); }
 
 // What the operator may ask for besides a record number.
-inline constexpr std::int16_t kDivorceRequest = -1;
-inline constexpr std::int16_t kNpcRequest = -2;
+inline constexpr SpouseNumber kDivorceRequest = kNobody;
+inline constexpr SpouseNumber kNpcRequest{std::int16_t{-2}};
 
 // The present spouse of the requested player, read through slot 4; for
 // kNpcRequest, the spouse of the current player's spouse.
-SpouseNumber RequestedSpouse(Session& s, MarriageState& m, std::int16_t request);
+SpouseNumber RequestedSpouse(Session& s, MarriageState& m, SpouseNumber request);
 
 // The code of a request that is neither the current player nor the current
 // spouse, made by a player who is not married to Violet or Seth Able (or who
@@ -57,6 +57,6 @@ SpouseNumber RequestedSpouse(Session& s, MarriageState& m, std::int16_t request)
 // afresh (npc_files.h), which reads spouses into slots 7 and 8 and may delete
 // the file, report it on the console and wait for a key; and the rules that
 // look at the requested player's spouse read it into slot 4.
-ChangeCode ClassifyMarriageChange(Session& s, MarriageState& m, std::int16_t request);
+ChangeCode ClassifyMarriageChange(Session& s, MarriageState& m, SpouseNumber request);
 
 }  // namespace korvax

@@ -99,8 +99,8 @@ std::string Piece(Session& s, MarriageState& m, char key) {
   switch (key) {
     case 'C': return s.CurrentPlayer.Text(field::Nickname);
     case 'F': return CheckedMarriedToText(s, m);
-    case 'V': return NumberText(AsSpouseNumber(m.VioletSpouse));
-    case 'B': return NumberText(AsSpouseNumber(m.BardSpouse));
+    case 'V': return NumberText(AsSpouseNumber(m.VioletSpouse).Value());
+    case 'B': return NumberText(AsSpouseNumber(m.BardSpouse).Value());
     default: break;
   }
   if (key >= '1' && key <= '8') return m.SpouseSlot[static_cast<std::size_t>(key - '0')].Text(field::Nickname);

@@ -9,9 +9,9 @@
 namespace korvax {
 
 MarriedToFacts CheckMarriedTo(Session& s, MarriageState& m) {
-  MarriedToFacts married{s.CurrentPlayer.Get(field::MarriedTo), std::nullopt, nullptr};
+  MarriedToFacts married{MarriedToOf(s.CurrentPlayer), std::nullopt, nullptr};
   const RecordNumber current = s.CurrentIndex;
-  if (married.marriedTo == kNobody) {
+  if (married.marriedTo.IsNobody()) {
     if (AnyNpcMarriageFile(s, m)) {
       if (CheckBardFile(s, m) == current) {
         married.character = &kSethAble;
@@ -23,8 +23,8 @@ MarriedToFacts CheckMarriedTo(Session& s, MarriageState& m) {
   }
   // A spouse number that names no record of the file cannot be read; it is
   // shown for what it is, so the operator can mend it with Z.
-  if (married.marriedTo < -1 || married.marriedTo >= PlayerCount(s)) return married;
-  ReadSlot(s, m, static_cast<SpouseNumber>(married.marriedTo), Slot::Spouse);
+  if (married.marriedTo.Value() < -1 || married.marriedTo.Value() >= PlayerCount(s)) return married;
+  ReadSlot(s, m, married.marriedTo, Slot::Spouse);
   married.spouseName = m.InSlot(Slot::Spouse).Text(field::Nickname);
   return married;
 }

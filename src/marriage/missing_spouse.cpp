@@ -40,25 +40,25 @@ bool ReadsRequestedSpouse(ChangeCode code) {
 
 }  // namespace
 
-bool NamesNoRecord(Session& s, std::int32_t n) { return n < -1 || n >= RecordsInFile(s); }
+bool NamesNoRecord(Session& s, SpouseNumber n) { return n.Value() < -1 || n.Value() >= RecordsInFile(s); }
 
-std::string MissingSpouseText(Session& s, std::string_view name, std::int32_t spouse) {
+std::string MissingSpouseText(Session& s, std::string_view name, SpouseNumber spouse) {
   const std::string where =
       NamesNoRecord(s, spouse) ? ", has no record in PLAYER.DAT." : ", lies beyond the 255 records Korvax edits.";
-  return StripCodes(s, " Player #" + NumberText(spouse) + ", the spouse of " + std::string(name) + where);
+  return StripCodes(s, " Player #" + NumberText(spouse.Value()) + ", the spouse of " + std::string(name) + where);
 }
 
 bool RefuseMissingSpouse(Session& s, const MarriageRequest& q, bool readsCurrentSpouse, bool readsRequestedSpouse) {
   const std::int32_t count = EditableRecords(s);
   std::string name = s.CurrentPlayer.Text(field::Nickname);
-  std::int32_t spouse = readsCurrentSpouse ? q.spouse : -1;
-  if (spouse < count && readsRequestedSpouse && q.requested >= 0) {
+  SpouseNumber spouse = readsCurrentSpouse ? q.spouse : kNobody;
+  if (spouse.Value() < count && readsRequestedSpouse && q.requested.IsRecordNumber()) {
     PlayerRecord requested;
-    ReadPlayerRecord(s, q.requested, requested);
+    ReadPlayerRecord(s, q.requested.Value(), requested);
     name = requested.Text(field::Nickname);
-    spouse = requested.Get(field::MarriedTo);
+    spouse = MarriedToOf(requested);
   }
-  if (spouse < count) return false;
+  if (spouse.Value() < count) return false;
   ShowMessage(s, "Advisory:", MissingSpouseText(s, name, spouse) + "| No changes made.");
   return true;
 }

@@ -90,12 +90,12 @@ void ReportInvalidNpcFile(Session& s, MarriageState& m, std::string_view fileNam
 // none; the character's spouse number follows either way.
 NpcSpouse SettleNpcFile(Session& s, MarriageState& m, std::string_view fileName, const std::string& path,
                         const NpcFileWord& word, NpcSpouse& spouse, Slot slot) {
-  if (word.value && *word.value < s.LoadedRecordCount) {
+  if (word.value && word.value->Value() < s.LoadedRecordCount) {
     spouse = *word.value;
     ReadSlot(s, m, *spouse, slot);
     return spouse;
   }
-  ReportInvalidNpcFile(s, m, fileName, path, word.value ? NumberText(*word.value) : word.text);
+  ReportInvalidNpcFile(s, m, fileName, path, word.value ? NumberText(word.value->Value()) : word.text);
   spouse = std::nullopt;
   return std::nullopt;
 }
@@ -103,17 +103,21 @@ NpcSpouse SettleNpcFile(Session& s, MarriageState& m, std::string_view fileName,
 }  // namespace
 
 void ReadSlot(Session& s, MarriageState& m, SpouseNumber recordNumber, Slot slot) {
-  if (recordNumber == kNobody) return;
+  if (recordNumber.IsNobody()) return;
   if (!m.Drawing) {
-    ReadPlayerRecord(s, recordNumber, m.InSlot(slot));
-  } else if (auto [it, added] = m.Drawing->records.try_emplace(recordNumber); added) {
-    ReadPlayerRecord(s, recordNumber, it->second);
+    ReadPlayerRecord(s, recordNumber.Value(), m.InSlot(slot));
+  } else if (auto [it, added] = m.Drawing->records.try_emplace(recordNumber.Value()); added) {
+    ReadPlayerRecord(s, recordNumber.Value(), it->second);
     m.InSlot(slot) = it->second;
   } else {
     m.InSlot(slot) = it->second;
   }
   m.BaseOfSlot(slot) = m.InSlot(slot);
   m.SameSexFlag = m.InSlot(slot).Get(field::SexOfPlayer) == s.CurrentPlayer.Get(field::SexOfPlayer);
+}
+
+void ReadSlot(Session& s, MarriageState& m, RecordNumber recordNumber, Slot slot) {
+  ReadSlot(s, m, SpouseNumber(recordNumber), slot);
 }
 
 void WriteSlot(Session& s, MarriageState& m, RecordNumber recordNumber, Slot slot) {

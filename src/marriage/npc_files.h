@@ -16,6 +16,7 @@ namespace korvax {
 
 // Reads record n into the slot and sets SameSexFlag; kNobody reads nothing.
 void ReadSlot(Session& s, MarriageState& m, SpouseNumber recordNumber, Slot slot);
+void ReadSlot(Session& s, MarriageState& m, RecordNumber recordNumber, Slot slot);
 void WriteSlot(Session& s, MarriageState& m, RecordNumber recordNumber, Slot slot);
 
 // The record named by a valid file, else none; an invalid file is reported

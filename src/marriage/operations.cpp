@@ -95,8 +95,8 @@ void ConfirmPlayerDivorce(Session& s, MarriageState& m, RecordNumber a, RecordNu
     return;
   }
   if (!MarriageFilesAllow(s, {a, DivorceMailTo(b, m.InSlot(Slot::Spouse))}, {})) return;
-  ChangeScope change(s, "divorced " + Nick(s.CurrentPlayer) + " (#" + NumberText(a) + ") from " +
-                     Nick(m.InSlot(Slot::Spouse)) + " (#" + NumberText(b) + ")");
+  ChangeScope change(s, "divorced " + Nick(s.CurrentPlayer) + " (#" + NumberText(a.Value()) + ") from " +
+                     Nick(m.InSlot(Slot::Spouse)) + " (#" + NumberText(b.Value()) + ")");
   ApplyDivorce(s, m, a, b, DivorceCase::CurrentFromPlayer, NpcKind::None);
   change.Commit();
   ShowMessage(s, " Divorce Status Info: ", "Arvel has left the building!  Divorce Finalized!");
@@ -108,7 +108,7 @@ void DivorceFromNpc(Session& s, MarriageState& m, RecordNumber player, Divorcee 
   const Character* character = CharacterOf(npc);
   if (!character) return;
   const bool current = who == Divorcee::Current;
-  ApplyDivorce(s, m, player, 0, current ? DivorceCase::CurrentFromNpc : DivorceCase::OtherFromNpc, npc);
+  ApplyDivorce(s, m, player, RecordNumber(0), current ? DivorceCase::CurrentFromNpc : DivorceCase::OtherFromNpc, npc);
   ShowMessage(s, " NPC Divorce Status Info: ", "Arvel has left the building!  Divorce Finalized!");
   const std::string name = Nick(current ? s.CurrentPlayer : m.InSlot(Slot::SecondParty));
   ShowMessage(s, " Player Charm Change: ", "Charm points of " + name + " dropped by 50%.");
@@ -123,9 +123,9 @@ void MarryPlayers(Session& s, MarriageState& m, RecordNumber a, RecordNumber b, 
   ReadSlot(s, m, b, Slot::Spouse);
   if (m.SameSexFlag && !SameSexWarning(s, m, code)) return;
   PlayerRecord& spouse = m.InSlot(Slot::Spouse);
-  s.CurrentPlayer.Set(field::MarriedTo, b);
+  s.CurrentPlayer.Set(field::MarriedTo, b.Value());
   SaveCurrentPlayer(s);
-  spouse.Set(field::MarriedTo, a);
+  spouse.Set(field::MarriedTo, a.Value());
   WriteSlot(s, m, b, Slot::Spouse);
   const std::string nameA = Nick(s.CurrentPlayer);
   const std::string nameB = Nick(spouse);
@@ -142,8 +142,8 @@ void MarryNpc(Session& s, MarriageState& m, RecordNumber a) {
   }
   const Character& npc = sex == kViolet.spouseSex ? kViolet : kSethAble;
   const std::string path = s.Paths.File(npc.fileName);
-  if (!CreateNewFile(s, path, NumberText(s.CurrentIndex) + "\r\n")) return;
-  s.CurrentPlayer.Set(field::MarriedTo, -1);
+  if (!CreateNewFile(s, path, NumberText(s.CurrentIndex.Value()) + "\r\n")) return;
+  s.CurrentPlayer.Set(field::MarriedTo, kNobody.Value());
   SaveCurrentPlayer(s);
   const std::string name = Nick(s.CurrentPlayer);
   MailNpcWeddingNotice(s, a, name, npc.name);
@@ -155,21 +155,22 @@ void MarryNpc(Session& s, MarriageState& m, RecordNumber a) {
 
 std::optional<FormerSpouse> FormerSpouseOf(Session& s, RecordNumber player) {
   PlayerRecord divorcee;
-  ReadPlayerRecord(s, player, divorcee);
-  const std::int32_t spouse = divorcee.Get(field::MarriedTo);
-  if (spouse < 0 || spouse >= EditableRecords(s) || spouse == player || spouse == s.CurrentIndex) {
+  ReadPlayerRecord(s, player.Value(), divorcee);
+  const SpouseNumber spouse = MarriedToOf(divorcee);
+  if (!spouse.IsRecordNumber() || spouse.Value() >= EditableRecords(s) || spouse == SpouseNumber(player) ||
+      spouse == SpouseNumber(s.CurrentIndex)) {
     return std::nullopt;
   }
-  FormerSpouse former{static_cast<RecordNumber>(spouse), {}};
-  ReadPlayerRecord(s, spouse, former.record);
-  if (former.record.Get(field::MarriedTo) != player) return std::nullopt;
+  FormerSpouse former{spouse.Record(), {}};
+  ReadPlayerRecord(s, spouse.Value(), former.record);
+  if (MarriedToOf(former.record) != SpouseNumber(player)) return std::nullopt;
   return former;
 }
 
 bool DivorceFormerSpouse(Session& s, MarriageState& m, RecordNumber player, RecordNumber spouse) {
   ReadSlot(s, m, spouse, Slot::DivorceB);
   PlayerRecord& former = m.InSlot(Slot::DivorceB);
-  if (former.Get(field::MarriedTo) != player) return false;
+  if (MarriedToOf(former) != SpouseNumber(player)) return false;
   ReadSlot(s, m, player, Slot::DivorceA);
   const std::string nameA = Nick(m.InSlot(Slot::DivorceA));
   const std::string nameB = Nick(former);

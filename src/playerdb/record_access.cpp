@@ -79,7 +79,7 @@ const PlayerFileState& Kept(const Session& s) { return s.PlayerFileKept ? *s.Pla
 }  // namespace
 
 void LoadCurrentPlayer(Session& s) {
-  s.CurrentPlayer = PlayerRecord(ReadRecordAt(s.Paths.Player(), s.CurrentIndex, &s.LoadedRecordCount));
+  s.CurrentPlayer = PlayerRecord(ReadRecordAt(s.Paths.Player(), s.CurrentIndex.Value(), &s.LoadedRecordCount));
   Kept(s).base = s.CurrentPlayer;
 }
 
@@ -95,7 +95,7 @@ void SaveCurrentPlayer(Session& s) {
 }
 
 bool RefreshCurrentPlayer(Session& s) {
-  return TakeFromDisk(PlayerRecord(ReadRecordAt(s.Paths.Player(), s.CurrentIndex, nullptr)), s.CurrentPlayer,
+  return TakeFromDisk(PlayerRecord(ReadRecordAt(s.Paths.Player(), s.CurrentIndex.Value(), nullptr)), s.CurrentPlayer,
                       Kept(s).base);
 }
 
@@ -111,7 +111,7 @@ bool FollowPlayerFile(Session& s) {
   if (!stamp || stamp == kept.seen) return false;
   const bool resized = kept.seen && kept.seen->size != stamp->size;
   kept.seen = stamp;
-  std::optional<PlayerRecord> onDisk = ReadRecordIfPresent(s.Paths.Player(), s.CurrentIndex);
+  std::optional<PlayerRecord> onDisk = ReadRecordIfPresent(s.Paths.Player(), s.CurrentIndex.Value());
   // A file cut short by someone else no longer holds our record; the next
   // command's own read reports that, not a glance between keys.
   if (!onDisk) return resized;
@@ -139,7 +139,8 @@ void ReadPlayerRecord(const Session& s, std::int32_t n, PlayerRecord& into) {
   into = PlayerRecord(ReadRecordAt(s.Paths.Player(), static_cast<std::uint32_t>(n), nullptr));
 }
 
-bool WritePlayerRecord(Session& s, RecordNumber n, PlayerRecord& buffer, PlayerRecord& base) {
+bool WritePlayerRecord(Session& s, RecordNumber record, PlayerRecord& buffer, PlayerRecord& base) {
+  const std::uint32_t n = record.Value();
   PrepareChangeWrite(s);
   LockGuard lock(s.Paths.Player());
   RecordFile file(lock.File(), kPlayerRecordSize);

@@ -41,12 +41,12 @@ NpcFileWord ParseNpcFileWord(const std::string& head) {
   }
   NpcFileWord word{head.substr(at, end - at), std::nullopt};
   if (word.text.empty()) {
-    word.value = 0;
+    word.value = RecordNumber(0);
     return word;
   }
   const std::optional<std::int32_t> number = ParseDecimal<std::int32_t>(word.text, PlusSign::Allowed);
   if (!number) return word;
-  word.value = static_cast<RecordNumber>(static_cast<std::uint32_t>(*number) & 0xFF);
+  word.value = RecordNumber::Wrapping(*number);
   return word;
 }
 

@@ -26,7 +26,7 @@ struct Numbered {
   std::string_view prefix;
   std::string_view suffix;
   std::string Of(RecordNumber n) const {
-    return std::string(prefix) + std::to_string(static_cast<unsigned>(n)) + std::string(suffix);
+    return std::string(prefix) + std::to_string(n.Value()) + std::string(suffix);
   }
 };
 // The player's mail, "MAIL3.DAT"; the marriage notices have always spelled

@@ -50,7 +50,7 @@ struct Session {
 
   // The current record: its number, the player as the commands change it,
   // and PLAYER.DAT's record count, in 8 bits, as its last load found it.
-  RecordNumber CurrentIndex = 0;
+  RecordNumber CurrentIndex;
   PlayerRecord CurrentPlayer;
   std::uint8_t LoadedRecordCount = 0;
 

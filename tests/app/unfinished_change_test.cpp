@@ -450,7 +450,7 @@ TEST(LiveChange, ASecondEditorAndSetNeitherRollBackNorTouchAChangeInProgress) {
   EXPECT_EQ(second.dialogs[0].title, " Change In Progress: ");
   EXPECT_TRUE(second.dialogs[0].text.starts_with("A" + live.substr(1))) << second.dialogs[0].text;
   second.dialogs.clear();
-  second.session.CurrentIndex = 1;
+  second.session.CurrentIndex = RecordNumber(1);
   LoadCurrentPlayer(second.session);
   second.console.Push(Key::Char(kCtrlU));
   second.console.Type("77\r");

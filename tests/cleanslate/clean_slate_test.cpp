@@ -58,7 +58,7 @@ PlayerRecord Victim(int skillClass) {
 struct Game {
   explicit Game(int skillClass) {
     dir.WritePlayers({MakePlayer("Al"), Victim(skillClass), MakePlayer("Cy")});
-    s.CurrentIndex = 1;
+    s.CurrentIndex = RecordNumber(1);
     LoadCurrentPlayer(s);
     t.dialogs.clear();
   }
@@ -139,7 +139,7 @@ TEST(CleanSlate, TheScreenIsDrawnWithTheSavedStatsBeforeTheClosingWords) {
   // reached the file by then.
   g.s.MainScreenPainter = [](Session& s) {
     PlayerRecord stored;
-    ReadPlayerRecord(s, s.CurrentIndex, stored);
+    ReadPlayerRecord(s, s.CurrentIndex.Value(), stored);
     s.DialogLog->push_back({"redraw", "", stored == s.CurrentPlayer ? "saved" : "unsaved"});
   };
   g.RunType(1);

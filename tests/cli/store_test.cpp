@@ -218,7 +218,7 @@ TEST_F(StoreFixture, AStoreThatCannotBeWrittenRefusesEveryChangeAndChangesNothin
   }
   // On the screen: a box, and the player shown as stored.
   testing::TestSession t(game);
-  t.session.CurrentIndex = 1;
+  t.session.CurrentIndex = RecordNumber(1);
   LoadCurrentPlayer(t.session);
   t.console.Push(Key::Char(kCtrlU));
   t.console.Type("42\r");

@@ -41,7 +41,7 @@ struct ExtendedInfoFixture : ::testing::Test {
     player.Set(field::DayLastReincarnated, 77);
     player.Set(field::MagicallyDelicious, 1);
     dir.WritePlayers({MakePlayer("Al"), player});
-    s.CurrentIndex = 1;
+    s.CurrentIndex = RecordNumber(1);
     LoadCurrentPlayer(s);
   }
 

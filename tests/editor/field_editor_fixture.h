@@ -32,7 +32,7 @@ struct FieldEditorsTest : ::testing::Test {
     // Not in the game now, so no online advisory comes before the editors.
     player.Set(field::OnNow, 0);
     dir.WritePlayers({MakePlayer("First"), player});
-    s.CurrentIndex = 1;
+    s.CurrentIndex = RecordNumber(1);
     LoadCurrentPlayer(s);
   }
 

@@ -96,7 +96,7 @@ TEST_F(FileAccess, APageListsOnlyTheGameDirectoryOncePerLockAndMissingFile) {
   RunCommand(s, ']');
   Start();
   RunCommand(s, ']');
-  ASSERT_EQ(s.CurrentIndex, 2);
+  ASSERT_EQ(s.CurrentIndex.Value(), 2);
   // Three locks of PLAYER.DAT, each with one look beside it, and one look
   // for each NPC marriage file, found missing; nothing above the game
   // directory is looked at again.
@@ -131,7 +131,7 @@ TEST_F(FileAccess, EachNpcFileAndSpouseRecordIsReadOncePerDrawing) {
   DrawEditorScreen(s);
   EXPECT_EQ(tally.opened, once);
   m = checked();
-  EXPECT_EQ(m.VioletSpouse, 2);
+  EXPECT_EQ(m.VioletSpouse, RecordNumber(2));
   EXPECT_EQ(m.InSlot(Slot::VioletSpouse).Text(field::Nickname), "Nick2");
 }
 
@@ -144,7 +144,7 @@ TEST_F(FileAccess, ASearchThroughAllRecordsCostsTwoLockedAccessesARecord) {
   t.console.Type("Y");
   Start();
   RunCommand(s, 'Y');
-  ASSERT_EQ(s.CurrentIndex, kRecords - 1);
+  ASSERT_EQ(s.CurrentIndex.Value(), kRecords - 1);
   // Per record: one read and one count, each locked, opened and closed.
   EXPECT_LE(tally.calls, 17 * kRecords);
   EXPECT_EQ(tally.listed.size(), 1U);

@@ -32,7 +32,7 @@ const std::string kEnterKey(1, static_cast<char>(kEnter));
 
 // One turn of a game node on a record, as the game takes it: under the lock,
 // read the record, change it, write it back.
-void GameTurn(const std::string& playerPath, RecordNumber n, const std::function<void(PlayerRecord&)>& change) {
+void GameTurn(const std::string& playerPath, std::uint32_t n, const std::function<void(PlayerRecord&)>& change) {
   LockFile(playerPath);
   PlayerRecord r;
   {
@@ -66,13 +66,13 @@ struct LiveRecord : ::testing::Test {
 
   void SetUp() override {
     dir.WritePlayers({MakePlayer("Al"), MakePlayer("Bob"), MakePlayer("Cy")});
-    s.CurrentIndex = 1;
+    s.CurrentIndex = RecordNumber(1);
     LoadCurrentPlayer(s);
     DrawEditorScreen(s);
   }
   // A game turn some time after the last one, so that the file's time of
   // last change moves on a clock of coarse grain too.
-  void GameLater(RecordNumber n, const std::function<void(PlayerRecord&)>& change) {
+  void GameLater(std::uint32_t n, const std::function<void(PlayerRecord&)>& change) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     GameTurn(s.Paths.Player(), n, change);
   }
@@ -157,7 +157,7 @@ TEST_F(LiveRecord, TheGamesChangeDuringAPromptStaysAndShowsAndTheOperatorsFieldW
   editor.Store = &store;
   editor.Paths = GamePaths(dir.GamePath());
   editor.TranslationOn = true;
-  editor.CurrentIndex = 1;
+  editor.CurrentIndex = RecordNumber(1);
   LoadCurrentPlayer(editor);
   DrawEditorScreen(editor);
   console.turn = [&] {
@@ -205,7 +205,7 @@ TEST_F(LiveRecord, AFieldTheCommandAssignsWinsEvenWhereItHoldsTheValueRead) {
     editor.Store = &store;
     editor.Paths = GamePaths(dir.GamePath());
     editor.TranslationOn = true;
-    editor.CurrentIndex = 1;
+    editor.CurrentIndex = RecordNumber(1);
     LoadCurrentPlayer(editor);
     console.turn = [&] {
       GameTurn(editor.Paths.Player(), 1, [&](PlayerRecord& r) { r.Set(c.f, c.game), r.Set(field::DaysGone, 12); });

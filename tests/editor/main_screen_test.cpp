@@ -74,14 +74,14 @@ TEST_F(MainScreenFixture, ALongRealNameIsCutVisuallyByTheRightItem) {
 
 TEST_F(MainScreenFixture, PagingWrapsAtBothEnds) {
   WritePlayers(12);
-  s.CurrentIndex = 11;
+  s.CurrentIndex = RecordNumber(11);
   LoadCurrentPlayer(s);
   RunCommand(s, ']');
-  EXPECT_EQ(s.CurrentIndex, 0);
+  EXPECT_EQ(s.CurrentIndex.Value(), 0);
   EXPECT_EQ(s.CurrentPlayer.Text(field::Nickname), "Nick0");
   EXPECT_EQ(RowText(2), Centered("LORD Account Number: 1 of 12 players."));
   RunCommand(s, '[');
-  EXPECT_EQ(s.CurrentIndex, 11);
+  EXPECT_EQ(s.CurrentIndex.Value(), 11);
   EXPECT_EQ(RowText(2), Centered("LORD Account Number: 12 of 12 players."));
   RunCommand(s, '[');
   EXPECT_EQ(s.CurrentPlayer.Text(field::Nickname), "Nick10");
@@ -91,35 +91,35 @@ TEST_F(MainScreenFixture, OneRecordPagesOntoItself) {
   WritePlayers(1);
   LoadCurrentPlayer(s);
   RunCommand(s, ']');
-  EXPECT_EQ(s.CurrentIndex, 0);
+  EXPECT_EQ(s.CurrentIndex.Value(), 0);
   RunCommand(s, '[');
-  EXPECT_EQ(s.CurrentIndex, 0);
+  EXPECT_EQ(s.CurrentIndex.Value(), 0);
 }
 
 TEST_F(MainScreenFixture, PagingStaysWithinTheFirst255Records) {
   WritePlayers(300);
-  s.CurrentIndex = 254;
+  s.CurrentIndex = RecordNumber(254);
   LoadCurrentPlayer(s);
   RunCommand(s, ']');
-  EXPECT_EQ(s.CurrentIndex, 0);
+  EXPECT_EQ(s.CurrentIndex.Value(), 0);
   RunCommand(s, '[');
-  EXPECT_EQ(s.CurrentIndex, 254);
+  EXPECT_EQ(s.CurrentIndex.Value(), 254);
   EXPECT_EQ(s.CurrentPlayer.Text(field::Nickname), "Nick254");
 }
 
 TEST_F(MainScreenFixture, HomeAndEndGoToTheFirstAndTheLastPlayer) {
   WritePlayers(12);
-  s.CurrentIndex = 5;
+  s.CurrentIndex = RecordNumber(5);
   LoadCurrentPlayer(s);
   t.console.Push(Key::Special(KeyKind::End));
   t.console.Type("q");
   EditorLoop(s);
-  EXPECT_EQ(s.CurrentIndex, 11);
+  EXPECT_EQ(s.CurrentIndex.Value(), 11);
   EXPECT_EQ(RowText(2), Centered("LORD Account Number: 12 of 12 players."));
   t.console.Push(Key::Special(KeyKind::Home));
   t.console.Type("q");
   EditorLoop(s);
-  EXPECT_EQ(s.CurrentIndex, 0);
+  EXPECT_EQ(s.CurrentIndex.Value(), 0);
   EXPECT_EQ(s.CurrentPlayer.Text(field::Nickname), "Nick0");
 }
 
@@ -167,7 +167,7 @@ TEST_F(MainScreenFixture, TheLoopPagesByKeysAndQuitsOnQ) {
   t.console.Push(Key::Special(KeyKind::PageDown));
   t.console.Type("]!q");
   EditorLoop(s);
-  EXPECT_EQ(s.CurrentIndex, 2);
+  EXPECT_EQ(s.CurrentIndex.Value(), 2);
   EXPECT_EQ(t.console.PendingKeys(), 0u);
 }
 

@@ -59,7 +59,7 @@ TEST_F(SearchFixture, OffersEachMatchFromTheFirstRecordOn) {
     SCOPED_TRACE(c.what);
     dir.WritePlayers({MakePlayer("Alice", "Alice Smith"), MakePlayer("`%BoB", "Robert Jones"),
                       MakePlayer("B`%ob", "Ro`%bert Brown"), MakePlayer("Bobby", "Bob Marley")});
-    s.CurrentIndex = 0;
+    s.CurrentIndex = RecordNumber(0);
     LoadCurrentPlayer(s);
     t.dialogs.clear();
     Search(c.text, c.answers, c.accepted < 0);
@@ -72,11 +72,11 @@ TEST_F(SearchFixture, OffersEachMatchFromTheFirstRecordOn) {
     if (c.accepted < 0) {
       EXPECT_EQ(t.dialogs.back().title, " Search Error! ");
       EXPECT_EQ(t.dialogs.back().text, "No match found for " + c.text + "!");
-      EXPECT_EQ(s.CurrentIndex, 0);
+      EXPECT_EQ(s.CurrentIndex.Value(), 0);
       EXPECT_EQ(s.CurrentPlayer, dir.ReadPlayer(0));
     } else {
       EXPECT_EQ(t.dialogs.back().kind, "yesno");
-      EXPECT_EQ(s.CurrentIndex, c.accepted);
+      EXPECT_EQ(s.CurrentIndex.Value(), c.accepted);
       EXPECT_EQ(s.CurrentPlayer, dir.ReadPlayer(c.accepted));
       EXPECT_NE(s.Screen().RowText(2).find(std::to_string(c.accepted + 1) + " of 4 players."), std::string::npos);
     }

@@ -24,7 +24,7 @@ struct NewDayFixture : ::testing::Test {
   // Thirteen players; record 12 is the one on the screen.
   void SetUp() override {
     dir.WritePlayers(std::vector<PlayerRecord>(13, MakePlayer("Gus")));
-    s.CurrentIndex = 12;
+    s.CurrentIndex = RecordNumber(12);
     LoadCurrentPlayer(s);
   }
 

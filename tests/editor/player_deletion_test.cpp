@@ -37,7 +37,7 @@ struct DeletionFixture : ::testing::Test {
     victim.Set(field::OnNow, 1);
     victim.Set(field::LastTimeOn, 4321);
     dir.WritePlayers({MakePlayer("Al"), victim, MakePlayer("Cy")});
-    s.CurrentIndex = 1;
+    s.CurrentIndex = RecordNumber(1);
     LoadCurrentPlayer(s);
     // The operator has read the online advisory for this player already;
     // it has tests of its own.
@@ -86,7 +86,7 @@ TEST_F(DeletionFixture, YesBlanksTheRecordInPlaceAndKeepsItsIdentity) {
     EXPECT_EQ(dir.ReadPlayer(1).Raw(), expected.Raw());
     EXPECT_EQ(s.CurrentPlayer, expected);
     EXPECT_EQ(dir.ReadPlayer(0), MakePlayer("Al"));
-    EXPECT_EQ(s.CurrentIndex, 1);
+    EXPECT_EQ(s.CurrentIndex.Value(), 1);
     EXPECT_EQ(s.Screen().RowText(4).substr(20, 2), "X ");
   }
 }

@@ -430,7 +430,7 @@ TEST(ChangeMarriageEdges, RecordsPastTheFirst255AreNeverMarriedOrDivorced) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     testing::TestSession t(dir);
-    t.session.CurrentIndex = static_cast<std::uint8_t>(c.current);
+    t.session.CurrentIndex = RecordNumber(static_cast<std::uint8_t>(c.current));
     LoadCurrentPlayer(t.session);
     const std::string before = dir.ReadFile("PLAYER.DAT");
     t.console.Type("\r\r");

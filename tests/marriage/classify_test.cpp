@@ -48,28 +48,28 @@ TEST(ClassifyMarriageChange, EveryRuleInItsOrder) {
       {"requested player married to Seth Able", kMale, {{0, 1}}, kNoFile, 2, 2, 22},
       {"requested player married to Violet", kMale, {{0, 1}}, 2, kNoFile, 2, 21},
       {"character before player spouse", kMale, {{0, 1}, {2, 3}}, kNoFile, 2, 2, 22},
-      {"woman asks for a married Seth Able", kFemale, {{0, 1}}, kNoFile, 3, kNpcRequest, 16},
-      {"man asks for a married Violet", kMale, {{0, 1}}, 3, kNoFile, kNpcRequest, 15},
-      {"woman asks for a free Seth Able", kFemale, {{0, 1}}, 3, kNoFile, kNpcRequest, 8},
-      {"man asks for a free Violet", kMale, {{0, 1}}, kNoFile, 3, kNpcRequest, 7},
+      {"woman asks for a married Seth Able", kFemale, {{0, 1}}, kNoFile, 3, kNpcRequest.Value(), 16},
+      {"man asks for a married Violet", kMale, {{0, 1}}, 3, kNoFile, kNpcRequest.Value(), 15},
+      {"woman asks for a free Seth Able", kFemale, {{0, 1}}, 3, kNoFile, kNpcRequest.Value(), 8},
+      {"man asks for a free Violet", kMale, {{0, 1}}, kNoFile, 3, kNpcRequest.Value(), 7},
       {"requested player married to a player", kMale, {{0, 1}, {2, 3}}, kNoFile, kNoFile, 2, 6},
       {"requested player unmarried", kMale, {{0, 1}}, 4, 5, 2, 5},
-      {"married player of neither sex asks for a character", 1, {{0, 1}}, kNoFile, kNoFile, kNpcRequest,
+      {"married player of neither sex asks for a character", 1, {{0, 1}}, kNoFile, kNoFile, kNpcRequest.Value(),
        kNotHandled},
       {"requested player's MarriedTo below -1", kMale, {{0, 1}}, kNoFile, kNoFile, 2, kNotHandled, {{2, -3}}},
       // Current player married to nobody.
       {"unmarried, requested player married to Seth Able", kMale, {}, kNoFile, 2, 2, 20},
       {"unmarried, requested player married to Violet", kMale, {}, 2, kNoFile, 2, 19},
-      {"unmarried woman, Seth Able free", kFemale, {}, 3, kNoFile, kNpcRequest, 10},
-      {"unmarried man, Violet free", kMale, {}, kNoFile, 3, kNpcRequest, 9},
+      {"unmarried woman, Seth Able free", kFemale, {}, 3, kNoFile, kNpcRequest.Value(), 10},
+      {"unmarried man, Violet free", kMale, {}, kNoFile, 3, kNpcRequest.Value(), 9},
       {"unmarried, requested player married to a player", kMale, {{2, 3}}, kNoFile, kNoFile, 2, 2},
       {"two unmarried players", kMale, {}, 4, 5, 2, 1},
-      {"unmarried man, Violet married", kMale, {}, 3, kNoFile, kNpcRequest, 23},
-      {"unmarried woman, Seth Able married", kFemale, {}, kNoFile, 3, kNpcRequest, 24},
+      {"unmarried man, Violet married", kMale, {}, 3, kNoFile, kNpcRequest.Value(), 23},
+      {"unmarried woman, Seth Able married", kFemale, {}, kNoFile, 3, kNpcRequest.Value(), 24},
       // Anything else.
-      {"married to Violet asks for a character", kMale, {}, 0, kNoFile, kNpcRequest, kNotHandled},
+      {"married to Violet asks for a character", kMale, {}, 0, kNoFile, kNpcRequest.Value(), kNotHandled},
       {"married to Seth Able asks for a player", kFemale, {}, kNoFile, 0, 2, kNotHandled},
-      {"unmarried player of neither sex asks for a character", 1, {}, kNoFile, kNoFile, kNpcRequest,
+      {"unmarried player of neither sex asks for a character", 1, {}, kNoFile, kNoFile, kNpcRequest.Value(),
        kNotHandled},
       {"current MarriedTo below -1", kMale, {}, kNoFile, kNoFile, 2, kNotHandled, {{0, -3}}},
       {"unmarried, requested MarriedTo below -1", kMale, {}, kNoFile, kNoFile, 2, kNotHandled, {{2, -3}}},
@@ -81,7 +81,7 @@ TEST(ClassifyMarriageChange, EveryRuleInItsOrder) {
     MarriageState m;
     LoadCurrentPlayer(t.session);
     const std::string before = dir.ReadFile("PLAYER.DAT");
-    EXPECT_EQ(CodeNumber(ClassifyMarriageChange(t.session, m, c.request)), c.expected) << c.what;
+    EXPECT_EQ(CodeNumber(ClassifyMarriageChange(t.session, m, SpouseNumber(c.request))), c.expected) << c.what;
     EXPECT_EQ(dir.ReadFile("PLAYER.DAT"), before) << c.what;
     EXPECT_EQ(dir.Exists("MARRAGE.DAT"), c.violet != kNoFile) << c.what;
     EXPECT_EQ(dir.Exists("MARBARD.DAT"), c.bard != kNoFile) << c.what;
@@ -95,11 +95,11 @@ TEST(RequestedSpouse, ReadsTheRequestedPlayerIntoSlotFour) {
   TestSession t(dir);
   MarriageState m;
   LoadCurrentPlayer(t.session);
-  EXPECT_EQ(RequestedSpouse(t.session, m, 3), 4);
+  EXPECT_EQ(RequestedSpouse(t.session, m, SpouseNumber(std::int16_t{3})), SpouseNumber(std::int16_t{4}));
   EXPECT_EQ(m.SpouseSlot[4].Text(field::Nickname), "P3");
-  EXPECT_EQ(RequestedSpouse(t.session, m, 2), -1);
+  EXPECT_EQ(RequestedSpouse(t.session, m, SpouseNumber(std::int16_t{2})), kNobody);
   // For a character request: the current spouse's own spouse.
-  EXPECT_EQ(RequestedSpouse(t.session, m, kNpcRequest), 0);
+  EXPECT_EQ(RequestedSpouse(t.session, m, kNpcRequest), SpouseNumber(std::int16_t{0}));
   EXPECT_EQ(m.SpouseSlot[4].Text(field::Nickname), "P1");
 }
 

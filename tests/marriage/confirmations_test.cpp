@@ -32,8 +32,8 @@ struct ConfirmationTexts : ::testing::Test {
     const std::pair<int, const char*> slots[] = {{1, "B`2ob"}, {2, "Two"},   {3, "`%Three"},
                                                  {4, "Four"},  {7, "Sev`!en"}, {8, "Eight"}};
     for (auto [slot, name] : slots) w.m.SpouseSlot[static_cast<std::size_t>(slot)].SetText(field::Nickname, name);
-    w.m.VioletSpouse = 5;
-    w.m.BardSpouse = 4;
+    w.m.VioletSpouse = RecordNumber(5);
+    w.m.BardSpouse = RecordNumber(4);
   }
 
   // Odd codes are answered Yes (or OK), even ones No (or Cancel); a code

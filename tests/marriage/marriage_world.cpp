@@ -50,7 +50,7 @@ void MarriageWorld::BardFile(int n) const { dir.WriteFile("MARBARD.DAT", std::to
 
 void MarriageWorld::Start(int current) {
   dir.WritePlayers(players);
-  s.CurrentIndex = static_cast<std::uint8_t>(current);
+  s.CurrentIndex = RecordNumber(static_cast<std::uint8_t>(current));
   LoadCurrentPlayer(s);
 }
 

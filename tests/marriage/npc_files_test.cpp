@@ -47,18 +47,18 @@ struct NpcFilesFixture : ::testing::Test {
 
 TEST_F(NpcFilesFixture, ValidFileNamesItsRecordAndFillsTheSlot) {
   dir.WriteFile("MARRAGE.DAT", "3\r\n");
-  EXPECT_EQ(AsSpouseNumber(CheckVioletFile(s, m)), 3);
-  EXPECT_EQ(AsSpouseNumber(m.VioletSpouse), 3);
+  EXPECT_EQ(AsSpouseNumber(CheckVioletFile(s, m)).Value(), 3);
+  EXPECT_EQ(AsSpouseNumber(m.VioletSpouse).Value(), 3);
   EXPECT_EQ(m.SpouseSlot[7].Text(field::Nickname), "P3");
   EXPECT_FALSE(m.SameSexFlag);
   EXPECT_TRUE(dir.Exists("MARRAGE.DAT"));
 }
 
 TEST_F(NpcFilesFixture, MissingFileIsAnUnmarriedCharacter) {
-  m.VioletSpouse = 4;
-  EXPECT_EQ(AsSpouseNumber(CheckVioletFile(s, m)), -1);
-  EXPECT_EQ(AsSpouseNumber(m.VioletSpouse), 4);
-  EXPECT_EQ(AsSpouseNumber(CheckBardFile(s, m)), -1);
+  m.VioletSpouse = RecordNumber(4);
+  EXPECT_EQ(AsSpouseNumber(CheckVioletFile(s, m)).Value(), -1);
+  EXPECT_EQ(AsSpouseNumber(m.VioletSpouse).Value(), 4);
+  EXPECT_EQ(AsSpouseNumber(CheckBardFile(s, m)).Value(), -1);
   EXPECT_FALSE(AnyNpcMarriageFile(s, m));
   dir.WriteFile("MARRAGE.DAT", "1\r\n");
   EXPECT_TRUE(AnyNpcMarriageFile(s, m));
@@ -74,7 +74,7 @@ TEST_F(NpcFilesFixture, FirstWordRules) {
   };
   for (const auto& c : cases) {
     dir.WriteFile("MARRAGE.DAT", c.content);
-    EXPECT_EQ(AsSpouseNumber(CheckVioletFile(s, m)), c.record) << c.content;
+    EXPECT_EQ(AsSpouseNumber(CheckVioletFile(s, m)).Value(), c.record) << c.content;
   }
 }
 
@@ -92,7 +92,7 @@ TEST_F(NpcFilesFixture, AnyContentGivesARecordOrIsDeleted) {
     LoadCurrentPlayer(fresh.session);
     fresh.console.Type(" ");
     std::int16_t result = -1;
-    ASSERT_NO_THROW(result = AsSpouseNumber(CheckVioletFile(fresh.session, state))) << ::testing::PrintToString(content);
+    ASSERT_NO_THROW(result = AsSpouseNumber(CheckVioletFile(fresh.session, state)).Value()) << ::testing::PrintToString(content);
     EXPECT_EQ(dir.Exists("MARRAGE.DAT"), result >= 0) << ::testing::PrintToString(content);
     EXPECT_LT(result, 10);
     EXPECT_EQ(fresh.console.PendingKeys(), result >= 0 ? 1u : 0u);
@@ -116,9 +116,9 @@ TEST_F(NpcFilesFixture, FileNamingNoRecordIsReportedAndDeleted) {
     s.Screen().ClearScreen();
     dir.WriteFile(c.file, c.content);
     Answer(" ");
-    std::int16_t result = AsSpouseNumber(c.file == "MARRAGE.DAT" ? CheckVioletFile(s, m) : CheckBardFile(s, m));
+    std::int16_t result = AsSpouseNumber(c.file == "MARRAGE.DAT" ? CheckVioletFile(s, m) : CheckBardFile(s, m)).Value();
     EXPECT_EQ(result, -1) << c.content;
-    EXPECT_EQ(AsSpouseNumber(c.file == "MARRAGE.DAT" ? m.VioletSpouse : m.BardSpouse), -1);
+    EXPECT_EQ(AsSpouseNumber(c.file == "MARRAGE.DAT" ? m.VioletSpouse : m.BardSpouse).Value(), -1);
     EXPECT_FALSE(dir.Exists(c.file)) << c.content;
     EXPECT_EQ(t.console.PendingKeys(), 0u) << "the report ends with a pause";
     ExpectRowStartsWith(2, "  ERROR:  There are 10 records in your player.dat LORD file.");
@@ -149,7 +149,7 @@ TEST_F(NpcFilesFixture, BothCharactersNamingTheCurrentPlayerAsksWhatToRemove) {
     t.console.Push(Key::Char(kEnter));
     t.console.Push(Key::Char(kCtrlU));
     t.console.Type(c.choice + "\r");
-    EXPECT_EQ(AsSpouseNumber(CheckBardFile(s, m)), c.result) << c.choice;
+    EXPECT_EQ(AsSpouseNumber(CheckBardFile(s, m)).Value(), c.result) << c.choice;
     EXPECT_EQ(dir.Exists("MARBARD.DAT"), c.bardLeft) << c.choice;
     EXPECT_EQ(dir.Exists("MARRAGE.DAT"), c.violetLeft) << c.choice;
     ASSERT_GE(t.dialogs.size(), 2u);
@@ -162,7 +162,7 @@ TEST_F(NpcFilesFixture, BothCharactersNamingTheCurrentPlayerAsksWhatToRemove) {
       t.dialogs.clear();
       t.console.Push(Key::Char(kEnter));
       t.console.Type("\r");
-      EXPECT_EQ(AsSpouseNumber(CheckBardFile(s, m)), 0);
+      EXPECT_EQ(AsSpouseNumber(CheckBardFile(s, m)).Value(), 0);
       ASSERT_FALSE(t.dialogs.empty());
       EXPECT_EQ(t.dialogs[0].title, " Houston we have a problem! ");
     }
@@ -172,8 +172,8 @@ TEST_F(NpcFilesFixture, BothCharactersNamingTheCurrentPlayerAsksWhatToRemove) {
 TEST_F(NpcFilesFixture, BothCharactersNamingAnotherPlayerRaisesNothing) {
   dir.WriteFile("MARRAGE.DAT", "4\r\n");
   dir.WriteFile("MARBARD.DAT", "4\r\n");
-  EXPECT_EQ(AsSpouseNumber(CheckBardFile(s, m)), 4);
-  EXPECT_EQ(AsSpouseNumber(CheckVioletFile(s, m)), 4);
+  EXPECT_EQ(AsSpouseNumber(CheckBardFile(s, m)).Value(), 4);
+  EXPECT_EQ(AsSpouseNumber(CheckVioletFile(s, m)).Value(), 4);
   EXPECT_TRUE(t.dialogs.empty());
 }
 
@@ -257,12 +257,12 @@ TEST_F(NpcFilesFixture, AFileWhoseDeletionCannotBeLoggedIsLeftInPlace) {
 }
 
 TEST_F(NpcFilesFixture, SlotsMoveWholeRecordsAndTrackTheSex) {
-  ReadSlot(s, m, 3, Slot::SecondParty);
+  ReadSlot(s, m, RecordNumber(3), Slot::SecondParty);
   EXPECT_FALSE(m.SameSexFlag);
   m.SpouseSlot[2].Set(field::Charm, 77);
-  WriteSlot(s, m, 3, Slot::SecondParty);
+  WriteSlot(s, m, RecordNumber(3), Slot::SecondParty);
   EXPECT_EQ(dir.ReadPlayer(3).Get(field::Charm), 77);
-  ReadSlot(s, m, 5, Slot::SecondParty);
+  ReadSlot(s, m, RecordNumber(5), Slot::SecondParty);
   EXPECT_TRUE(m.SameSexFlag);
   m.SpouseSlot[4] = m.SpouseSlot[2];
   ReadSlot(s, m, kNobody, Slot::RequestedSpouse);
@@ -271,7 +271,7 @@ TEST_F(NpcFilesFixture, SlotsMoveWholeRecordsAndTrackTheSex) {
 }
 
 TEST_F(NpcFilesFixture, ASlotWriteKeepsWhatTheGameWroteToOtherFieldsMeanwhile) {
-  ReadSlot(s, m, 3, Slot::SecondParty);
+  ReadSlot(s, m, RecordNumber(3), Slot::SecondParty);
   PlayerRecord game = dir.ReadPlayer(3);
   game.Set(field::GoldInHand, 123);
   game.Set(field::Charm, 11);
@@ -279,7 +279,7 @@ TEST_F(NpcFilesFixture, ASlotWriteKeepsWhatTheGameWroteToOtherFieldsMeanwhile) {
   players[3] = game;
   dir.WritePlayers(players);
   m.InSlot(Slot::SecondParty).Set(field::Charm, 77);
-  WriteSlot(s, m, 3, Slot::SecondParty);
+  WriteSlot(s, m, RecordNumber(3), Slot::SecondParty);
   const PlayerRecord stored = dir.ReadPlayer(3);
   EXPECT_EQ(stored.Get(field::GoldInHand), 123);
   EXPECT_EQ(stored.Get(field::Charm), 77);

@@ -36,7 +36,7 @@ TEST(ApplyDivorce, HalvesCharmTowardZeroAndClearsBothPlayerParties) {
     w.SetField(c.a, field::Charm, c.charmA);
     w.SetField(c.b, field::Charm, c.charmB);
     w.Start(0);
-    ApplyDivorce(w.s, w.m, c.a, c.b, static_cast<DivorceCase>(c.divorceCase), NpcKind::None);
+    ApplyDivorce(w.s, w.m, RecordNumber(c.a), RecordNumber(c.b), static_cast<DivorceCase>(c.divorceCase), NpcKind::None);
     SCOPED_TRACE(c.divorceCase);
     EXPECT_EQ(w.Charm(c.a), c.halvedA);
     EXPECT_EQ(w.Charm(c.b), c.halvedB);
@@ -68,7 +68,7 @@ TEST(ApplyDivorce, OtherCasesAndNoCharacterChangeNothing) {
     w.Start(0);
     const auto before = w.dir.Entries();
     const std::string bytes = w.dir.ReadFile("PLAYER.DAT");
-    ApplyDivorce(w.s, w.m, 0, 1, static_cast<DivorceCase>(c.divorceCase), c.npc);
+    ApplyDivorce(w.s, w.m, RecordNumber(0), RecordNumber(1), static_cast<DivorceCase>(c.divorceCase), c.npc);
     EXPECT_EQ(w.dir.Entries(), before) << int(c.divorceCase);
     EXPECT_EQ(w.dir.ReadFile("PLAYER.DAT"), bytes) << int(c.divorceCase);
   }
@@ -83,7 +83,7 @@ TEST(ConfirmPlayerDivorce, YesDivorcesBothAndRepaintsNoChangesNothing) {
     w.m.SpouseSlot[1] = w.Player(1);
     const std::string bytes = w.dir.ReadFile("PLAYER.DAT");
     w.t.console.Type(yes ? "y\r\r" : "n\r");
-    ConfirmPlayerDivorce(w.s, w.m, 0, 1);
+    ConfirmPlayerDivorce(w.s, w.m, RecordNumber(0), RecordNumber(1));
     ASSERT_FALSE(w.t.dialogs.empty());
     EXPECT_EQ(w.t.dialogs[0].text, "Okay to divorce Al from Bea?");
     if (!yes) {
@@ -127,7 +127,7 @@ TEST(DivorceFromNpc, DivorcesThePlayerDeletesTheFileAndWritesOneNotice) {
     w.dir.WriteFile(c.file, std::to_string(c.player) + "\r\n");
     w.Start(0);
     w.t.console.Type("\r\r\r");
-    DivorceFromNpc(w.s, w.m, static_cast<std::uint8_t>(c.player), c.who, c.npc);
+    DivorceFromNpc(w.s, w.m, RecordNumber(static_cast<std::uint8_t>(c.player)), c.who, c.npc);
     SCOPED_TRACE(c.file);
     EXPECT_FALSE(w.dir.Exists(c.file));
     EXPECT_EQ(w.Charm(c.player), 5);
@@ -159,7 +159,7 @@ TEST(DivorceFromNpc, ReportsAFileThatSurvivesDeletionAndCarriesOn) {
       }
       return ::unlink(path);
     };
-    DivorceFromNpc(w.s, w.m, 0, Divorcee::Current, NpcKind::Violet);
+    DivorceFromNpc(w.s, w.m, RecordNumber(0), Divorcee::Current, NpcKind::Violet);
   }
   EXPECT_EQ(w.Titles(), (std::vector<std::string>{" NPC Divorce Status Info: ", " Player Charm Change: ",
                                                   " NPC Divorce Failure: ", "NPC Divorce Info: "}));
@@ -178,7 +178,7 @@ TEST(MarryPlayers, MarriesBothAfterTheSameSexQuestionWhenTheyShareASex) {
     w.Start(0);
     const std::string bytes = w.dir.ReadFile("PLAYER.DAT");
     w.t.console.Type(c.keys);
-    MarryPlayers(w.s, w.m, 0, 1, ChangeCode::MarryUnmarried);
+    MarryPlayers(w.s, w.m, RecordNumber(0), RecordNumber(1), ChangeCode::MarryUnmarried);
     SCOPED_TRACE(c.keys);
     EXPECT_EQ(w.t.dialogs.size(), c.sexB == kMale ? 1u : 0u);
     if (!c.married) {
@@ -238,7 +238,7 @@ TEST(MarryNpc, WritesTheCharactersFileForThePlayersSex) {
     const auto before = w.dir.Entries();
     const std::string bytes = w.dir.ReadFile("PLAYER.DAT");
     w.t.console.Type("\r");
-    MarryNpc(w.s, w.m, 3);
+    MarryNpc(w.s, w.m, RecordNumber(3));
     SCOPED_TRACE(c.sex * 10 + c.alreadyMarried);
     if (c.alreadyMarried || c.sex == 1) {
       EXPECT_EQ(w.dir.Entries(), before);
@@ -253,7 +253,7 @@ TEST(MarryNpc, WritesTheCharactersFileForThePlayersSex) {
     }
     EXPECT_EQ(w.dir.ReadFile(c.file), "3\r\n");
     EXPECT_EQ(w.MarriedTo(3), -1);
-    EXPECT_EQ(c.sex == kMale ? w.m.VioletSpouse : w.m.BardSpouse, 3);
+    EXPECT_EQ(c.sex == kMale ? w.m.VioletSpouse : w.m.BardSpouse, RecordNumber(3));
     EXPECT_EQ(w.MailCount(3, std::string("[NPC Wedding Notice]")), 1);
     EXPECT_EQ(w.NewsCount(std::string("Di `0was `$Married to `!") + c.npcName + " "), 1);
     EXPECT_TRUE(w.Showed(" Marriage Info: ", std::string("Di is now married to ") + c.npcName + "!"));
@@ -279,8 +279,8 @@ TEST(Operations, ADivorceWritesNoticesBeforeRecordsAMarriageAfter) {
     {
       ScopedHostCalls restore;
       Host().open = MailOpenFails;
-      EXPECT_THROW(divorce ? ApplyDivorce(w.s, w.m, 0, 1, DivorceCase::CurrentFromPlayer, NpcKind::None)
-                           : MarryPlayers(w.s, w.m, 0, 1, ChangeCode::MarryUnmarried),
+      EXPECT_THROW(divorce ? ApplyDivorce(w.s, w.m, RecordNumber(0), RecordNumber(1), DivorceCase::CurrentFromPlayer, NpcKind::None)
+                           : MarryPlayers(w.s, w.m, RecordNumber(0), RecordNumber(1), ChangeCode::MarryUnmarried),
                    DosError);
     }
     if (divorce) {

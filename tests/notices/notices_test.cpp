@@ -100,21 +100,21 @@ struct WriterCase {
 TEST(Notices, EachWriterCreatesItsFilesWithTheExactNoticeBytes) {
   const std::vector<WriterCase> cases = {
       {"divorce of two players, records 0 and 200",
-       [](Session& s) { MailDivorceNotice(s, 0, "Al", 200, "`4Bea"); },
+       [](Session& s) { MailDivorceNotice(s, RecordNumber(0), "Al", RecordNumber(200), "`4Bea"); },
        {{"mail0.dat", kDivorceToAl}, {"mail200.dat", kDivorceToBea}}},
-      {"divorce from Violet", [](Session& s) { MailDivorceNotice(s, 7, "Al", 0, "Violet"); },
+      {"divorce from Violet", [](Session& s) { MailDivorceNotice(s, RecordNumber(7), "Al", RecordNumber(0), "Violet"); },
        {{"mail7.dat", kDivorceFromVioletToAl}}},
-      {"wedding of two players", [](Session& s) { MailWeddingNotice(s, 1, "Al", 2, "`4Bea"); },
+      {"wedding of two players", [](Session& s) { MailWeddingNotice(s, RecordNumber(1), "Al", RecordNumber(2), "`4Bea"); },
        {{"mail1.dat", kWeddingToAl}, {"mail2.dat", kWeddingToBea}}},
-      {"wedding to Seth Able", [](Session& s) { MailNpcWeddingNotice(s, 3, "Al", "Seth Able"); },
+      {"wedding to Seth Able", [](Session& s) { MailNpcWeddingNotice(s, RecordNumber(3), "Al", "Seth Able"); },
        {{"mail3.dat", kNpcWeddingToAl}}},
       {"divorce news", [](Session& s) { NewsDivorce(s, "Al", "`4Bea"); },
        {{"LOGNOW.TXT", kNewsDivorce}}},
       {"marriage news", [](Session& s) { NewsMarriage(s, "Al", "Violet"); },
        {{"LOGNOW.TXT", kNewsMarriage}}},
-      {"entry-level Clean Slate", [](Session& s) { CleanSlateNotices(s, 0, "`4Bea", 1); },
+      {"entry-level Clean Slate", [](Session& s) { CleanSlateNotices(s, RecordNumber(0), "`4Bea", 1); },
        {{"MAIL0.DAT", kEntryLevelMail}, {"LOGNOW.TXT", kEntryLevelNews}}},
-      {"post-dragon Clean Slate", [](Session& s) { CleanSlateNotices(s, 255, "Al", 2); },
+      {"post-dragon Clean Slate", [](Session& s) { CleanSlateNotices(s, RecordNumber(255), "Al", 2); },
        {{"MAIL255.DAT", kPostDragonMail}, {"LOGNOW.TXT", kPostDragonNews}}},
   };
   for (const WriterCase& c : cases) {
@@ -136,9 +136,9 @@ TEST(Notices, ExistingFilesKeepTheirLinesWhateverTheCaseOfTheirName) {
     std::vector<std::string> entries;
   };
   const std::vector<Case> cases = {
-      {"MAIL3.DAT", [](Session& s) { MailNpcWeddingNotice(s, 3, "Al", "Seth Able"); },
+      {"MAIL3.DAT", [](Session& s) { MailNpcWeddingNotice(s, RecordNumber(3), "Al", "Seth Able"); },
        kNpcWeddingToAl, {"MAIL3.DAT"}},
-      {"mail0.dat", [](Session& s) { CleanSlateNotices(s, 0, "`4Bea", 1); }, kEntryLevelMail,
+      {"mail0.dat", [](Session& s) { CleanSlateNotices(s, RecordNumber(0), "`4Bea", 1); }, kEntryLevelMail,
        {"LOGNOW.TXT", "mail0.dat"}},
       {"lognow.txt", [](Session& s) { NewsMarriage(s, "Al", "Violet"); }, kNewsMarriage,
        {"lognow.txt"}},
@@ -165,7 +165,7 @@ TEST(Notices, OnlyTheTwoCharactersAreSparedTheSecondDivorceNotice) {
     SCOPED_TRACE(c.other);
     TempGameDir dir;
     TestSession t(dir);
-    MailDivorceNotice(t.session, 7, "Al", 0, c.other);
+    MailDivorceNotice(t.session, RecordNumber(7), "Al", RecordNumber(0), c.other);
     EXPECT_EQ(dir.Entries(), c.entries);
   }
 }

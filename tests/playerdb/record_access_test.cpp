@@ -60,7 +60,7 @@ TEST_F(RecordAccess, CountsAndLoadsTheRecordsOfTheFile) {
 
   dir.WritePlayers(Players(12));
   EXPECT_EQ(PlayerCount(s), 12);
-  s.CurrentIndex = 11;
+  s.CurrentIndex = RecordNumber(11);
   LoadCurrentPlayer(s);
   EXPECT_EQ(s.LoadedRecordCount, 12);
   EXPECT_EQ(s.CurrentPlayer.Text(field::Nickname), "P11");
@@ -80,7 +80,7 @@ TEST_F(RecordAccess, RecordCountForTheMarriageChecksStopsAt255) {
 TEST_F(RecordAccess, SaveRewritesTheRecordInPlaceAndNothingElse) {
   dir.WritePlayers({DistinctBytes(1), DistinctBytes(2), DistinctBytes(3)});
   ino_t before = Inode(dir.File("PLAYER.DAT"));
-  s.CurrentIndex = 1;
+  s.CurrentIndex = RecordNumber(1);
   LoadCurrentPlayer(s);
   EXPECT_EQ(s.CurrentPlayer, DistinctBytes(2));
   s.CurrentPlayer.Set(field::Gems, 77);
@@ -120,10 +120,10 @@ TEST_F(RecordAccess, FailuresAreFatalDosErrorsAndLeaveNoLockOrDamage) {
       {"load with no PLAYER.DAT", [&] { LoadCurrentPlayer(s); }, dos::kFileNotFound},
       {"record past the end", [&] { dir.WritePlayers(Players(3)); LoadOtherPlayer(s, 3); }, dos::kReadError},
       {"negative record", [&] { LoadOtherPlayer(s, -1); }, dos::kReadError},
-      {"current index past the end", [&] { s.CurrentIndex = 200; LoadCurrentPlayer(s); }, dos::kReadError},
+      {"current index past the end", [&] { s.CurrentIndex = RecordNumber(200); LoadCurrentPlayer(s); }, dos::kReadError},
       // Writing beyond the record after the last would fill the gap with
       // garbage players.
-      {"write leaving a gap", [&] { PlayerRecord gap = MakePlayer("Gap"), base; WritePlayerRecord(s, 5, gap, base); },
+      {"write leaving a gap", [&] { PlayerRecord gap = MakePlayer("Gap"), base; WritePlayerRecord(s, RecordNumber(5), gap, base); },
        dos::kReadError},
       {"game directory missing",
        [&] { s.Paths = GamePaths(dir.GamePath() + "GONE\\"); SaveCurrentPlayer(s); }, dos::kPathNotFound},
@@ -167,7 +167,7 @@ TEST_F(RecordAccess, PlayerCountIsOneOnlyWhenThereIsNoPlayerFile) {
 struct GameWroteMeanwhile : RecordAccess {
   void SetUp() override {
     dir.WritePlayers(Players(3));
-    s.CurrentIndex = 1;
+    s.CurrentIndex = RecordNumber(1);
     LoadCurrentPlayer(s);
     PlayerRecord game = dir.ReadPlayer(1);
     game.Set(field::Gems, 50);
@@ -204,7 +204,7 @@ TEST_F(RecordAccess, WritingTheRecordJustPastTheEndAddsIt) {
   dir.WritePlayers(Players(2));
   PlayerRecord added = MakePlayer("New");
   PlayerRecord base;
-  WritePlayerRecord(s, 2, added, base);
+  WritePlayerRecord(s, RecordNumber(2), added, base);
   EXPECT_EQ(dir.ReadPlayers().size(), 3u);
   EXPECT_EQ(dir.ReadPlayer(2).Text(field::Nickname), "New");
 }
@@ -229,7 +229,7 @@ TEST_F(RecordAccess, OneBlankGamePathMeansTheCurrentDirectory) {
   EXPECT_EQ(s.Paths.File("LOGNOW.TXT"), "LOGNOW.TXT");
   auto cwd = std::filesystem::current_path();
   std::filesystem::current_path(dir.Path());
-  s.CurrentIndex = 1;
+  s.CurrentIndex = RecordNumber(1);
   LoadCurrentPlayer(s);
   const PlayerRecord other = LoadOtherPlayer(s, 0);
   s.CurrentPlayer.Set(field::Kids, 4);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,14 @@
 #include "platform/headless_console.h"
 #include "playerdb/change_store.h"
 #include "session/player_record.h"
+
+namespace korvax {
+
+// How a failing test shows the program's numbers.
+inline void PrintTo(RecordNumber n, std::ostream* out) { *out << "record " << static_cast<int>(n.Value()); }
+inline void PrintTo(SpouseNumber n, std::ostream* out) { *out << "spouse number " << n.Value(); }
+
+}  // namespace korvax
 
 namespace korvax::testing {
 

@@ -109,7 +109,7 @@ struct ValidateStatsTest : ::testing::Test {
     base.Set(field::MysticSkills, 37);
     base.Set(field::ThiefSkills, 20);
     dir.WritePlayers({MakePlayer("First"), base});
-    s.CurrentIndex = 1;
+    s.CurrentIndex = RecordNumber(1);
     LoadCurrentPlayer(s);
   }
 
