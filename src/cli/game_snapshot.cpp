@@ -48,7 +48,7 @@ std::string FileNameOf(std::string_view dosPath) {
   return std::string(sep == std::string_view::npos ? dosPath : dosPath.substr(sep + 1));
 }
 
-GameSnapshot ReadGameSnapshot(Session& s) {
+GameSnapshot ReadGameSnapshot(const Session& s) {
   GameSnapshot g;
   std::uint64_t size = ListedSize(s.Paths.Player());
   std::uint64_t wanted = std::min(size, kMostRecordsRead * kPlayerRecordSize);

@@ -40,7 +40,7 @@ struct GameSnapshot {
 };
 
 // The session's paths must be set. Changes no file.
-GameSnapshot ReadGameSnapshot(Session& s);
+GameSnapshot ReadGameSnapshot(const Session& s);
 
 // The directory part of a DOS path, separator included ("" for none), and
 // the rest.

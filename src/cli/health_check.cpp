@@ -61,7 +61,7 @@ std::string AsText(std::int32_t n) { return NumberText(n); }
 
 class Checker {
  public:
-  Checker(Session& s, const GameSnapshot& g) : s_(s), g_(g) {}
+  Checker(const Session& s, const GameSnapshot& g) : s_(s), g_(g) {}
 
   HealthReport report;
 
@@ -339,7 +339,7 @@ class Checker {
     return TrimRight(out);
   }
 
-  Session& s_;
+  const Session& s_;
   const GameSnapshot& g_;
 };
 
@@ -360,7 +360,7 @@ std::string AgeText(std::int64_t seconds) {
   return std::to_string(seconds / 86400) + " days";
 }
 
-HealthReport CheckGameDirectory(Session& s, const DirectoryListing& startDirectory, std::int64_t now,
+HealthReport CheckGameDirectory(const Session& s, const DirectoryListing& startDirectory, std::int64_t now,
                                 const ReadOnlyLocking* readOnly) {
   const std::string gameDir = DirectoryOf(s.Paths.Player());
   const std::string prefix = UpperCase(FileNameOf(s.Paths.File("")));

@@ -118,7 +118,7 @@ struct HealthReport {
 // it (lock_file.h): the locks it read past are reported as left, and the
 // files it read without a lock are noted. A lock younger than the stale
 // time is one in use.
-HealthReport CheckGameDirectory(Session& s, const DirectoryListing& startDirectory, std::int64_t now,
+HealthReport CheckGameDirectory(const Session& s, const DirectoryListing& startDirectory, std::int64_t now,
                                 const ReadOnlyLocking* readOnly = nullptr);
 
 // The age as the report shows it: "42 s", "5 min", "3 h", "2 days".

@@ -34,7 +34,7 @@ void EditNumber(Session& s, const ExtendedNumberItem& item) {
 // The first two characters of the first line of TIME.DAT, read under its
 // lock and afresh for every drawing, since the game rewrites it. A Ctrl-Z
 // ends the text of a DOS file, as a line end ends the line.
-std::string LastResurrectionText(Session& s) {
+std::string LastResurrectionText(const Session& s) {
   std::string path = s.Paths.File(file_name::Time);
   if (!FileExists(path)) return "`! Unknown!";
   std::string head = ReadFileHead(path, 2);

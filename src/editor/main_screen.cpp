@@ -43,7 +43,7 @@ void DrawItemRow(Session& s, const MainItem& left, const MainItem& right, const 
   WriteCodesLine(s, line);
 }
 
-std::string PositionText(Session& s) {
+std::string PositionText(const Session& s) {
   return "`$" + NumberText(s.CurrentIndex.Value() + 1) + " `!of `@" + NumberText(PlayerCount(s)) + " `!players.";
 }
 

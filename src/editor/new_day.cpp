@@ -85,8 +85,8 @@ void AdviseOnNow(Session& s) {
 }
 
 // The game keeps a player's pending per-day state in these two files.
-std::string InfoFile(Session& s) { return s.Paths.File(file_name::Info.Of(s.CurrentIndex)); }
-std::string BatchFile(Session& s) { return s.Paths.File(file_name::DayBatch.Of(s.CurrentIndex)); }
+std::string InfoFile(const Session& s) { return s.Paths.File(file_name::Info.Of(s.CurrentIndex)); }
+std::string BatchFile(const Session& s) { return s.Paths.File(file_name::DayBatch.Of(s.CurrentIndex)); }
 
 std::string FileName(const std::string& path) { return path.substr(path.find_last_of("\\/:") + 1); }
 

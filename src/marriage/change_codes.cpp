@@ -30,7 +30,7 @@ RecordNumber Rec(SpouseNumber n) { return n.Record(); }
 RecordNumber Rec(NpcSpouse n) { return Rec(AsSpouseNumber(n)); }
 std::string Nick(const PlayerRecord& r) { return r.Text(field::Nickname); }
 std::string SlotNick(const MarriageState& m, Slot slot) { return Nick(m.InSlot(slot)); }
-std::string CurrentNick(Session& s) { return Nick(s.CurrentPlayer); }
+std::string CurrentNick(const Session& s) { return Nick(s.CurrentPlayer); }
 SpouseNumber SlotSpouse(const MarriageState& m, Slot slot) {
   return MarriedToOf(m.InSlot(slot));
 }
@@ -339,7 +339,7 @@ void TakeMarriedNpc(Session& s, MarriageState& m, const Request& q, ChangeCode c
 }
 
 // What the journal calls the change.
-std::string Description(Session& s, const Request& q, ChangeCode code) {
+std::string Description(const Session& s, const Request& q, ChangeCode code) {
   const std::string wanted = q.requested.IsRecordNumber() ? "player #" + NumberText(q.requested.Value())
                              : q.requested == kDivorceRequest ? "a divorce"
                                                               : "Violet or Seth Able";

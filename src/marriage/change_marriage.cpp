@@ -16,7 +16,7 @@
 namespace korvax {
 namespace {
 
-std::string CurrentNick(Session& s) { return s.CurrentPlayer.Text(field::Nickname); }
+std::string CurrentNick(const Session& s) { return s.CurrentPlayer.Text(field::Nickname); }
 
 // A player married to a player and to a character at once: the character's
 // file gives way, as the record names the spouse. A spouse number that names

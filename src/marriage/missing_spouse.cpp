@@ -40,9 +40,9 @@ bool ReadsRequestedSpouse(ChangeCode code) {
 
 }  // namespace
 
-bool NamesNoRecord(Session& s, SpouseNumber n) { return n.Value() < -1 || n.Value() >= RecordsInFile(s); }
+bool NamesNoRecord(const Session& s, SpouseNumber n) { return n.Value() < -1 || n.Value() >= RecordsInFile(s); }
 
-std::string MissingSpouseText(Session& s, std::string_view name, SpouseNumber spouse) {
+std::string MissingSpouseText(const Session& s, std::string_view name, SpouseNumber spouse) {
   const std::string where =
       NamesNoRecord(s, spouse) ? ", has no record in PLAYER.DAT." : ", lies beyond the 255 records Korvax edits.";
   return StripCodes(s, " Player #" + NumberText(spouse.Value()) + ", the spouse of " + std::string(name) + where);

@@ -13,9 +13,9 @@ namespace korvax {
 // cannot be read, and one past the first 255 records would wrap onto an
 // early record. Only a change that reads that spouse's record is refused.
 
-bool NamesNoRecord(Session& s, SpouseNumber n);
+bool NamesNoRecord(const Session& s, SpouseNumber n);
 // Says which of the two the spouse number is.
-std::string MissingSpouseText(Session& s, std::string_view name, SpouseNumber spouse);
+std::string MissingSpouseText(const Session& s, std::string_view name, SpouseNumber spouse);
 
 // Refuses, with an advisory and before anything is changed, a change that
 // reads the current player's spouse or the requested player's spouse when

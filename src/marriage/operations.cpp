@@ -153,7 +153,7 @@ void MarryNpc(Session& s, MarriageState& m, RecordNumber a) {
   m.SpouseOf(npc) = s.CurrentIndex;
 }
 
-std::optional<FormerSpouse> FormerSpouseOf(Session& s, RecordNumber player) {
+std::optional<FormerSpouse> FormerSpouseOf(const Session& s, RecordNumber player) {
   PlayerRecord divorcee;
   ReadPlayerRecord(s, player.Value(), divorcee);
   const SpouseNumber spouse = MarriedToOf(divorcee);

@@ -64,7 +64,7 @@ struct FormerSpouse {
   RecordNumber number;
   PlayerRecord record;
 };
-std::optional<FormerSpouse> FormerSpouseOf(Session& s, RecordNumber player);
+std::optional<FormerSpouse> FormerSpouseOf(const Session& s, RecordNumber player);
 bool DivorceFormerSpouse(Session& s, MarriageState& m, RecordNumber player, RecordNumber spouse);
 
 // Before the first write of a change: can PLAYER.DAT, the daily news, the

@@ -118,7 +118,7 @@ bool FollowPlayerFile(Session& s) {
   return TakeFromDisk(*onDisk, s.CurrentPlayer, kept.base) || resized;
 }
 
-std::int16_t PlayerCount(Session& s) {
+std::int16_t PlayerCount(const Session& s) {
   if (!FileExists(s.Paths.Player())) return 1;
   LockGuard lock(s.Paths.Player());
   RecordFile file(lock.File(), kPlayerRecordSize);
@@ -128,9 +128,9 @@ std::int16_t PlayerCount(Session& s) {
   return count;
 }
 
-std::uint16_t RecordsInFile(Session& s) { return static_cast<std::uint16_t>(PlayerCount(s)); }
+std::uint16_t RecordsInFile(const Session& s) { return static_cast<std::uint16_t>(PlayerCount(s)); }
 
-std::uint16_t EditableRecords(Session& s) {
+std::uint16_t EditableRecords(const Session& s) {
   return std::min<std::uint16_t>(RecordsInFile(s), static_cast<std::uint16_t>(kMaxRecords));
 }
 

@@ -58,12 +58,12 @@ bool RefreshCurrentPlayer(Session& s);
 bool FollowPlayerFile(Session& s);
 // Number of records, or 1 when PLAYER.DAT does not exist; a test for it
 // that fails otherwise is a DosError, never a file of one record.
-std::int16_t PlayerCount(Session& s);
+std::int16_t PlayerCount(const Session& s);
 // PlayerCount read as the unsigned count it is.
-std::uint16_t RecordsInFile(Session& s);
+std::uint16_t RecordsInFile(const Session& s);
 // The records the program serves: record numbers are 8 bits wide, so those
 // from 255 on cannot be reached however long the file is.
-std::uint16_t EditableRecords(Session& s);
+std::uint16_t EditableRecords(const Session& s);
 
 // Record n into a buffer / a buffer to record n, under the lock of PLAYER.DAT.
 // A read takes any number a record field may hold, as a MarriedTo of a long
