@@ -188,7 +188,7 @@ void Populate(const TempGameDir& game) {
 }
 
 // Page to Bea, give her 42 gems, marry her to Cy, page to Di, give her an
-// entry-level Clean Slate, quit.
+// entry-level Clean Slate, page to Ed, marry him to Violet, quit.
 void Script(HeadlessConsole& console) {
   auto line = [&](const std::string& text) {
     console.Push(Key::Char(kCtrlU));
@@ -202,6 +202,9 @@ void Script(HeadlessConsole& console) {
   console.Type("]]#\ry");
   line("1");
   console.Type("\r\r");
+  console.Type("]Z\r\r");
+  line("-2");
+  console.Type("\r\r\r\r");
   console.Type("q\r");
 }
 
@@ -413,8 +416,8 @@ TEST(FaultSweep, EveryFailingHostCallLeavesTheGameFilesWholeAndSettledAsLogged) 
   u.wholeAt.insert(u.wholeAt.end(), untouched.loggedAt.begin(), untouched.loggedAt.end());
   const std::vector<Snapshot>& moments = u.moments;
   const Snapshot before = moments.front();
-  // The script did what it says: Bea, Cy and Di changed, three notices
-  // more, in three changes, each logged once it was whole.
+  // The script did what it says: Bea, Cy and Di changed, Violet's file
+  // made for Ed, notices more, in four changes, each logged once whole.
   std::vector<std::string> was = Records(before.at("PLAYER.DAT"));
   std::vector<std::string> now = Records(clean.files.at("PLAYER.DAT"));
   ASSERT_EQ(now.size(), 5u);
@@ -422,9 +425,12 @@ TEST(FaultSweep, EveryFailingHostCallLeavesTheGameFilesWholeAndSettledAsLogged) 
                                now[4] == was[4]}),
             std::vector<bool>({true, false, false, false, true}));
   EXPECT_GT(clean.files.at("LOGNOW.TXT").size(), before.at("LOGNOW.TXT").size());
-  ASSERT_EQ(u.lines.size(), 3u);
-  ASSERT_EQ(u.wholeAt.size(), 4u);
-  EXPECT_EQ(Differing(u.After(3), clean.files), std::vector<std::string>{});
+  EXPECT_FALSE(before.contains("MARRAGE.DAT"));
+  EXPECT_EQ(clean.files.at("MARRAGE.DAT"), "4\r\n");
+  ASSERT_EQ(u.lines.size(), 4u);
+  EXPECT_EQ(u.lines.back(), "#4 Ed: married to Violet");
+  ASSERT_EQ(u.wholeAt.size(), 5u);
+  EXPECT_EQ(Differing(u.After(4), clean.files), std::vector<std::string>{});
 
   for (Fault fault : {Fault::Eio, Fault::NoSpace, Fault::Denied, Fault::ShortWrite, Fault::ShortThenFull}) {
     long runs = 0;
