@@ -2,6 +2,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <filesystem>
 #include <map>
@@ -400,7 +401,22 @@ void ExpectSettled(const Restarted& r, bool yes, const Untouched& u, const Snaps
   EXPECT_NE(std::find(from, to, faulted), to) << "kept files that are no part of change " << made + 1;
 }
 
-TEST(FaultSweep, EveryFailingHostCallLeavesTheGameFilesWholeAndSettledAsLogged) {
+// Each kind of fault is a test of its own, and the long sweeps are dealt
+// out in shards (every shards-th host call from shard + 1 on), so that they
+// run side by side; each starts from the same untouched run.
+struct Sweep {
+  Fault fault;
+  long shard = 0;
+  long shards = 1;
+};
+void PrintTo(const Sweep& sweep, std::ostream* out) {
+  *out << FaultName(sweep.fault) << ", shard " << sweep.shard + 1 << " of " << sweep.shards;
+}
+
+class FaultSweep : public ::testing::TestWithParam<Sweep> {};
+
+TEST_P(FaultSweep, EveryFailingHostCallLeavesTheGameFilesWholeAndSettledAsLogged) {
+  const Fault fault = GetParam().fault;
   real = Host();
   Injector untouched;
   untouched.record = true;
@@ -432,41 +448,58 @@ TEST(FaultSweep, EveryFailingHostCallLeavesTheGameFilesWholeAndSettledAsLogged) 
   ASSERT_EQ(u.wholeAt.size(), 5u);
   EXPECT_EQ(Differing(u.After(4), clean.files), std::vector<std::string>{});
 
-  for (Fault fault : {Fault::Eio, Fault::NoSpace, Fault::Denied, Fault::ShortWrite, Fault::ShortThenFull}) {
-    long runs = 0;
-    long questions = 0;
-    for (long n = 1;; ++n) {
-      Injector injector;
-      injector.fault = fault;
-      injector.failAt = n;
-      TempGameDir game;
-      Outcome out = RunOnce(injector, game);
-      if (!injector.struck) {
-        EXPECT_TRUE(out.normal) << out.error;
-        EXPECT_EQ(out.files, moments.back());
-        break;
-      }
-      ++runs;
-      SCOPED_TRACE(std::string(FaultName(fault)) + " at host call " + std::to_string(n));
-      ExpectSound(out, injector, before, moments);
-      if (fault == Fault::ShortWrite) {
-        EXPECT_TRUE(out.normal) << "a short write is continued: " << out.error;
-      }
-      for (bool yes : {true, false}) {
-        SCOPED_TRACE(yes ? "started again, Yes" : "started again, No");
-        const Restarted r = StartAgain(game, yes);
-        ExpectSettled(r, yes, u, out.files);
-        if (!r.asked) break;
-        if (yes) ++questions;
-      }
-      if (::testing::Test::HasFailure()) return;
+  long runs = 0;
+  long questions = 0;
+  for (long n = GetParam().shard + 1;; n += GetParam().shards) {
+    Injector injector;
+    injector.fault = fault;
+    injector.failAt = n;
+    TempGameDir game;
+    Outcome out = RunOnce(injector, game);
+    if (!injector.struck) {
+      EXPECT_TRUE(out.normal) << out.error;
+      EXPECT_EQ(out.files, moments.back());
+      break;
     }
-    EXPECT_GT(runs, 5) << FaultName(fault);
-    if (!CountsWritesOnly(fault)) {
-      EXPECT_GT(questions, 0) << FaultName(fault) << ": no change was cut off part way";
+    ++runs;
+    SCOPED_TRACE(std::string(FaultName(fault)) + " at host call " + std::to_string(n));
+    ExpectSound(out, injector, before, moments);
+    if (fault == Fault::ShortWrite) {
+      EXPECT_TRUE(out.normal) << "a short write is continued: " << out.error;
     }
+    for (bool yes : {true, false}) {
+      SCOPED_TRACE(yes ? "started again, Yes" : "started again, No");
+      const Restarted r = StartAgain(game, yes);
+      ExpectSettled(r, yes, u, out.files);
+      if (!r.asked) break;
+      if (yes) ++questions;
+    }
+    if (::testing::Test::HasFailure()) return;
+  }
+  EXPECT_GT(runs, 5);
+  if (!CountsWritesOnly(fault)) {
+    EXPECT_GT(questions, 0) << "no change was cut off part way";
   }
 }
+
+std::vector<Sweep> Sweeps() {
+  std::vector<Sweep> sweeps;
+  for (Fault fault : {Fault::Eio, Fault::NoSpace, Fault::Denied, Fault::ShortWrite, Fault::ShortThenFull}) {
+    const long shards = CountsWritesOnly(fault) ? 1 : 4;
+    for (long shard = 0; shard < shards; ++shard) sweeps.push_back({fault, shard, shards});
+  }
+  return sweeps;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKindOfFault, FaultSweep, ::testing::ValuesIn(Sweeps()),
+                         [](const ::testing::TestParamInfo<Sweep>& info) {
+                           std::string name;
+                           for (char c : std::string(FaultName(info.param.fault))) {
+                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                           }
+                           return name + "_" + std::to_string(info.param.shard + 1) + "of" +
+                                  std::to_string(info.param.shards);
+                         });
 
 }  // namespace
 }  // namespace korvax
