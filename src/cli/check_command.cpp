@@ -5,6 +5,7 @@
 #include "cli/health_check.h"
 #include "cli/text_table.h"
 #include "playerdb/game_files.h"
+#include "playerdb/lock_file.h"
 
 namespace korvax {
 
@@ -14,6 +15,7 @@ int RunCheck(CommandRun& run, const CommandArgs& args) {
   CliSession cli(run.gamePath);
   Session& s = cli.session;
   const HealthReport report = CheckGameDirectory(s, startDirectory, run.now);
+  const LockWatch lockWatch = GameDirectoryLockWatch();
   if (args.json) {
     nlohmann::ordered_json findings = nlohmann::ordered_json::array();
     for (const HealthFinding& f : report.findings) {
@@ -27,10 +29,12 @@ int RunCheck(CommandRun& run, const CommandArgs& args) {
     WriteJson(run.out, {{"game_directory", JsonBytes(s.GamePath)},
                         {"records", report.records},
                         {"file_case", report.fileCase},
+                        {"lock_watch", {{"inotify", lockWatch.reported}, {"text", lockWatch.words}}},
                         {"findings", std::move(findings)}});
   } else {
     run.out << "Game directory " << GlyphsUtf8(s.GamePath) << ": " << report.records << " records, "
             << "game files in " << report.fileCase << ".\n";
+    run.out << "Locks " << lockWatch.words << ".\n";
     if (report.findings.empty()) {
       run.out << "No problems found.\n";
     } else {

@@ -41,7 +41,10 @@ bool HostCreateExclusive(const std::string& hostPath) {
 std::optional<bool> HostTryCreateExclusive(const std::string& hostPath) {
   int fd = -1;
   for (;;) {
-    fd = Host().open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // Opened for reading only: its close is then no report of a write, so
+    // that a write or a close after writing reported of it later is always
+    // another program's (directory_watch).
+    fd = Host().open(hostPath.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EINTR) break;
   }
   if (fd < 0 && errno == EEXIST) {
@@ -106,24 +109,34 @@ bool DosPutWholeFile(std::string_view dosPath, std::string_view content, bool re
 }
 
 void DosAppend(std::string_view dosPath, std::string_view bytes) {
-  const std::string host = HostPath(dosPath);
-  int fd = OpenHost(host, O_WRONLY | O_CREAT | O_APPEND, "open", true);
-  int err = 0;
-  if (!bytes.empty()) {
-    struct stat st;
-    if (Host().fstat(fd, &st) != 0) {
-      err = errno;
-      Host().close(fd);
-      Fail("write", host, true, err);
-    }
-    err = WriteAll(fd, bytes);
-    if (err != 0) {
-      Host().ftruncate(fd, st.st_size);
-      Host().close(fd);
-      FailWrite(err, host);
-    }
+  AppendFile file(HostFile{HostPath(dosPath)});
+  if (!bytes.empty()) file.Append(bytes);
+  file.Close();
+}
+
+AppendFile::AppendFile(HostFile file)
+    : host_(std::move(file.path)), fd_(OpenHost(host_, O_WRONLY | O_CREAT | O_APPEND, "open", true)) {}
+
+AppendFile::~AppendFile() {
+  if (fd_ >= 0) Host().close(fd_);
+}
+
+std::uint64_t AppendFile::Append(std::string_view bytes) {
+  struct stat st;
+  if (Host().fstat(fd_, &st) != 0) Fail("write", host_, true, errno);
+  int err = WriteAll(fd_, bytes);
+  if (err != 0) {
+    Host().ftruncate(fd_, st.st_size);
+    FailWrite(err, host_);
   }
-  CloseHost(fd, host, true);
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+void AppendFile::Close() {
+  if (fd_ < 0) return;
+  int fd = fd_;
+  fd_ = -1;
+  CloseHost(fd, host_, true);
 }
 
 InputFile::InputFile(std::string_view dosPath) : InputFile(HostFile{HostPath(dosPath)}) {}

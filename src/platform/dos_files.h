@@ -53,6 +53,25 @@ inline constexpr std::string_view kNewFileSuffix = ".korvax-new";
 // taken off again, so the file ends as it did before or with all of them.
 void DosAppend(std::string_view dosPath, std::string_view bytes);
 
+// The same in steps, for an access that looks at its lock once more between
+// the open and the write. Close() reports a failed close; the destructor
+// closes quietly when an error or a lock given up left the file open.
+class AppendFile {
+ public:
+  explicit AppendFile(HostFile file);
+  ~AppendFile();
+  AppendFile(const AppendFile&) = delete;
+  AppendFile& operator=(const AppendFile&) = delete;
+
+  // Where the bytes went: the size the file had before them.
+  std::uint64_t Append(std::string_view bytes);
+  void Close();
+
+ private:
+  std::string host_;
+  int fd_ = -1;
+};
+
 // Makes the directory unless an entry of that name exists already.
 void DosMakeDirectory(std::string_view dosPath);
 

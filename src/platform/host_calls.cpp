@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 namespace korvax {
@@ -13,6 +14,8 @@ int RealOpen(const char* path, int flags, mode_t mode) { return ::open(path, fla
 int RealStat(const char* path, struct stat* st) { return ::stat(path, st); }
 int RealLstat(const char* path, struct stat* st) { return ::lstat(path, st); }
 int RealFstat(int fd, struct stat* st) { return ::fstat(fd, st); }
+int RealStatfs(const char* path, struct statfs* st) { return ::statfs(path, st); }
+int RealInotifyRemoveWatch(int fd, int watch) { return ::inotify_rm_watch(fd, watch); }
 
 int RealListDirectory(const char* path, std::vector<std::string>& names) {
   DIR* d = ::opendir(path);
@@ -36,9 +39,11 @@ int RealListDirectory(const char* path, std::vector<std::string>& names) {
 }  // namespace
 
 HostCalls& Host() {
-  static HostCalls calls{RealOpen,  ::read,  ::write,           ::close,   ::unlink, RealStat,
-                         RealLstat, RealFstat, ::lseek, RealListDirectory, ::rename, ::link,
-                         ::fsync,   ::ftruncate, ::access, ::mkdir};
+  static HostCalls calls{RealOpen,  ::read,     ::write,  ::close,          ::unlink,
+                         RealStat,  RealLstat,  RealFstat, ::lseek,        RealListDirectory,
+                         ::rename,  ::link,     ::fsync,  ::ftruncate,     ::access,
+                         ::mkdir,   RealStatfs, ::inotify_init1, ::inotify_add_watch, RealInotifyRemoveWatch,
+                         ::poll};
   return calls;
 }
 

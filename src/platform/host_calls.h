@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <poll.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -12,7 +15,8 @@ namespace korvax {
 // the file modules of platform (host_paths, dos_files, record_file) alone.
 // The host calls, replaceable so tests can make any of them fail. A
 // directory is listed in one call: the names of its entries without "." and
-// "..", or -1 with errno set.
+// "..", or -1 with errno set. The directory watch reads its events with
+// read, and sleeps on them with poll.
 struct HostCalls {
   int (*open)(const char* path, int flags, mode_t mode);
   ssize_t (*read)(int fd, void* buf, std::size_t count);
@@ -30,6 +34,11 @@ struct HostCalls {
   int (*ftruncate)(int fd, off_t length);
   int (*access)(const char* path, int mode);
   int (*mkdir)(const char* path, mode_t mode);
+  int (*statfs)(const char* path, struct statfs* st);
+  int (*inotifyInit)(int flags);
+  int (*inotifyAddWatch)(int fd, const char* path, std::uint32_t mask);
+  int (*inotifyRemoveWatch)(int fd, int watch);
+  int (*poll)(pollfd* fds, nfds_t count, int timeoutMilliseconds);
 };
 HostCalls& Host();
 

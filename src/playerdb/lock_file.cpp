@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "platform/directory_watch.h"
 #include "platform/dos_files.h"
 #include "platform/host_paths.h"
 #include "platform/timer.h"
@@ -27,13 +29,28 @@ namespace korvax {
 // lock is created exclusively, and two programs that created it in two
 // different cases at once both see the other's: each removes its own and
 // waits again.
+//
+// In the watched game directory the host reports what becomes of the lock's
+// name (directory_watch). Our lock is created opened for reading only, so
+// the only report our own creation makes is the creation itself. A write to
+// it, a close after writing, its removal or a second creation reported
+// after that are another program's: one whose create-new is not one step
+// has opened our new lock as its own (DOSBox tests whether the file is there
+// and then creates it with truncation, and our lock may come between the
+// two), or has removed it. The lock is then taken over: it belongs to that
+// program, which will remove it when it is done, and we leave it alone and
+// wait for that. A lock in another case created beside ours is contested,
+// as above. Waits sleep until the lock's name is reported or the lock would
+// be stale, instead of looking every few milliseconds.
 namespace {
 
-// A lock this process created: its host path, and the data file it guards
-// as the look beside the new lock found it.
+// A lock this process created: its host path, the data file it guards as
+// the look beside the new lock found it, and, in the watched directory,
+// the reports of the lock's name from just before its creation.
 struct OwnLock {
   std::string lock;
   std::string data;
+  std::unique_ptr<NameWatch> reports;
 };
 
 // The host lock files this process created, by the data path they guard, so
@@ -91,6 +108,13 @@ class LockSite {
   }
 
   std::vector<std::string> List() { return ListHostPlace(place_); }
+  const std::string& Directory() const { return place_.dir; }
+
+  // The reports of the lock's name, in the watched directory; none elsewhere.
+  std::unique_ptr<NameWatch> WatchLock() const {
+    if (!WatchReports(place_.dir)) return nullptr;
+    return std::make_unique<NameWatch>(place_.dir, lockName_);
+  }
 
   // The lock files of the listing, in any letter case; a directory of that
   // name is none.
@@ -145,18 +169,69 @@ class LockSite {
   std::string lockName_;
 };
 
+enum class Hold { Ours, TakenOver, Contested };
+
+// Whether our lock is still ours alone, from the reports of its name taken
+// in so far: after the report of its creation (the last one of its exact
+// name: reports queued from before may come first), any report of that name
+// is another program's, and a creation in another case is a contested lock.
+// Reports that may have been missed leave nothing to go by, and the lock
+// is taken for taken over. A watch that ended leaves the lock to the lock
+// files alone, as without a watch; a creation of ours that went unreported
+// shows a watch that reports nothing, which is given up.
+Hold Judge(const OwnLock& own) {
+  if (!own.reports) return Hold::Ours;
+  const std::string name = own.lock.substr(own.lock.find_last_of('/') + 1);
+  const std::vector<NameEvent>& events = own.reports->Events();
+  if (std::any_of(events.begin(), events.end(), [](const NameEvent& e) { return e.what == EntryEvent::Unwatched; })) {
+    return Hold::Ours;
+  }
+  auto created = std::find_if(events.rbegin(), events.rend(), [&](const NameEvent& e) {
+    return (e.what == EntryEvent::Created && e.name == name) || e.what == EntryEvent::Lost;
+  });
+  if (created == events.rend()) {
+    GiveUpWatch("inotify did not report a change made there");
+    return Hold::Ours;
+  }
+  if (created->what == EntryEvent::Lost) return Hold::TakenOver;
+  Hold hold = Hold::Ours;
+  for (auto e = created.base(); e != events.end(); ++e) {
+    if (e->what == EntryEvent::Lost || e->name == name) return Hold::TakenOver;
+    if (e->what == EntryEvent::Created) hold = Hold::Contested;
+  }
+  return hold;
+}
+
+// Gives up a lock that is not ours alone: one taken over is the other
+// program's now and stays; one beside another's lock is removed.
+void GiveUp(std::string_view dataPath, Hold hold) {
+  auto it = OwnLocks().find(dataPath);
+  if (it == OwnLocks().end()) return;
+  std::string own = std::move(it->second.lock);
+  OwnLocks().erase(it);
+  if (hold != Hold::TakenOver) HostDelete(own);
+}
+
+enum class NewLock { Kept, Dropped, TakenOver };
+
 // Keeps the lock just created unless a lock in another letter case appeared
 // beside it at the same moment, or (for a lock created where it last went,
-// without a look first) the data file is now spelled otherwise; false, with
-// ours removed, when either happened. The same look names the data file
-// for the access the lock is for.
-bool KeepNewLock(std::string_view dataPath, LockSite& site, const std::string& own, bool unseen) {
+// without a look first) the data file is now spelled otherwise: Dropped,
+// with ours removed, when either happened; or unless another program took
+// it over at once: TakenOver, with the lock left to it. The same look names
+// the data file for the access the lock is for.
+NewLock KeepNewLock(std::string_view dataPath, LockSite& site, const std::string& own, bool unseen,
+                    std::unique_ptr<NameWatch> reports) {
   // Registered before anything else can fail, so that no error leaves it.
-  OwnLock& entry = OwnLocks().insert_or_assign(std::string(dataPath), OwnLock{own, {}}).first->second;
+  OwnLock& entry =
+      OwnLocks().insert_or_assign(std::string(dataPath), OwnLock{own, {}, std::move(reports)}).first->second;
   bool keep = false;
+  Hold hold = Hold::Ours;
   try {
+    // In the watched directory the listing takes in the reports so far.
     std::vector<std::string> listing = site.List();
-    keep = !site.OtherLockIn(listing, own) && (!unseen || site.OwnLockPath(listing) == own);
+    hold = Judge(entry);
+    keep = hold == Hold::Ours && !site.OtherLockIn(listing, own) && (!unseen || site.OwnLockPath(listing) == own);
     if (keep) entry.data = site.DataPath(listing);
   } catch (...) {
     try {
@@ -167,12 +242,33 @@ bool KeepNewLock(std::string_view dataPath, LockSite& site, const std::string& o
     }
     throw;
   }
+  if (hold == Hold::TakenOver) {
+    GiveUp(dataPath, hold);
+    return NewLock::TakenOver;
+  }
   if (!keep) {
     UnlockFile(dataPath);
-    return false;
+    return NewLock::Dropped;
   }
   LastLockPaths().insert_or_assign(std::string(dataPath), own);
-  return true;
+  return NewLock::Kept;
+}
+
+// Sleeps until the lock's name is reported (the lock removed, or made
+// anew) or until the locks standing since `since` would be stale; without
+// a watch, a moment.
+void AwaitLockChange(const NameWatch* reports, std::uint32_t since) {
+  if (reports == nullptr) {
+    PauseBriefly();
+    return;
+  }
+  for (;;) {
+    if (!reports->Events().empty()) return;
+    const std::uint32_t waited = TimerTicks() - since;
+    if (waited >= LockStaleTicks) return;
+    if (!AwaitWatchReport(TicksToMilliseconds(LockStaleTicks - waited))) return;
+    SyncWatch();
+  }
 }
 
 // Deletes the locks that stood unchanged for the whole wait; one that
@@ -201,19 +297,29 @@ void LockFile(std::string_view dataPath) {
   LockSite site(dataPath);
   if (auto last = LastLockPaths().find(dataPath); last != LastLockPaths().end()) {
     const std::string own = last->second;
-    if (HostTryCreateExclusive(own).value_or(false) && KeepNewLock(dataPath, site, own, true)) return;
+    std::unique_ptr<NameWatch> reports = site.WatchLock();
+    if (HostTryCreateExclusive(own).value_or(false) &&
+        KeepNewLock(dataPath, site, own, true, std::move(reports)) == NewLock::Kept) {
+      return;
+    }
   }
   // The locks of the last look, and since when they have stood as they are.
   std::vector<SeenLock> standing;
   std::uint32_t since = TimerTicks();
   for (;;) {
+    // Made before the look, so that a lock removed just after it ends the
+    // wait below.
+    std::unique_ptr<NameWatch> reports = site.WatchLock();
     std::vector<std::string> listing = site.List();
     std::vector<SeenLock> found = site.LocksIn(listing);
     if (found.empty()) {
       std::string own = site.OwnLockPath(listing);
       if (HostCreateExclusive(own)) {
-        if (KeepNewLock(dataPath, site, own, false)) return;
-        PauseBriefly();
+        const bool watched = reports != nullptr;
+        // A lock dropped beside another's, or taken over, is waited for at
+        // the next look as any other program's lock is.
+        if (KeepNewLock(dataPath, site, own, false, std::move(reports)) == NewLock::Kept) return;
+        if (!watched) PauseBriefly();
         continue;
       }
       // Someone was quicker, or holds a lock in a spelling the listing did
@@ -228,16 +334,36 @@ void LockFile(std::string_view dataPath) {
       standing.clear();
       continue;
     }
-    PauseBriefly();
+    AwaitLockChange(reports.get(), since);
   }
 }
 
-void UnlockFile(std::string_view dataPath) {
+bool UnlockFile(std::string_view dataPath) {
   auto it = OwnLocks().find(dataPath);
-  if (it == OwnLocks().end()) return;
-  std::string own = std::move(it->second.lock);
-  OwnLocks().erase(it);
-  HostDelete(own);
+  if (it == OwnLocks().end()) return true;
+  if (it->second.reports) SyncWatch();
+  const Hold hold = Judge(it->second);
+  GiveUp(dataPath, hold);
+  return hold == Hold::Ours;
+}
+
+bool LockStillHeld(std::string_view dataPath) {
+  auto it = OwnLocks().find(dataPath);
+  if (it == OwnLocks().end()) return false;
+  if (!it->second.reports) return true;
+  SyncWatch();
+  const Hold hold = Judge(it->second);
+  if (hold == Hold::Ours) return true;
+  GiveUp(dataPath, hold);
+  return false;
+}
+
+LockWatch GameDirectoryLockWatch() {
+  const WatchStatus status = DirectoryWatchStatus();
+  if (status.mode == WatchMode::Events) {
+    return {true, "watched with inotify, so a lock that another program takes over is noticed"};
+  }
+  return {false, "kept by the lock files alone (" + status.detail + ")"};
 }
 
 HostFile LockedFile(std::string_view dataPath) {
@@ -260,10 +386,16 @@ LockGuard::~LockGuard() {
 
 HostFile LockGuard::File() const { return LockedFile(dataPath_); }
 
-void LockGuard::Release() {
-  if (!held_) return;
+bool LockGuard::StillHeld() {
+  if (!held_) return false;
+  held_ = LockStillHeld(dataPath_);
+  return held_;
+}
+
+bool LockGuard::Release() {
+  if (!held_) return false;
   held_ = false;
-  UnlockFile(dataPath_);
+  return UnlockFile(dataPath_);
 }
 
 }  // namespace korvax

@@ -122,6 +122,7 @@ TEST_F(CliFixture, CheckTableNamesThePlayerAndWrapsTheFindingWithinEightyColumns
   EXPECT_EQ(Run({"check"}), 1);
   EXPECT_EQ(Out(),
             "Game directory DIR/: 3 records, game files in lower case.\n"
+            "Locks watched with inotify, so a lock that another program takes over is noticed.\n"
             "Rec Player or file Finding\n"
             "  2 Cass\u263A\u00E9         WarriorSkills is -1; the repair stores 1: Reset negative DK\n"
             "                   Skill Points to 1. User will need to adjust field to proper\n"
