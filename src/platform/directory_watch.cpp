@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <pthread.h>
 #include <sys/inotify.h>
 
 #include "platform/host_calls.h"
@@ -51,7 +52,7 @@ struct Watch {
   std::string dosDir;
   bool started = false;
   bool starting = false;
-  // One descriptor for the run; the watch on it follows the directory.
+  // The host's queue of reports, for the run, and the watch on the directory.
   int fd = -1;
   int wd = -1;
   std::string hostDir;
@@ -83,12 +84,27 @@ void TellNames(Watch& w, EntryEvent what) {
 }
 
 // The watch ends (the directory went, or another is watched); the next use
-// starts it afresh.
-void Stop(Watch& w, bool removeFromHost) {
-  if (w.wd >= 0 && removeFromHost) Host().inotifyRemoveWatch(w.fd, w.wd);
-  if (w.wd >= 0) TellNames(w, EntryEvent::Unwatched);
+// starts it afresh. The descriptor stays for the run: making a new one
+// costs the host far more than moving the watch.
+void Stop(Watch& w) {
+  if (w.wd >= 0) {
+    Host().inotifyRemoveWatch(w.fd, w.wd);
+    TellNames(w, EntryEvent::Unwatched);
+  }
   w.wd = -1;
   w.started = false;
+}
+
+// A child process shares the descriptor with its parent, and would take
+// the parent's reports; it starts its own watch instead.
+extern "C" void ForgetWatchInChild() {
+  Watch& w = State();
+  if (w.fd >= 0) Host().close(w.fd);
+  w.fd = -1;
+  w.wd = -1;
+  w.started = false;
+  w.names.clear();
+  ForgetHostListing(w.hostDir);
 }
 
 void Start(Watch& w) {
@@ -113,6 +129,8 @@ void Start(Watch& w) {
       return;
     }
   }
+  static const bool childrenForget = pthread_atfork(nullptr, nullptr, ForgetWatchInChild) == 0;
+  (void)childrenForget;
   if (w.fd < 0) w.fd = Host().inotifyInit(IN_NONBLOCK | IN_CLOEXEC);
   if (w.fd < 0) {
     w.status = {WatchMode::Looking, std::string("no inotify: ") + std::strerror(errno)};
@@ -145,7 +163,7 @@ void Take(Watch& w, const inotify_event& e) {
   // Reports still queued for a watch that has ended belong to no one.
   if (e.wd != w.wd || w.wd < 0) return;
   if (e.mask & kWatchEnds) {
-    Stop(w, (e.mask & IN_IGNORED) == 0);
+    Stop(w);
     return;
   }
   if (e.len == 0) return;
@@ -166,10 +184,7 @@ void WatchDirectoryOf(std::string_view dosPath) {
   Watch& w = State();
   const std::string dir = DirectoryPart(dosPath);
   if (!w.dosPath.empty() && dir == w.dosDir) return;
-  if (w.wd >= 0) {
-    SyncWatch();
-    Stop(w, true);
-  }
+  if (w.wd >= 0) Stop(w);
   ForgetHostListing(w.hostDir);
   w.dosPath = std::string(dosPath);
   w.dosDir = dir;
@@ -200,7 +215,7 @@ void SyncWatch() {
     if (n <= 0) {
       // Nothing queued (EAGAIN). Any other failure leaves the reports
       // unknown: the watch ends, and the next use starts it again.
-      if (n < 0 && errno != EAGAIN) Stop(w, true);
+      if (n < 0 && errno != EAGAIN) Stop(w);
       return;
     }
     for (ssize_t at = 0; at < n;) {
@@ -209,13 +224,13 @@ void SyncWatch() {
       at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
     }
     // A read that left room for another report took all there were.
-    if (static_cast<std::size_t>(n) + sizeof(inotify_event) + NAME_MAX + 1 <= buffer.size()) return;
+    if (w.wd < 0 || static_cast<std::size_t>(n) + sizeof(inotify_event) + NAME_MAX + 1 <= buffer.size()) return;
   }
 }
 
 void GiveUpWatch(std::string reason) {
   Watch& w = State();
-  Stop(w, true);
+  Stop(w);
   w.started = true;
   w.status = {WatchMode::Looking, std::move(reason)};
 }

@@ -32,7 +32,7 @@ struct WatchStatus {
 
 // Watches, from now on, the directory of the file named (a DOS path, as the
 // game files are named); the watch itself starts at its first use. Naming a
-// file of another directory moves the watch there.
+// file of another directory moves the watch there; an empty path ends it.
 void WatchDirectoryOf(std::string_view dosPath);
 // The mode in force, starting the watch when it has not started yet.
 WatchStatus DirectoryWatchStatus();

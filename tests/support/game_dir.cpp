@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "editor/main_screen.h"
+#include "platform/directory_watch.h"
 #include "platform/host_calls.h"
 #include "playerdb/change_journal.h"
 #include "playerdb/change_log.h"
@@ -113,6 +114,7 @@ TestSession::TestSession(const TempGameDir& dir) : session(console) {
   session.VioletPath = session.GamePath + "MARRAGE.DAT";
   session.BardPath = session.GamePath + "MARBARD.DAT";
   session.NewsPath = session.GamePath + "LOGNOW.TXT";
+  WatchDirectoryOf(session.PlayerPath);
   session.MainScreenPainter = DrawEditorScreen;
   JournalFile() = startDir.File("Korvax.JNL").string();
   ChangeLogFile() = startDir.File("Korvax.LOG").string();

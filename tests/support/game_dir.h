@@ -46,8 +46,8 @@ PlayerRecord MakePlayer(const std::string& nickname, const std::string& realName
                         int sex = kMale);
 
 // A session on a headless console whose paths point into the directory, as
-// start-up would have set them, with translation on, and with the main
-// screen painter the editor installs.
+// start-up would have set them, with translation on, the game directory
+// watched, and with the main screen painter the editor installs.
 // The change journal goes to a start directory of its own, beside the game
 // directory as the configuration file is.
 struct TestSession {
