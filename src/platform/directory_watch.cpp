@@ -14,11 +14,12 @@
 namespace korvax {
 namespace {
 
-// What the watch asks the host to report. Opens and closes without a write
-// are left out: they are the looks of programs waiting for a lock, and
-// would only wake us for nothing.
+// What the watch asks the host to report: every change of an entry, and
+// every open and close, as a lock opened by another program is one it may
+// be about to create over.
 constexpr std::uint32_t kReported = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY |
-                                    IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_EXCL_UNLINK;
+                                    IN_CLOSE_WRITE | IN_OPEN | IN_CLOSE_NOWRITE | IN_DELETE_SELF |
+                                    IN_MOVE_SELF | IN_ONLYDIR | IN_EXCL_UNLINK;
 // The reports that end the watch: the directory itself went or moved.
 constexpr std::uint32_t kWatchEnds = IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT;
 
@@ -78,7 +79,7 @@ const char* OnHost(const std::string& dir) { return dir.empty() ? "." : dir.c_st
 // is no longer to be trusted.
 void TellNames(Watch& w, EntryEvent what) {
   for (NameWatch* n : w.names) {
-    if (n->Directory() == w.hostDir) n->Note(what, "");
+    if (n->Directory() == w.hostDir) n->Note(what, "", 0, w.taken);
   }
   ForgetHostListing(w.hostDir);
 }
@@ -151,6 +152,8 @@ EntryEvent EventOf(std::uint32_t mask) {
   if (mask & (IN_CREATE | IN_MOVED_TO)) return EntryEvent::Created;
   if (mask & (IN_DELETE | IN_MOVED_FROM)) return EntryEvent::Removed;
   if (mask & IN_MODIFY) return EntryEvent::Written;
+  if (mask & IN_OPEN) return EntryEvent::Opened;
+  if (mask & IN_CLOSE_NOWRITE) return EntryEvent::Looked;
   return EntryEvent::Closed;
 }
 
@@ -174,7 +177,7 @@ void Take(Watch& w, const inotify_event& e) {
   }
   const std::string folded = FoldAsciiCase(name);
   for (NameWatch* n : w.names) {
-    if (n->Folded() == folded && n->Directory() == w.hostDir) n->Note(what, name);
+    if (n->Folded() == folded && n->Directory() == w.hostDir) n->Note(what, name, e.cookie, w.taken);
   }
 }
 

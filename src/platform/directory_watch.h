@@ -14,9 +14,9 @@ namespace korvax {
 // program takes over is noticed (lock_file), a wait sleeps until the change it
 // waits for instead of looking again and again, and the directory's listing
 // is kept from the reports instead of being read anew.
-//
-// Opening a file to read it, and closing it unwritten, is not reported: that
-// is what a program does that merely looks whether a lock is there.
+// Opens, and closes without a write, are reported too: a program that
+// merely looks whether a lock is there opens it to read and closes it
+// again, and one that creates over it opens it first.
 //
 // Where the host cannot report (no inotify, no room for another watch), or
 // its reports would miss the changes other machines make (a network share),
@@ -57,16 +57,24 @@ bool AwaitWatchReport(std::optional<int> milliseconds);
 
 // What became of a name in the watched directory.
 enum class EntryEvent : std::uint8_t {
-  Created,  // created, or renamed to this name
-  Removed,  // deleted, or renamed away
-  Written,  // its data changed: written to, or cut short (as by a create over it)
+  Created,    // created, or renamed to this name
+  Removed,    // deleted, or renamed away
+  Written,    // its data changed: written to, or cut short (as by a create over it)
   Closed,     // a program that had it open for writing closed it
+  Opened,     // a program opened it
+  Looked,     // a program that had it open only to read closed it
   Lost,       // reports may have been missed: the host's queue ran over
   Unwatched,  // the watch ended (the directory went, or reports could not be read)
 };
 struct NameEvent {
   EntryEvent what;
   std::string name;  // as the host spells it
+  // The same number on the two reports of one rename (away, and to the new
+  // name); 0 for other reports.
+  std::uint32_t rename = 0;
+  // Where the report stands among all the watch has taken in, which orders
+  // the reports of two names.
+  std::uint64_t order = 0;
 };
 
 // The reports of one name, in any letter case, from the moment this exists
@@ -81,7 +89,9 @@ class NameWatch {
   const std::vector<NameEvent>& Events() const { return events_; }
   void Forget() { events_.clear(); }
   // Called by the watch.
-  void Note(EntryEvent what, std::string name) { events_.push_back({what, std::move(name)}); }
+  void Note(EntryEvent what, std::string name, std::uint32_t rename, std::uint64_t order) {
+    events_.push_back({what, std::move(name), rename, order});
+  }
   const std::string& Directory() const { return dir_; }
   const std::string& Folded() const { return folded_; }
 

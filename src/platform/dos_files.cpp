@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +32,41 @@ bool DosTryDelete(std::string_view dosPath) { return Host().unlink(HostPath(dosP
 
 void HostDelete(const std::string& hostPath) {
   if (Host().unlink(hostPath.c_str()) != 0 && errno != ENOENT) Fail("delete", hostPath, true, errno);
+}
+
+namespace {
+
+// This process's number as text, found once; a child process finds its own.
+std::string& ProcessNumber() {
+  static std::string number;
+  static const bool childrenForget = pthread_atfork(nullptr, nullptr, [] { ProcessNumber().clear(); }) == 0;
+  (void)childrenForget;
+  if (number.empty()) number = std::to_string(::getpid());
+  return number;
+}
+
+}  // namespace
+
+std::string HostAsideName(const std::string& hostPath) {
+  return hostPath + "." + ProcessNumber() + std::string(kNewFileSuffix);
+}
+
+std::optional<bool> HostMoveAside(const std::string& hostPath, const std::string& aside) {
+  if (Host().rename(hostPath.c_str(), aside.c_str()) == 0) return true;
+  if (errno == ENOENT) return false;
+  return std::nullopt;
+}
+
+void HostPutBack(const std::string& aside, const std::string& hostPath) {
+  if (Host().renameWith(aside.c_str(), hostPath.c_str(), RENAME_NOREPLACE) == 0) return;
+  if (errno == EEXIST && Host().renameWith(aside.c_str(), hostPath.c_str(), RENAME_EXCHANGE) == 0) {
+    HostDelete(aside);
+    return;
+  }
+  if (errno != EINVAL && errno != ENOSYS && errno != EEXIST) Fail("create", hostPath, true, errno);
+  // A link, unlike a rename, never overwrites a file that took the name.
+  if (Host().link(aside.c_str(), hostPath.c_str()) != 0 && errno != EEXIST) Fail("create", hostPath, true, errno);
+  HostDelete(aside);
 }
 
 bool HostCreateExclusive(const std::string& hostPath) {

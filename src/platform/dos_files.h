@@ -31,6 +31,19 @@ bool DosTryDelete(std::string_view dosPath);
 // that is already gone is no failure.
 void HostDelete(const std::string& hostPath);
 
+// The name beside a host file that this process alone moves it to: its
+// name, this process's number, and kNewFileSuffix.
+std::string HostAsideName(const std::string& hostPath);
+// Gives a host file another name in its directory, replacing any file of
+// that name: true when moved, false when it was gone already, none (errno
+// set) when the host refused.
+std::optional<bool> HostMoveAside(const std::string& hostPath, const std::string& aside);
+// Gives a file moved aside its name back. A file that has taken the name
+// meanwhile is swapped out for it, in one step, and removed: the name stays
+// the moved file's, whoever made the other. (A host that cannot swap names
+// keeps the other file.)
+void HostPutBack(const std::string& aside, const std::string& hostPath);
+
 // Creates an empty file at a host path only if no entry of that exact name
 // exists; false when a file does. A directory of that name is an error. A
 // file that was created but could not be closed is deleted again before the

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <dirent.h>
+#include <cstdio>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/inotify.h>
@@ -16,6 +17,9 @@ int RealLstat(const char* path, struct stat* st) { return ::lstat(path, st); }
 int RealFstat(int fd, struct stat* st) { return ::fstat(fd, st); }
 int RealStatfs(const char* path, struct statfs* st) { return ::statfs(path, st); }
 int RealInotifyRemoveWatch(int fd, int watch) { return ::inotify_rm_watch(fd, watch); }
+int RealRenameWith(const char* from, const char* to, unsigned flags) {
+  return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
+}
 
 int RealListDirectory(const char* path, std::vector<std::string>& names) {
   DIR* d = ::opendir(path);
@@ -41,7 +45,7 @@ int RealListDirectory(const char* path, std::vector<std::string>& names) {
 HostCalls& Host() {
   static HostCalls calls{RealOpen,  ::read,     ::write,  ::close,          ::unlink,
                          RealStat,  RealLstat,  RealFstat, ::lseek,        RealListDirectory,
-                         ::rename,  ::link,     ::fsync,  ::ftruncate,     ::access,
+                         ::rename,  RealRenameWith, ::link, ::fsync,       ::ftruncate, ::access,
                          ::mkdir,   RealStatfs, ::inotify_init1, ::inotify_add_watch, RealInotifyRemoveWatch,
                          ::poll};
   return calls;

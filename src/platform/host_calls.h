@@ -29,6 +29,8 @@ struct HostCalls {
   off_t (*lseek)(int fd, off_t offset, int whence);
   int (*listDirectory)(const char* path, std::vector<std::string>& names);
   int (*rename)(const char* from, const char* to);
+  // rename with the flags of renameat2: RENAME_NOREPLACE, RENAME_EXCHANGE.
+  int (*renameWith)(const char* from, const char* to, unsigned flags);
   int (*link)(const char* existing, const char* newName);
   int (*fsync)(int fd);
   int (*ftruncate)(int fd, off_t length);

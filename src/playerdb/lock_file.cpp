@@ -51,6 +51,8 @@ struct OwnLock {
   std::string lock;
   std::string data;
   std::unique_ptr<NameWatch> reports;
+  // Where the report of its creation stands among those, once found.
+  std::optional<std::size_t> created;
 };
 
 // The host lock files this process created, by the data path they guard, so
@@ -171,35 +173,109 @@ class LockSite {
 
 enum class Hold { Ours, TakenOver, Contested };
 
-// Whether our lock is still ours alone, from the reports of its name taken
-// in so far: after the report of its creation (the last one of its exact
-// name: reports queued from before may come first), any report of that name
-// is another program's, and a creation in another case is a contested lock.
-// Reports that may have been missed leave nothing to go by, and the lock
-// is taken for taken over. A watch that ended leaves the lock to the lock
-// files alone, as without a watch; a creation of ours that went unreported
-// shows a watch that reports nothing, which is given up.
-Hold Judge(const OwnLock& own) {
-  if (!own.reports) return Hold::Ours;
+// What the reports tell of our lock since it was created: whether it is
+// still ours alone; for a lock taken over, whether its taker has only
+// tested it yet (DOSBox tests for the file by opening it for writing and
+// closing it again, and creates over whatever is there only after that:
+// until then it holds nothing); and whether another program has it open
+// right now, which says nothing yet: it may be looking, or creating over it.
+struct Verdict {
+  Hold hold = Hold::Ours;
+  bool onlyTested = true;
+  bool open = false;
+};
+
+// Reports that tell nothing of the lock changing hands: a look, an open to
+// read and its close.
+bool Looking(EntryEvent what) { return what == EntryEvent::Opened || what == EntryEvent::Looked; }
+
+// From the reports of the lock's name taken in so far: after the report of
+// its creation (the last one of its exact name when first judged: reports
+// queued from before may come first), any change of that name is another
+// program's, and a creation in another case is a contested lock. Reports
+// that may have been missed leave nothing to go by, and the lock is taken
+// for taken over. A watch that ended leaves the lock to the lock files
+// alone, as without a watch; a creation of ours that went unreported shows
+// a watch that reports nothing, which is given up.
+//
+// Whether the lock is open now is told by the last open or close reported:
+// the host merges a report with the one before it when they are the same,
+// so opens and closes cannot be counted.
+//
+// movedAside holds the reports of the name aside (RemoveWatchedLock): our
+// own move away ends what is judged of the lock's name, as what comes after
+// is of another file of that name, except what is reported before such a
+// file is made: in the moment of a move the host may still report what
+// becomes of the lock under its old name, as under the name aside even
+// before the move itself. Under the name aside, this process's alone, its
+// coming and going are ours (this move, and the removal after the last).
+Verdict Judge(OwnLock& own, const std::vector<NameEvent>* movedAside = nullptr) {
+  if (!own.reports) return {};
   const std::string name = own.lock.substr(own.lock.find_last_of('/') + 1);
   const std::vector<NameEvent>& events = own.reports->Events();
   if (std::any_of(events.begin(), events.end(), [](const NameEvent& e) { return e.what == EntryEvent::Unwatched; })) {
-    return Hold::Ours;
+    return {};
   }
-  auto created = std::find_if(events.rbegin(), events.rend(), [&](const NameEvent& e) {
-    return (e.what == EntryEvent::Created && e.name == name) || e.what == EntryEvent::Lost;
-  });
-  if (created == events.rend()) {
-    GiveUpWatch("inotify did not report a change made there");
-    return Hold::Ours;
+  if (!own.created) {
+    auto created = std::find_if(events.rbegin(), events.rend(), [&](const NameEvent& e) {
+      return (e.what == EntryEvent::Created && e.name == name) || e.what == EntryEvent::Lost;
+    });
+    if (created == events.rend()) {
+      GiveUpWatch("inotify did not report a change made there");
+      return {};
+    }
+    if (created->what == EntryEvent::Lost) return {Hold::TakenOver, false};
+    own.created = static_cast<std::size_t>(events.rend() - created) - 1;
   }
-  if (created->what == EntryEvent::Lost) return Hold::TakenOver;
-  Hold hold = Hold::Ours;
-  for (auto e = created.base(); e != events.end(); ++e) {
-    if (e->what == EntryEvent::Lost || e->name == name) return Hold::TakenOver;
-    if (e->what == EntryEvent::Created) hold = Hold::Contested;
+  Verdict verdict;
+  std::uint64_t lastLook = 0;
+  auto take = [&](const NameEvent& e, bool ofTheLock) {
+    if (e.what == EntryEvent::Lost || (ofTheLock && !Looking(e.what))) {
+      verdict.hold = Hold::TakenOver;
+      verdict.onlyTested = verdict.onlyTested && e.what == EntryEvent::Closed;
+    } else if (ofTheLock && e.order >= lastLook) {
+      lastLook = e.order;
+      verdict.open = e.what == EntryEvent::Opened;
+    } else if (!ofTheLock && e.what == EntryEvent::Created && verdict.hold == Hold::Ours) {
+      verdict.hold = Hold::Contested;
+    }
+  };
+  // The report of our move away: the name aside got the same rename number.
+  auto ourMove = [&](const NameEvent& e) {
+    return movedAside != nullptr && e.what == EntryEvent::Removed && e.name == name && e.rename != 0 &&
+           std::any_of(movedAside->begin(), movedAside->end(), [&](const NameEvent& a) {
+             return a.what == EntryEvent::Created && a.rename == e.rename;
+           });
+  };
+  std::size_t i = *own.created + 1;
+  for (; i < events.size() && !ourMove(events[i]); ++i) take(events[i], events[i].name == name);
+  if (movedAside == nullptr) return verdict;
+  if (i == events.size()) return {Hold::TakenOver, false};
+  for (++i; i < events.size() && !(events[i].name == name && events[i].what == EntryEvent::Created); ++i) {
+    if (events[i].name == name) take(events[i], true);
   }
-  return hold;
+  for (const NameEvent& e : *movedAside) {
+    if (e.what != EntryEvent::Created && e.what != EntryEvent::Removed) take(e, true);
+  }
+  return verdict;
+}
+
+// A verdict that waits while another program has the lock open, until it
+// has closed it again: until then its intent is not known. One that keeps
+// it open until the lock would be stale is taken to have taken it over.
+template <typename JudgeNow>
+Verdict Settled(JudgeNow judge) {
+  const std::uint32_t since = TimerTicks();
+  Verdict verdict = judge();
+  while (verdict.open && verdict.hold != Hold::TakenOver) {
+    const std::uint32_t waited = TimerTicks() - since;
+    if (waited >= LockStaleTicks || !AwaitWatchReport(TicksToMilliseconds(LockStaleTicks - waited))) {
+      return {Hold::TakenOver, false};
+    }
+    SyncWatch();
+    verdict = judge();
+  }
+  return verdict;
 }
 
 // Gives up a lock that is not ours alone: one taken over is the other
@@ -210,6 +286,42 @@ void GiveUp(std::string_view dataPath, Hold hold) {
   std::string own = std::move(it->second.lock);
   OwnLocks().erase(it);
   if (hold != Hold::TakenOver) HostDelete(own);
+}
+
+// Removes our lock in the watched directory, so that a program that takes
+// it over in the very last moment does not lose it to us. A lock seen taken
+// over stays for its taker to remove; one only tested so far stays too, for
+// the tester creates over it next, and as it holds nothing yet our access
+// was ours alone. Else the lock is moved aside, where no create of its name
+// can reach it any more, and the reports then tell whether another program
+// had it after all: under its name before the move, or under the name aside
+// after it. Such a lock is put back. Its taker must not find it gone when it
+// removes it: that is why the lock is looked at once before it moves (and
+// while another program has it open, until it is closed again), and is
+// aside only for a moment. Where the host will not move it, it is removed as
+// without a watch.
+Hold RemoveWatchedLock(OwnLock& own) {
+  SyncWatch();
+  if (const Verdict seen = Settled([&] { return Judge(own); }); seen.hold == Hold::TakenOver) {
+    return seen.onlyTested ? Hold::Ours : Hold::TakenOver;
+  }
+  const std::string aside = HostAsideName(own.lock);
+  NameWatch asideReports(own.reports->Directory(), aside.substr(aside.find_last_of('/') + 1));
+  const std::optional<bool> moved = HostMoveAside(own.lock, aside);
+  if (!moved) {
+    HostDelete(own.lock);
+    return Hold::Ours;
+  }
+  // Gone already: another program has removed it.
+  if (!*moved) return Hold::TakenOver;
+  SyncWatch();
+  const Verdict verdict = Settled([&] { return Judge(own, &asideReports.Events()); });
+  if (verdict.hold == Hold::TakenOver) {
+    HostPutBack(aside, own.lock);
+  } else {
+    HostDelete(aside);
+  }
+  return verdict.hold;
 }
 
 enum class NewLock { Kept, Dropped, TakenOver };
@@ -224,13 +336,13 @@ NewLock KeepNewLock(std::string_view dataPath, LockSite& site, const std::string
                     std::unique_ptr<NameWatch> reports) {
   // Registered before anything else can fail, so that no error leaves it.
   OwnLock& entry =
-      OwnLocks().insert_or_assign(std::string(dataPath), OwnLock{own, {}, std::move(reports)}).first->second;
+      OwnLocks().insert_or_assign(std::string(dataPath), OwnLock{own, {}, std::move(reports), std::nullopt}).first->second;
   bool keep = false;
   Hold hold = Hold::Ours;
   try {
     // In the watched directory the listing takes in the reports so far.
     std::vector<std::string> listing = site.List();
-    hold = Judge(entry);
+    hold = Judge(entry).hold;
     keep = hold == Hold::Ours && !site.OtherLockIn(listing, own) && (!unseen || site.OwnLockPath(listing) == own);
     if (keep) entry.data = site.DataPath(listing);
   } catch (...) {
@@ -257,15 +369,22 @@ NewLock KeepNewLock(std::string_view dataPath, LockSite& site, const std::string
 // Sleeps until the lock's name is reported (the lock removed, or made
 // anew) or until the locks standing since `since` would be stale; without
 // a watch, a moment.
-void AwaitLockChange(const NameWatch* reports, std::uint32_t since) {
+void AwaitLockChange(NameWatch* reports, std::uint32_t since) {
   if (reports == nullptr) {
     PauseBriefly();
     return;
   }
   for (;;) {
-    if (!reports->Events().empty()) return;
+    const std::vector<NameEvent>& events = reports->Events();
+    if (std::any_of(events.begin(), events.end(), [](const NameEvent& e) { return !Looking(e.what); })) return;
     const std::uint32_t waited = TimerTicks() - since;
     if (waited >= LockStaleTicks) return;
+    // Another program that waits for the lock too looks again and again;
+    // its looks are heard only now and then.
+    if (!events.empty()) {
+      reports->Forget();
+      PauseBriefly();
+    }
     if (!AwaitWatchReport(TicksToMilliseconds(LockStaleTicks - waited))) return;
     SyncWatch();
   }
@@ -341,10 +460,13 @@ void LockFile(std::string_view dataPath) {
 bool UnlockFile(std::string_view dataPath) {
   auto it = OwnLocks().find(dataPath);
   if (it == OwnLocks().end()) return true;
-  if (it->second.reports) SyncWatch();
-  const Hold hold = Judge(it->second);
-  GiveUp(dataPath, hold);
-  return hold == Hold::Ours;
+  if (!it->second.reports) {
+    GiveUp(dataPath, Hold::Ours);
+    return true;
+  }
+  OwnLock own = std::move(it->second);
+  OwnLocks().erase(it);
+  return RemoveWatchedLock(own) == Hold::Ours;
 }
 
 bool LockStillHeld(std::string_view dataPath) {
@@ -352,7 +474,7 @@ bool LockStillHeld(std::string_view dataPath) {
   if (it == OwnLocks().end()) return false;
   if (!it->second.reports) return true;
   SyncWatch();
-  const Hold hold = Judge(it->second);
+  const Hold hold = Settled([&] { return Judge(it->second); }).hold;
   if (hold == Hold::Ours) return true;
   GiveUp(dataPath, hold);
   return false;

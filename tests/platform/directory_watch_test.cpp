@@ -33,16 +33,16 @@ struct Watched : ::testing::Test {
 std::vector<std::string> Described(const std::vector<NameEvent>& events) {
   std::vector<std::string> words;
   for (const NameEvent& e : events) {
-    const char* what[] = {"created", "removed", "written", "closed", "lost", "unwatched"};
+    const char* what[] = {"created", "removed", "written", "closed", "opened", "looked", "lost", "unwatched"};
     words.push_back(std::string(what[static_cast<int>(e.what)]) + " " + e.name);
   }
   return words;
 }
 
 // What a takeover of a lock looks like to the watch: a program that looks
-// for the lock (opens it to read) is not reported; one that creates it over
-// ours is, as a write and a close after writing.
-TEST_F(Watched, ReportsEachChangeOfANameInAnyCaseButNotItsLooks) {
+// for the lock opens it to read and closes it; one that creates over ours
+// opens it, cuts it short (a write) and closes it after writing.
+TEST_F(Watched, ReportsEachChangeAndOpenOfANameInAnyCase) {
   ASSERT_EQ(DirectoryWatchStatus().mode, WatchMode::Events);
   NameWatch watch(dir.Path().string(), "PLAYER.DAX");
   dir.WriteFile("PLAYER.DAT", "not watched");
@@ -53,8 +53,10 @@ TEST_F(Watched, ReportsEachChangeOfANameInAnyCaseButNotItsLooks) {
   std::filesystem::remove(OnHost("player.dax"));
   SyncWatch();
   EXPECT_EQ(Described(watch.Events()),
-            (std::vector<std::string>{"created PLAYER.DAX", "written PLAYER.DAX", "closed PLAYER.DAX",
-                                      "removed PLAYER.DAX", "created player.dax", "removed player.dax"}));
+            (std::vector<std::string>{"created PLAYER.DAX", "opened PLAYER.DAX", "looked PLAYER.DAX",
+                                      "opened PLAYER.DAX", "looked PLAYER.DAX", "opened PLAYER.DAX",
+                                      "written PLAYER.DAX", "closed PLAYER.DAX", "removed PLAYER.DAX",
+                                      "created player.dax", "removed player.dax"}));
 }
 
 int listings = 0;
