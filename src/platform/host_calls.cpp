@@ -43,7 +43,7 @@ int RealListDirectory(const char* path, std::vector<std::string>& names) {
 }  // namespace
 
 HostCalls& Host() {
-  static HostCalls calls{RealOpen,  ::read,     ::write,  ::close,          ::unlink,
+  static HostCalls calls{RealOpen,  ::read,     ::pread,  ::write,  ::close,          ::unlink,
                          RealStat,  RealLstat,  RealFstat, ::lseek,        RealListDirectory,
                          ::rename,  RealRenameWith, ::link, ::fsync,       ::ftruncate, ::access,
                          ::mkdir,   RealStatfs, ::inotify_init1, ::inotify_add_watch, RealInotifyRemoveWatch,

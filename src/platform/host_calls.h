@@ -20,6 +20,7 @@ namespace korvax {
 struct HostCalls {
   int (*open)(const char* path, int flags, mode_t mode);
   ssize_t (*read)(int fd, void* buf, std::size_t count);
+  ssize_t (*pread)(int fd, void* buf, std::size_t count, off_t offset);
   ssize_t (*write)(int fd, const void* buf, std::size_t count);
   int (*close)(int fd);
   int (*unlink)(const char* path);

@@ -44,12 +44,13 @@ void RecordFile::Seek(off_t offset, const char* operation) {
 }
 
 void RecordFile::Read(std::uint32_t record, std::span<std::uint8_t> into) {
-  // A record at or past the end reads short, which is the same error.
-  Seek(static_cast<off_t>(record) * static_cast<off_t>(recordSize_), "read");
-  // One read: a record the host hands over in part is a read error.
+  // A record at or past the end reads short, which is the same error. One
+  // read at the record's place: a record the host hands over in part is a
+  // read error.
+  const off_t offset = static_cast<off_t>(record) * static_cast<off_t>(recordSize_);
   ssize_t n = -1;
   do {
-    n = Host().read(fd_, into.data(), into.size());
+    n = Host().pread(fd_, into.data(), into.size(), offset);
   } while (n < 0 && errno == EINTR);
   if (n < 0) Fail("read", host_, false, errno);
   if (static_cast<std::size_t>(n) != into.size()) throw DosError(dos::kReadError, "read", host_);

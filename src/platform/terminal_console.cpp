@@ -96,27 +96,24 @@ void ThrowIfSignalled() {
   if (int signal = pendingSignal) throw TerminationRequested{signal};
 }
 
-// Holds off the signals that end or change a key wait (those that end the
-// program, a change of the terminal's size, a resume) while the wait looks
-// at its flags and the input; the sleep lets them in (`open`). One that
-// comes while they are held is taken at the next sleep, which it ends at
-// once: none is missed, and no sleep needs a timeout to notice one.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (int signal : kEndingSignals) sigaddset(&held, signal);
-    sigaddset(&held, SIGWINCH);
-    sigaddset(&held, SIGCONT);
-    sigprocmask(SIG_BLOCK, &held, &open);
-  }
-  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &open, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
+// The signals that end or change a key wait (those that end the program, a
+// change of the terminal's size, a resume) are held off while the terminal
+// is ours, and let in only while a key wait sleeps (the mask of `open`):
+// one that comes at any other moment is taken at the next sleep, which it
+// ends at once. So none is missed, no sleep needs a timeout to notice one,
+// and none reaches the program in the middle of a file access.
+sigset_t open;
 
-  sigset_t open;
-};
+void HoldSignals() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int signal : kEndingSignals) sigaddset(&held, signal);
+  sigaddset(&held, SIGWINCH);
+  sigaddset(&held, SIGCONT);
+  sigprocmask(SIG_BLOCK, &held, &open);
+}
+
+void LetSignalsIn() { sigprocmask(SIG_SETMASK, &open, nullptr); }
 
 Key SpecialKeyFor(wint_t code) {
   if (code == KEY_BACKSPACE) return Key::Char(kBackspace);
@@ -228,9 +225,11 @@ TerminalConsole::TerminalConsole() {
   // Installed before curses starts, so that curses keeps its own hands off
   // SIGINT and SIGTERM.
   CatchEndingSignals();
+  HoldSignals();
   const char* term = std::getenv("TERM");
   std::string refusal = std::string("cannot use the terminal type \"") + (term ? term : "") + "\"";
   if (newterm(nullptr, stdout, stdin) == nullptr) {
+    LetSignalsIn();
     ReleaseEndingSignals();
     throw std::runtime_error(refusal);
   }
@@ -262,6 +261,7 @@ void TerminalConsole::Restore() {
   curs_set(1);
   if (input_ != nullptr) delwin(input_);
   endwin();
+  LetSignalsIn();
   ReleaseEndingSignals();
 }
 
@@ -452,7 +452,6 @@ std::optional<Key> TerminalConsole::ReadKeyOrWake(const KeyWait& wait) {
 // deadline or a signal ends it.
 std::optional<Key> TerminalConsole::WaitForKey(std::optional<std::chrono::steady_clock::time_point> deadline,
                                                int wakeDescriptor) {
-  SignalsHeld held;
   bool redraw = true;
   bool inputReported = false;
   for (;;) {
@@ -482,7 +481,7 @@ std::optional<Key> TerminalConsole::WaitForKey(std::optional<std::chrono::steady
         auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(remaining).count();
         left = {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
       }
-      int ready = ppoll(watched.data(), wakeDescriptor >= 0 ? 2 : 1, deadline ? &left : nullptr, &held.open);
+      int ready = ppoll(watched.data(), wakeDescriptor >= 0 ? 2 : 1, deadline ? &left : nullptr, &open);
       if (ready < 0) continue;
       if (ready == 0) return std::nullopt;
       if (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) throw TerminationRequested{SIGHUP};

@@ -12,7 +12,8 @@
 #
 # usage: run_dosbox.sh KORVAX MAKE_DEMO HELPER
 # Exit status 77 (skipped) when dosbox or nasm is not installed.
-# KORVAX_DOSBOX_SECONDS sets how long each run lasts (default 15).
+# KORVAX_DOSBOX_SECONDS sets how long each run lasts (default 15);
+# KORVAX_DOSBOX_KEEP names a directory that keeps the runs' files on failure.
 set -uo pipefail
 
 if [ $# -ne 3 ]; then
@@ -32,10 +33,14 @@ fi
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/korvax-dosbox-XXXXXX")
 PIDS=()
+status=0
 cleanup() {
   local pid
   for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null; done
   wait 2>/dev/null
+  if [ "$status" -ne 0 ] && [ -n "${KORVAX_DOSBOX_KEEP:-}" ]; then
+    mkdir -p "$KORVAX_DOSBOX_KEEP" && cp -a "$WORK" "$KORVAX_DOSBOX_KEEP/"
+  fi
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -110,7 +115,6 @@ EOF
   fi
 }
 
-status=0
 run H "the node as fast as DOS goes" || status=1
 run T "the node at one access a timer tick" || status=1
 [ "$status" -eq 0 ] && echo "PASS: nothing lost, doubled, garbled or torn, no lock left, on either side"
