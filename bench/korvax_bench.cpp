@@ -256,8 +256,8 @@ Timing MinimalLockedReads(const fs::path& dir, int runs) {
   return Percentiles(std::move(ms));
 }
 
-void SearchFigures(const Game& g) {
-  Bench b(g);
+void SearchFigures(const Game& g, Watching watching) {
+  Bench b(g, watching);
   const std::string term = Nickname(kRecords - 1);
   Measured m = Measure(
       [&] {
@@ -268,7 +268,8 @@ void SearchFigures(const Game& g) {
       },
       50);
   if (b.session.CurrentIndex != kRecords - 1) std::printf("  (the search did not reach the last record)\n");
-  Row("search to the last of 255 records, Y (" + g.name + ")", CallsText(m.calls), "2 lock cycles a record");
+  Row("search to the last of 255 records, Y (" + g.name + ", " + Mode(watching) + ")", CallsText(m.calls),
+      "2 lock cycles a record");
   Row("", Fmt("p50 %.2f ms, p99 %.2f ms", m.time.p50, m.time.p99), "<= 20 ms");
   const Timing least = MinimalLockedReads(g.dir, 50);
   Row("the same locked reads, a minimal program", Fmt("p50 %.2f ms, p99 %.2f ms", least.p50, least.p99), "");
@@ -484,7 +485,8 @@ int main(int argc, char** argv) {
   PageFigures(crowded, "as without the crowd", "p99 <= 1.5 ms");
   PageFigures(plain, "as before", "p99 <= 1 ms", Watching::Looks);
   Header("Search");
-  SearchFigures(plain);
+  SearchFigures(plain, Watching::Reports);
+  SearchFigures(plain, Watching::Looks);
   Header("Start-up");
   StartFigures(plain, start);
   StartFigures(crowded, start);

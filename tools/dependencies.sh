@@ -7,7 +7,7 @@
 #   build  what `make` needs: the compiler, CMake, ncurses, CLI11, nlohmann/json
 #   test   build, and what `make test` needs: GoogleTest and tmux
 #   ci     test, and the tools some tests use when present (groff for the
-#          manual page)
+#          manual page, dosbox and nasm for the test beside a DOS game node)
 #
 # Each need is checked by what the build uses (a program, a header, a CMake
 # package file), not by the package's name, so a library built by hand counts.
@@ -44,6 +44,8 @@ test  libgtest-dev       header:gtest/gtest.h
 test  libgtest-dev       lib:gtest
 test  tmux               program:tmux
 ci    groff-base         program:groff
+ci    dosbox             program:dosbox
+ci    nasm               program:nasm
 EOF
 )
 

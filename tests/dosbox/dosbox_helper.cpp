@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -53,6 +54,19 @@ constexpr auto kNewsPause = std::chrono::milliseconds(3);
 std::string ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The entry of the directory named so without regard to case (DOSBox maps
+// the game's names onto a folder of lower-case files), or the name as given.
+fs::path Named(const fs::path& dir, const std::string& name) {
+  auto fold = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  for (const auto& e : fs::directory_iterator(dir)) {
+    if (fold(e.path().filename().string()) == fold(name)) return e.path();
+  }
+  return dir / name;
 }
 
 std::string Numbered(unsigned n) {
@@ -157,7 +171,7 @@ Tally Count(const std::map<unsigned, int>& seen, unsigned count) {
 int Check(const fs::path& dir, const fs::path& before, unsigned edits, unsigned entries) {
   std::map<std::string, long> node;
   {
-    std::ifstream counts(dir / "NODE.OUT");
+    std::ifstream counts(Named(dir, "NODE.OUT"));
     for (std::string name; counts >> name;) counts >> node[name];
   }
   if (!node.contains("turns")) {
@@ -172,8 +186,8 @@ int Check(const fs::path& dir, const fs::path& before, unsigned edits, unsigned 
     if (name.size() > 4 && (name.ends_with("X") || name.ends_with("x"))) ++locksLeft;
   }
 
-  const std::string was = ReadAll(before / "PLAYER.DAT");
-  const std::string now = ReadAll(dir / "PLAYER.DAT");
+  const std::string was = ReadAll(Named(before, "PLAYER.DAT"));
+  const std::string now = ReadAll(Named(dir, "PLAYER.DAT"));
   long tornRecords = 0;
   if (now.size() != was.size()) {
     tornRecords = 1;
@@ -196,8 +210,8 @@ int Check(const fs::path& dir, const fs::path& before, unsigned edits, unsigned 
   const long nodeLost = r0.Get(field::GoldInBank) + node["turns"] - r.Get(field::GoldInBank);
   const long korvaxLost = r0.Get(field::Gems) + static_cast<long>(edits) - r.Get(field::Gems);
 
-  const std::string oldNews = ReadAll(before / "LOGNOW.TXT");
-  const std::string news = ReadAll(dir / "LOGNOW.TXT");
+  const std::string oldNews = ReadAll(Named(before, "LOGNOW.TXT"));
+  const std::string news = ReadAll(Named(dir, "LOGNOW.TXT"));
   long garbled = news.starts_with(oldNews) ? 0 : 1;
   const std::vector<std::string> entry = Lines(EntryPattern());
   const std::string dosLine = "  DOS node line 00000 of the news.\r\n";

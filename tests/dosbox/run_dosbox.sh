@@ -13,7 +13,8 @@
 # usage: run_dosbox.sh KORVAX MAKE_DEMO HELPER
 # Exit status 77 (skipped) when dosbox or nasm is not installed.
 # KORVAX_DOSBOX_SECONDS sets how long each run lasts (default 15);
-# KORVAX_DOSBOX_KEEP names a directory that keeps the runs' files on failure.
+# KORVAX_DOSBOX_KEEP names a directory that keeps the runs' files on failure;
+# KORVAX_DOSBOX_LOWER=1 adds a run on a game folder of lower-case files.
 set -uo pipefail
 
 if [ $# -ne 3 ]; then
@@ -53,11 +54,16 @@ fi
 # The node's own run time, in timer ticks.
 TICKS=$(( SECONDS_EACH * 182 / 10 ))
 
-# One run: $1 the node's mode (H or T), $2 its name in the report.
+# One run: $1 the node's mode (H or T), $2 its name in the report, $3
+# "lower" for a game folder of lower-case files.
 run() {
-  local mode=$1 what=$2 base=$WORK/$1
+  local mode=$1 what=$2 base=$WORK/$1${3:-}
   "$MAKE_DEMO" "$base" >/dev/null || return 1
   local game=$base/LORD
+  if [ "${3:-}" = lower ]; then
+    local f
+    for f in "$game"/*; do mv "$f" "$game/$(basename "$f" | tr '[:upper:]' '[:lower:]')"; done
+  fi
   cp -a "$game" "$base/before"
   cat >"$base/dosbox.conf" <<EOF
 [sdl]
@@ -117,5 +123,8 @@ EOF
 
 run H "the node as fast as DOS goes" || status=1
 run T "the node at one access a timer tick" || status=1
+if [ -n "${KORVAX_DOSBOX_LOWER:-}" ]; then
+  run H "the node as fast as DOS goes, files in lower case" lower || status=1
+fi
 [ "$status" -eq 0 ] && echo "PASS: nothing lost, doubled, garbled or torn, no lock left, on either side"
 exit "$status"
