@@ -1,5 +1,6 @@
 # Thin front door over CMake: `make`, `make demo`, `make test`, `make test-asan`,
-# `make install`, `make package`, `make bench`.
+# `make install`, `make install-strip`, `make uninstall`, `make package`,
+# `make bench`.
 #
 # Every target first runs tools/dependencies.sh, which installs what the build
 # (or the tests) lack or names the command that does. CMAKE_ARGS is passed to
@@ -12,7 +13,7 @@ PREFIX ?= /usr/local
 CMAKE_ARGS ?=
 DEPENDENCIES := tools/dependencies.sh
 
-.PHONY: all configure demo test test-asan install package bench clean
+.PHONY: all configure demo test test-asan install install-strip uninstall package bench clean
 
 # The editor and the demo generator; the tests are built by `make test`.
 all: configure
@@ -71,6 +72,14 @@ bench: all
 # DESTDIR, when given, is put before every installed path, for staging.
 install: all
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The same with the program stripped of its symbols and debug information.
+install-strip: all
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+
+# Removes what `make install` with the same PREFIX and DESTDIR installed.
+uninstall: all
+	DESTDIR="$(DESTDIR)" cmake -DKORVAX_BUILD="$(BUILD)" -DKORVAX_PREFIX="$(PREFIX)" -P cmake/uninstall.cmake
 
 # A Debian package of the editor and its manual, written into $(BUILD).
 package: all

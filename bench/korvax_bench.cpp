@@ -10,7 +10,8 @@
 // usage: korvax_bench [TERMINAL_BYTES_PY KORVAX MAKE_DEMO]
 // With the three paths, the figures of terminal_bytes.py (a real
 // pseudo-terminal through tmux and ncurses) are added: the terminal's bytes,
-// and the program's system calls while idle and for one page.
+// and the program's system calls while idle and for one page. (korvax_bench
+// --undo DIR is the bare undo whose memory the benchmark measures.)
 
 #include <fcntl.h>
 #include <signal.h>
@@ -33,12 +34,15 @@
 #include <vector>
 
 #include "app/run.h"
+#include "cli/command_line.h"
 #include "editor/main_screen.h"
 #include "marriage/npc_files.h"
 #include "platform/directory_watch.h"
 #include "platform/headless_console.h"
 #include "platform/host_calls.h"
 #include "playerdb/change_journal.h"
+#include "playerdb/change_log.h"
+#include "playerdb/journal_format.h"
 #include "playerdb/record_access.h"
 #include "session/player_record.h"
 #include "session/text.h"
@@ -55,6 +59,8 @@ struct Counts {
   long listings = 0;
   long stats = 0;
   long opens = 0;
+  long fsyncs = 0;
+  long bytesRead = 0;
 };
 Counts counts;
 HostCalls real;
@@ -62,8 +68,18 @@ HostCalls real;
 HostCalls Counting() {
   HostCalls h = real;
   h.open = [](const char* p, int f, mode_t m) { ++counts.total, ++counts.opens; return real.open(p, f, m); };
-  h.read = [](int fd, void* b, std::size_t n) { ++counts.total; return real.read(fd, b, n); };
-  h.pread = [](int fd, void* b, std::size_t n, off_t at) { ++counts.total; return real.pread(fd, b, n, at); };
+  h.read = [](int fd, void* b, std::size_t n) {
+    ++counts.total;
+    const ssize_t got = real.read(fd, b, n);
+    if (got > 0) counts.bytesRead += got;
+    return got;
+  };
+  h.pread = [](int fd, void* b, std::size_t n, off_t at) {
+    ++counts.total;
+    const ssize_t got = real.pread(fd, b, n, at);
+    if (got > 0) counts.bytesRead += got;
+    return got;
+  };
   h.write = [](int fd, const void* b, std::size_t n) { ++counts.total; return real.write(fd, b, n); };
   h.close = [](int fd) { ++counts.total; return real.close(fd); };
   h.unlink = [](const char* p) { ++counts.total; return real.unlink(p); };
@@ -77,9 +93,12 @@ HostCalls Counting() {
   };
   h.rename = [](const char* a, const char* b) { ++counts.total; return real.rename(a, b); };
   h.link = [](const char* a, const char* b) { ++counts.total; return real.link(a, b); };
-  h.fsync = [](int fd) { ++counts.total; return real.fsync(fd); };
+  h.fsync = [](int fd) { ++counts.total, ++counts.fsyncs; return real.fsync(fd); };
   h.ftruncate = [](int fd, off_t n) { ++counts.total; return real.ftruncate(fd, n); };
   h.access = [](const char* p, int m) { ++counts.total; return real.access(p, m); };
+  h.lock = [](int fd, int c, struct flock* l) { ++counts.total; return real.lock(fd, c, l); };
+  h.fchmod = [](int fd, mode_t m) { ++counts.total; return real.fchmod(fd, m); };
+  h.mkdir = [](const char* p, mode_t m) { ++counts.total; return real.mkdir(p, m); };
   h.renameWith = [](const char* a, const char* b, unsigned f) { ++counts.total; return real.renameWith(a, b, f); };
   h.poll = [](pollfd* fds, nfds_t n, int ms) { ++counts.total; return real.poll(fds, n, ms); };
   return h;
@@ -150,8 +169,9 @@ enum class Watching { Reports, Looks };
 const char* Mode(Watching w) { return w == Watching::Reports ? "watched" : "unwatched"; }
 
 struct Bench {
-  explicit Bench(const Game& g, Watching watching = Watching::Reports) : session(console) {
+  explicit Bench(const Game& g, Watching watching = Watching::Reports) : store(DosDir(g.dir)), session(console) {
     Session& s = session;
+    s.Store = &store;
     s.TranslationOn = true;
     s.GamePath = DosDir(g.dir);
     BuildGamePaths(s);
@@ -163,6 +183,7 @@ struct Bench {
     DrawEditorScreen(s);
   }
   HeadlessConsole console;
+  ChangeStore store;
   Session session;
 };
 
@@ -282,7 +303,6 @@ void StartFigures(const Game& g, const fs::path& start) {
   WriteFile(start / "Korvax.CFG", DosDir(g.dir) + "\r\n");
   const fs::path saved = fs::current_path();
   fs::current_path(start);
-  JournalFile() = "Korvax.JNL";
   Measured m = Measure(
       [&] {
         HeadlessConsole console;
@@ -380,6 +400,130 @@ void ContendedFigures(const Game& g) {
   munmap(shared, sizeof(SharedTally));
 }
 
+// ---- the change store ----
+
+// A store of `changes` changes, each with its log line and its image, as
+// years of use leave one.
+void FillStore(const fs::path& dir, int changes) {
+  fs::remove_all(dir / "Korvax.UND");
+  fs::create_directories(dir / "Korvax.UND");
+  std::string log;
+  const PlayerRecord before = Player(1);
+  PlayerRecord after = before;
+  for (int id = 1; id <= changes; ++id) {
+    const std::string text = "#1 " + Nickname(1) + ": Gems " + std::to_string(id) + " -> " + std::to_string(id + 1);
+    log += LogTime(1'700'000'000 + id) + "  " + std::to_string(id) + "  " + text + "\r\n";
+    after.Set(field::Gems, id + 1);
+    JournalChange c{std::to_string(id), "", {}};
+    c.pid = 1;
+    c.host = "bench";
+    c.entries = {{JournalEntry::Kind::Record, "PLAYER.DAT", 1, std::nullopt,
+                  std::string(before.Raw().begin(), before.Raw().end()),
+                  std::string(after.Raw().begin(), after.Raw().end())}};
+    c.words = {{1, text}};
+    c.complete = {1};
+    WriteFile(dir / "Korvax.UND" / (std::to_string(id) + ".IMG"), FormatChange(c));
+  }
+  WriteFile(dir / "Korvax.LOG", log);
+}
+
+// One field edit on the screen and one set on the command line, each a
+// real change (the value alternates), logged with its image: in a store of
+// 20 changes and in one of 100,000, run by turns so that both meet the same
+// load of the machine.
+struct Pair {
+  Counts calls[2];
+  std::vector<double> ms[2];
+};
+
+Pair ByTurns(const std::function<void(int)>& op, int runs) {
+  Pair p;
+  for (int which : {0, 1}) {
+    op(which);  // warm
+    counts = {};
+    op(which);
+    p.calls[which] = counts;
+  }
+  // Each goes first in every other turn: the first write of a turn may
+  // wait on the disk for both.
+  for (int i = 0; i < runs; ++i) {
+    for (int which : {i % 2, 1 - i % 2}) {
+      const auto start = Clock::now();
+      op(which);
+      p.ms[which].push_back(Ms(Clock::now() - start));
+    }
+  }
+  return p;
+}
+
+void PairRow(const char* what, const Pair& p) {
+  const Timing small = Percentiles(p.ms[0]);
+  const Timing large = Percentiles(p.ms[1]);
+  Row(std::string(what) + ", 20 / 100,000 changes logged",
+      Fmt("p50 %.2f / %.2f ms, ratio %.2f", small.p50, large.p50, large.p50 / small.p50), "ratio <= 1.2");
+  Row("", std::to_string(p.calls[0].total) + " / " + std::to_string(p.calls[1].total) + " calls, " +
+              std::to_string(p.calls[1].fsyncs) + " fsyncs, " + std::to_string(p.calls[0].bytesRead) + " / " +
+              std::to_string(p.calls[1].bytesRead) + " B read",
+      "the same at any size");
+}
+
+// The peak memory of a bare undo, in a process of its own started afresh.
+double UndoPeakMb(const Game& g) {
+  const pid_t child = fork();
+  if (child == 0) {
+    execl("/proc/self/exe", "korvax_bench", "--undo", g.dir.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024;
+}
+
+void StoreFigures(const Game& small, const Game& large) {
+  FillStore(small.dir, 20);
+  FillStore(large.dir, 100'000);
+  const Game* games[] = {&small, &large};
+  std::vector<std::unique_ptr<Bench>> benches;
+  for (const Game* g : games) {
+    benches.push_back(std::make_unique<Bench>(*g));
+    benches.back()->session.CurrentIndex = 1;
+    LoadCurrentPlayer(benches.back()->session);
+  }
+  // Each change sets a value other than the one before, in each store.
+  int turns[2] = {0, 0};
+  auto next = [&](int which, int base) { return std::to_string(base + (++turns[which] % 2)); };
+  PairRow("one field edit (I)", ByTurns(
+                                     [&](int which) {
+                                       Bench& b = *benches[static_cast<std::size_t>(which)];
+                                       b.console.Push(Key::Char(kCtrlU));
+                                       b.console.Type(next(which, 100) + "\r");
+                                       RunCommand(b.session, 'I');
+                                     },
+                                     200));
+  PairRow("one set", ByTurns(
+                         [&](int which) {
+                           std::ostringstream out;
+                           std::ostringstream err;
+                           RunCommandLine(
+                               {"--dir", games[which]->dir.string(), "set", "1", "Gems=" + next(which, 200)}, out,
+                               err);
+                         },
+                         200));
+  counts = {};
+  std::ostringstream out;
+  std::ostringstream err;
+  const auto start = Clock::now();
+  RunCommandLine({"--dir", large.dir.string(), "history", "--limit", "10"}, out, err);
+  Row("history --limit 10, 100,000 changes",
+      Fmt("%.2f ms, ", Ms(Clock::now() - start)) + std::to_string(counts.bytesRead) + " B read", "only the end");
+  Row("a bare undo, 100,000 changes", Fmt("peak %.1f MB of memory", UndoPeakMb(large)), "< 10 MB");
+  for (const Game* g : games) {
+    fs::remove_all(g->dir / "Korvax.UND");
+    fs::remove(g->dir / "Korvax.LOG");
+  }
+}
+
 // ---- terminal bytes, through a real pseudo-terminal ----
 
 struct StepBytes {
@@ -462,6 +606,12 @@ void TerminalFigures(const std::string& script, const std::string& korvax, const
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string_view(argv[1]) == "--undo") {
+    std::ostringstream out;
+    std::ostringstream err;
+    RunCommandLine({"--dir", argv[2], "undo"}, out, err);
+    return 0;
+  }
   const fs::path work = fs::temp_directory_path() / ("korvax-bench-" + std::to_string(getpid()));
   fs::remove_all(work);
   const fs::path root = work / "srv";
@@ -471,7 +621,6 @@ int main(int argc, char** argv) {
   for (int n = 0; n < kParentEntries - 1; ++n) WriteFile(root / "crowd" / ("node" + std::to_string(n) + ".log"), "");
   const fs::path start = root / "start";
   fs::create_directories(start);
-  JournalFile() = (start / "Korvax.JNL").string();
 
   real = Host();
   Host() = Counting();
@@ -490,6 +639,9 @@ int main(int argc, char** argv) {
   Header("Start-up");
   StartFigures(plain, start);
   StartFigures(crowded, start);
+  Header("Change store");
+  StoreFigures(Game{"20 changes", MakeGameDir(root / "few" / "lord", false)},
+               Game{"100,000 changes", MakeGameDir(root / "many" / "lord", false)});
   Header("Locks");
   StaleLockFigures(plain, Watching::Reports);
   StaleLockFigures(crowded, Watching::Reports);

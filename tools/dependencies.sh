@@ -4,10 +4,13 @@
 # .ci/run runs it the same way, so CI cannot pass where `make` would fail.
 #
 # usage: tools/dependencies.sh build|test|ci
-#   build  what `make` needs: the compiler, CMake, ncurses, CLI11, nlohmann/json
+#   build  what `make` needs: the compiler, CMake, ncurses, CLI11, nlohmann/json,
+#          zlib
 #   test   build, and what `make test` needs: GoogleTest and tmux
-#   ci     test, and the tools some tests use when present (groff for the
-#          manual page, dosbox and nasm for the test beside a DOS game node)
+#   ci     test, and the tools some tests use when present (groff and
+#          mandoc for the manual page, lintian for the package,
+#          bash-completion for the completion, dosbox and nasm for the test
+#          beside a DOS game node)
 #
 # Each need is checked by what the build uses (a program, a header, a CMake
 # package file), not by the package's name, so a library built by hand counts.
@@ -31,6 +34,7 @@ esac
 #   header:PATH    a header under /usr/include or /usr/local/include
 #   cmake:NAME     a CMake package file NAMEConfig.cmake or NAME-config.cmake
 #   lib:NAME       a library libNAME.so or libNAME.a in the linker's usual places
+#   file:PATH      a file at that absolute path
 NEEDS=$(
   cat <<'EOF'
 build cmake              program:cmake
@@ -40,10 +44,15 @@ build libncurses-dev     header:ncursesw/curses.h
 build libncurses-dev     lib:ncursesw
 build libcli11-dev       cmake:CLI11
 build nlohmann-json3-dev cmake:nlohmann_json
+build zlib1g-dev         header:zlib.h
+build zlib1g-dev         lib:z
 test  libgtest-dev       header:gtest/gtest.h
 test  libgtest-dev       lib:gtest
 test  tmux               program:tmux
 ci    groff-base         program:groff
+ci    mandoc             program:mandoc
+ci    lintian            program:lintian
+ci    bash-completion    file:/usr/share/bash-completion/bash_completion
 ci    dosbox             program:dosbox
 ci    nasm               program:nasm
 EOF
@@ -72,6 +81,7 @@ present() {
       done
       return 1
       ;;
+    file) [ -e "$name" ] ;;
     cmake)
       for dir in /usr/share/cmake /usr/lib/cmake /usr/lib/*-linux-gnu/cmake \
         /usr/local/share/cmake /usr/local/lib/cmake /usr/local/lib/*-linux-gnu/cmake; do

@@ -1,5 +1,8 @@
 #include "app/run.h"
 
+#include <chrono>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "cli/health_check.h"
@@ -9,14 +12,35 @@
 #include "console/dialogs.h"
 #include "console/input.h"
 #include "editor/main_screen.h"
+#include "editor/operator_change.h"
 #include "marriage/npc_files.h"
 #include "platform/dos_error.h"
 #include "playerdb/change_journal.h"
 #include "playerdb/configuration.h"
 #include "playerdb/record_access.h"
+#include "playerdb/store_move.h"
 
 namespace korvax {
 namespace {
+
+std::int64_t ClockNow() {
+  using namespace std::chrono;
+  return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// The session's store is the run's: it goes with the run.
+class StoreOfRun {
+ public:
+  explicit StoreOfRun(Session& s) : s_(s), store_(GameFilePath(s, "")), outer_(s.Store) { s.Store = &store_; }
+  ~StoreOfRun() { s_.Store = outer_; }
+  StoreOfRun(const StoreOfRun&) = delete;
+  StoreOfRun& operator=(const StoreOfRun&) = delete;
+
+ private:
+  Session& s_;
+  ChangeStore store_;
+  ChangeStore* outer_;
+};
 
 // PLAYER.DAT files of more than 255 records hold players the program cannot
 // reach: record numbers are 8 bits wide. Say so once, before editing starts.
@@ -30,16 +54,35 @@ void WarnAboutUnreachableRecords(Session& s) {
 
 // A game directory that is not there would first show as a failure to
 // create PLAYER.DAT's lock file; say instead what is missing and where the
-// path came from. A path without a separator names the current directory
-// or a drive, and is left to the first record load.
-// source says where the directory came from: Korvax.CFG or --dir.
-void RefuseMissingGameDirectory(const Session& s, std::string_view source) {
+// path came from, as it is written there. A path without a separator names
+// the current directory or a drive, and is left to the first record load.
+// source says where the directory came from: Korvax.CFG or --dir; written,
+// how it is written there.
+void RefuseMissingGameDirectory(const Session& s, std::string_view source, std::string_view written) {
   const std::size_t end = s.GamePath.find_last_of("\\/");
   if (end == std::string::npos) return;
-  const std::string directory = s.GamePath.substr(0, end + 1);
-  if (FileExists(directory)) return;
+  if (FileExists(s.GamePath.substr(0, end + 1))) return;
+  // Upper-casing keeps every character in its place.
+  const std::string directory(written.substr(0, end + 1));
   throw DosError(dos::kPathNotFound, "the game directory " + directory + ", read from " + std::string(source) +
                      ", does not exist");
+}
+
+// Why the directory typed at the installation prompt will not do, in the
+// words the prompt then shows, or none when it holds a PLAYER.DAT. It is
+// looked for as the run will look for it, from the line Korvax.CFG would
+// hold; the path is named as typed.
+std::optional<std::string> InstallationProblem(const std::string& typed) {
+  const std::string gamePath = GamePathOfLine(AddBackslash(typed));
+  const std::string named = typed.empty() ? "The current directory" : typed;
+  try {
+    const std::size_t end = gamePath.find_last_of("\\/");
+    if (end != std::string::npos && !FileExists(gamePath.substr(0, end + 1))) return named + " does not exist";
+    if (!FileExists(gamePath + "PLAYER.DAT")) return named + " holds no PLAYER.DAT";
+  } catch (const DosError& e) {
+    return named + " cannot be searched (" + DosErrorText(e.Code()) + ")";
+  }
+  return std::nullopt;
 }
 
 // What a finding about a marriage says of the player or file it names.
@@ -85,25 +128,53 @@ void ReportDisagreeingMarriages(Session& s) {
 }  // namespace
 
 void InstallPrompt(Session& s) {
-  std::string answer = PromptText(s, " Installation ", "Enter directory path to LORD", "", 60);
-  AppendTextLine(AddBackslash(answer), kConfigFile, true);
+  std::string prompt = "Enter directory path to LORD";
+  std::string typed;
+  for (;;) {
+    const std::optional<std::string> answer = EnterText(s, " Installation ", prompt, typed, 60);
+    if (!answer) throw NoGameDirectory();
+    typed = *answer;
+    const std::optional<std::string> problem = InstallationProblem(typed);
+    if (!problem) break;
+    // Asked again with the answer offered, to be mended or typed over.
+    prompt = *problem + "; type another path, or Esc to quit";
+  }
+  AppendTextLine(AddBackslash(typed), kConfigFile, true);
 }
 
-void LoadConfiguration(Session& s) {
+std::string LoadConfiguration(Session& s) {
   if (!FileExists(kConfigFile)) InstallPrompt(s);
-  s.GamePath = ReadConfiguredGamePath();
+  const std::string line = ReadConfiguredLine();
+  s.GamePath = GamePathOfLine(line);
+  return line;
 }
 
 void SettleUnfinishedChange(Session& s) {
-  const auto change = UnfinishedChange();
-  if (!change) return;
-  const std::string text = "Korvax stopped before this change was finished:|" +
-                           StripCodes(s, change->description) +
+  const std::int64_t now = ClockNow();
+  for (const std::string& notice : OpenChangeStore(*s.Store, now)) {
+    ShowMessage(s, " Korvax Notice: ", ScreenText(notice));
+  }
+  const JournalSettlement journal = SettleJournal(s, now, true);
+  for (const std::string& notice : journal.notices) ShowMessage(s, " Korvax Notice: ", ScreenText(notice));
+  if (journal.kind == JournalSettlement::Kind::Live) {
+    std::string text = ScreenText(LiveChangeText(journal.live));
+    text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    ShowMessage(s, " Change In Progress: ",
+                text + ".|A change of yours waits a little for it to end, and is refused while it lasts.");
+    return;
+  }
+  if (journal.kind != JournalSettlement::Kind::CutOff) return;
+  const JournalChange& change = journal.cutOff;
+  const std::string what = change.description.empty() ? ScreenText(journal.cutOffWords) : change.description;
+  const std::string text = "Korvax stopped before this change was finished:|" + StripCodes(s, what) +
                            "||Roll it back? (No keeps what was written so far.)";
   const bool rollBack = AskYesNo(s, " Unfinished Change: ", text) == 1;
-  if (rollBack) RollBackChange(*change);
-  DiscardJournal();
-  if (!rollBack) ReportDisagreeingMarriages(s);
+  if (rollBack) {
+    RollBackCutOff(s, ClockNow());
+    return;
+  }
+  KeepCutOff(s, ClockNow());
+  ReportDisagreeingMarriages(s);
 }
 
 void ShowCredits(Session& s) {
@@ -112,19 +183,23 @@ void ShowCredits(Session& s) {
                   "||Release Date:  " + "May 14th, 2007." + " " + "LORD Path: " + s.GamePath);
 }
 
-int RunKorvax(Session& s, std::string_view parameter1, const std::optional<std::string>& gamePath) {
+int RunKorvax(Session& s, std::string_view parameter1, const std::optional<std::string>& gamePath,
+              std::string_view gamePathSource) {
   s.Screen().ClearScreen();
   HideCursor(s);
   s.TranslationOn = true;
   s.DebugMode = UpperCase(parameter1) == "/DEBUG";
   s.CurrentIndex = 0;
+  std::string written;
   if (gamePath) {
     s.GamePath = *gamePath;
+    written = *gamePath;
   } else {
-    LoadConfiguration(s);
+    written = LoadConfiguration(s);
   }
   BuildGamePaths(s);
-  RefuseMissingGameDirectory(s, gamePath ? "--dir" : kConfigFile);
+  RefuseMissingGameDirectory(s, gamePath ? gamePathSource : kConfigFile, written);
+  const StoreOfRun store(s);
   SettleUnfinishedChange(s);
   LoadCurrentPlayer(s);
   WarnAboutUnreachableRecords(s);

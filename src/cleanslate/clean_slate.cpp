@@ -41,8 +41,9 @@ Redraw CleanSlateReset(Session& s) {
     return Redraw::Nothing;
   }
   resetType == 1 ? EntryLevelReset(s) : PostDragonReset(s);
-  ChangeScope change("Clean Slate reset " + NumberText(resetType) + " of " + name + " (#" + NumberText(number) + ")");
-  NameChange(resetType == 1 ? "Clean Slate, entry level" : "Clean Slate, post-dragon", false);
+  ChangeScope change(s,
+                     "Clean Slate reset " + NumberText(resetType) + " of " + name + " (#" + NumberText(number) + ")");
+  NameChange(s, resetType == 1 ? "Clean Slate, entry level" : "Clean Slate, post-dragon", false);
   CleanSlateNotices(s, number, name, static_cast<std::uint8_t>(resetType));
   SaveCurrentPlayer(s);
   change.Commit();

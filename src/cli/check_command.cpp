@@ -2,39 +2,71 @@
 
 #include "cli/cli_session.h"
 #include "cli/commands.h"
+#include "cli/exit_status.h"
 #include "cli/health_check.h"
 #include "cli/text_table.h"
 #include "playerdb/game_files.h"
 #include "playerdb/lock_file.h"
+#include "session/text.h"
 
 namespace korvax {
+namespace {
 
+nlohmann::ordered_json JsonFindings(const std::vector<HealthFinding>& findings) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const HealthFinding& f : findings) {
+    nlohmann::ordered_json item = {{"kind", f.kind}};
+    item["record"] = f.record ? nlohmann::ordered_json(*f.record) : nlohmann::ordered_json();
+    if (f.record) {
+      item["Nickname"] = f.where;
+    } else if (!f.where.empty()) {
+      item["file"] = f.where;
+    }
+    item["text"] = f.text;
+    item.update(f.detail);
+    list.push_back(std::move(item));
+  }
+  return list;
+}
+
+// A finding on a line of its own, for mail from cron: "#2 Cass: ...".
+std::string FindingLine(const HealthFinding& f) {
+  const std::string who = f.record ? "#" + std::to_string(*f.record) + " " + f.where : f.where;
+  return who + ": " + f.text;
+}
+
+}  // namespace
+
+// The report changes nothing: no lock of another program is deleted, and
+// where this user may not create locks the files are read without them.
 int RunCheck(CommandRun& run, const CommandArgs& args) {
-  // Before anything is read: a read may take away a stale lock.
+  if (args.quiet && args.json) throw UsageError("--quiet and --json do not go together");
+  ReadOnlyLocking locking;
   const DirectoryListing startDirectory = ListDirectory("");
-  CliSession cli(run.gamePath);
+  CliSession cli(run);
   Session& s = cli.session;
-  const HealthReport report = CheckGameDirectory(s, startDirectory, run.now);
+  const HealthReport report = CheckGameDirectory(s, startDirectory, run.now, &locking);
   const LockWatch lockWatch = GameDirectoryLockWatch();
   if (args.json) {
-    nlohmann::ordered_json findings = nlohmann::ordered_json::array();
-    for (const HealthFinding& f : report.findings) {
-      nlohmann::ordered_json item = {{"kind", f.kind}};
-      item["record"] = f.record ? nlohmann::ordered_json(*f.record) : nlohmann::ordered_json();
-      if (f.record) item["Nickname"] = f.where;
-      item["text"] = f.text;
-      item.update(f.detail);
-      findings.push_back(std::move(item));
-    }
-    WriteJson(run.out, {{"game_directory", JsonBytes(s.GamePath)},
-                        {"records", report.records},
-                        {"file_case", report.fileCase},
-                        {"lock_watch", {{"inotify", lockWatch.reported}, {"text", lockWatch.words}}},
-                        {"findings", std::move(findings)}});
+    nlohmann::ordered_json document = JsonDocument();
+    document["game_directory"] = JsonBytes(s.GamePath);
+    document["records"] = report.records;
+    document["file_case"] = report.fileCase;
+    document["lock_watch"] = {{"inotify", lockWatch.reported}, {"text", lockWatch.words}};
+    document["findings"] = JsonFindings(report.findings);
+    document["notes"] = JsonFindings(report.notes);
+    WriteJson(run.out, document);
+  } else if (args.quiet) {
+    for (const HealthFinding& f : report.findings) run.out << FindingLine(f) << '\n';
   } else {
     run.out << "Game directory " << GlyphsUtf8(s.GamePath) << ": " << report.records << " records, "
             << "game files in " << report.fileCase << ".\n";
     run.out << "Locks " << lockWatch.words << ".\n";
+    for (const HealthFinding& note : report.notes) {
+      std::string text = note.text;
+      text[0] = UpperCaseChar(text[0]);
+      run.out << text << '\n';
+    }
     if (report.findings.empty()) {
       run.out << "No problems found.\n";
     } else {
@@ -46,7 +78,7 @@ int RunCheck(CommandRun& run, const CommandArgs& args) {
       run.out << report.findings.size() << (report.findings.size() == 1 ? " finding.\n" : " findings.\n");
     }
   }
-  return report.findings.empty() ? 0 : 1;
+  return report.findings.empty() ? kExitDone : kExitFindings;
 }
 
 }  // namespace korvax

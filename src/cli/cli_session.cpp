@@ -1,26 +1,69 @@
 #include "cli/cli_session.h"
 
+#include <ostream>
+
+#include "cli/exit_status.h"
+#include "cli/game_snapshot.h"
 #include "cli/output_text.h"
 #include "playerdb/change_journal.h"
 #include "playerdb/configuration.h"
 #include "playerdb/game_files.h"
 #include "playerdb/record_access.h"
+#include "playerdb/store_move.h"
 #include "platform/cp437.h"
+#include "platform/dos_error.h"
+#include "session/text.h"
 
 namespace korvax {
 
-CliSession::CliSession(const std::optional<std::string>& gamePath) : session(console) {
+namespace {
+
+// A game directory that is missing, or holds no PLAYER.DAT, is reported as
+// such before a command reads anything, naming where the path came from.
+void RequireGameDirectory(const Session& s, std::string_view source) {
+  const std::string directory = DirectoryOf(s.PlayerPath);
+  const std::string shown = GlyphsUtf8(directory.empty() ? std::string(".") : directory);
+  DirectoryListing listing;
+  try {
+    listing = ListDirectory(directory);
+  } catch (const DosError& e) {
+    if (e.Code() != dos::kFileNotFound && e.Code() != dos::kPathNotFound) throw;
+    throw CommandTrouble(kExitNoInput,
+                         "the game directory " + shown + ", from " + std::string(source) + ", does not exist");
+  }
+  const std::string wanted = UpperCase(FileNameOf(s.PlayerPath));
+  for (const DirectoryEntry& e : listing.entries) {
+    if (UpperCase(e.name) != wanted) continue;
+    if (!e.directory) return;
+    throw CommandTrouble(kExitBadGameFile, GlyphsUtf8(directory) + e.name + " is a directory, not the game's player file");
+  }
+  throw CommandTrouble(kExitNoInput, "the game directory " + shown + ", from " + std::string(source) +
+                                         ", holds no PLAYER.DAT");
+}
+
+}  // namespace
+
+CliSession::CliSession(const CommandRun& run) : session(console) {
   session.DialogLog = &dialogs;
   session.TranslationOn = true;
-  if (gamePath) {
-    session.GamePath = *gamePath;
+  std::string_view source = "--dir";
+  if (run.gamePath) {
+    session.GamePath = *run.gamePath;
   } else if (FileExists(kConfigFile)) {
     session.GamePath = ReadConfiguredGamePath();
+    source = kConfigFile;
+  } else if (run.korvaxDir) {
+    session.GamePath = GamePathFromEnvironment(*run.korvaxDir);
+    source = "KORVAX_DIR";
   } else {
-    throw CommandFailure("no Korvax.CFG in this directory: give the game directory with --dir DIR, or start the "
-                         "editor once here to be asked for it");
+    throw CommandTrouble(kExitConfiguration,
+                         "no game directory: give it with --dir DIR or in KORVAX_DIR, or start the editor here "
+                         "once to be asked for it and keep it in Korvax.CFG");
   }
   BuildGamePaths(session);
+  RequireGameDirectory(session, source);
+  store.emplace(GameFilePath(session, ""));
+  session.Store = &*store;
 }
 
 void RequireServedRecord(std::size_t record, std::size_t served, const std::string& doing) {
@@ -30,12 +73,27 @@ void RequireServedRecord(std::size_t record, std::size_t served, const std::stri
   throw CommandFailure("no record " + std::to_string(record) + " to " + doing + ": " + records);
 }
 
-void RequireNoUnfinishedChange() {
-  if (!FileExists(JournalFile())) return;
-  const std::vector<JournalChange> changes = ParseJournal(ReadWholeFile(JournalFile()));
-  const std::string what = changes.empty() ? std::string() : " (" + GlyphsUtf8(changes.front().description) + ")";
-  throw CommandFailure("Korvax.JNL holds a change that was cut off before it was finished" + what +
-                       "; start the editor here to roll it back or keep it, then run this again. Nothing changed.");
+void OpenStoreToRead(CliSession& cli, std::ostream& err, std::int64_t now) {
+  for (const std::string& notice : OpenChangeStore(*cli.store, now)) err << "korvax: " << notice << '\n';
+}
+
+void OpenStoreForChange(CliSession& cli, std::ostream& err, std::int64_t now) {
+  OpenStoreToRead(cli, err, now);
+  const JournalSettlement journal = SettleJournal(cli.session, now, true);
+  for (const std::string& notice : journal.notices) err << "korvax: " << notice << '\n';
+  if (journal.kind == JournalSettlement::Kind::Live) {
+    throw ChangeInProgress(LiveChangeText(journal.live) + ". Nothing changed.");
+  }
+  if (journal.kind == JournalSettlement::Kind::CutOff) {
+    LeaveCutOff(cli.session);
+    const std::string what =
+        journal.cutOff.words.empty() ? GlyphsUtf8(journal.cutOff.description) : journal.cutOffWords;
+    throw CommandFailure("Korvax.JNL holds a change that was cut off before it was finished (" + what + "); start the editor on this game to roll it back or keep it, then run this again. "
+                         "Nothing changed.");
+  }
+  if (std::optional<ChangeStore::Problem> problem = cli.store->WriteProblem()) {
+    throw StoreUnwritable(problem->text, problem->dosCode);
+  }
 }
 
 std::string GamePathFromHost(const std::string& hostDir) {
@@ -50,6 +108,14 @@ std::string GamePathFromHost(const std::string& hostDir) {
   }
   if (!bytes.empty() && bytes.back() != '/' && bytes.back() != '\\') bytes += '/';
   return bytes;
+}
+
+std::string GamePathFromEnvironment(const std::string& hostDir) {
+  try {
+    return GamePathFromHost(hostDir);
+  } catch (const UsageError&) {
+    throw CommandTrouble(kExitConfiguration, "KORVAX_DIR: Korvax cannot use the directory name " + hostDir);
+  }
 }
 
 }  // namespace korvax

@@ -2,13 +2,19 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <ostream>
 
 #include "cli/answering_console.h"
 #include "cli/cli_session.h"
 #include "cli/commands.h"
 #include "platform/dos_error.h"
+#include "playerdb/change_store.h"
+#include "playerdb/configuration.h"
+#include "playerdb/game_files.h"
+#include "playerdb/lock_file.h"
 #include "session/text.h"
 
 namespace korvax {
@@ -25,13 +31,14 @@ constexpr std::string_view kHelp =
     "the players' mail files and LOGNOW.TXT, under the game's lock files, so\n"
     "it may run while the game is in use on other nodes.\n"
     "\n"
-    "The game directory is read from Korvax.CFG in the current directory; when\n"
-    "that file is missing, Korvax asks for the directory and writes it.\n"
+    "The game directory is the one --dir names, else the one Korvax.CFG in the\n"
+    "current directory names, else KORVAX_DIR. Without any of them the editor\n"
+    "asks for the directory and writes Korvax.CFG.\n"
     "\n"
     "  /DEBUG      also show internal fields on the Extended Info screen and\n"
     "              status boxes while marriages are changed\n"
-    "  --dir DIR   use the game directory DIR for this run; Korvax.CFG is\n"
-    "              neither read nor written\n"
+    "  --dir DIR   use the game directory DIR for this run, given before or\n"
+    "              after the command; Korvax.CFG is neither read nor written\n"
     "  --help      show this text and exit\n"
     "  --version   show the version and exit\n"
     "\n"
@@ -39,10 +46,19 @@ constexpr std::string_view kHelp =
     "\n"
     "Commands, run without the screen (korvax COMMAND --help tells more):\n";
 
+constexpr std::string_view kStatuses =
+    "\n"
+    "A command ends with status 0 when done (check: nothing found), 1 for\n"
+    "findings, a refusal or a part done (the output says what), 64 and up for\n"
+    "trouble: 64 usage, 65 a bad game file, 66 no game directory or PLAYER.DAT,\n"
+    "69 a lock held past the wait, 73 and 74 create and I/O errors, 77 no\n"
+    "permission, 78 no or bad configuration. See man korvax.\n";
+
 constexpr std::string_view kRecordNumber = "N is a record number, from 0, as `korvax list` shows it.";
 
 // One command of the command line: its summary for the list of commands,
-// and what its own --help adds to it.
+// and what its own --help adds to it; json and quiet say which of those
+// options it takes.
 struct Command {
   std::string_view name;
   std::string_view summary;
@@ -50,21 +66,25 @@ struct Command {
   std::string_view details;
   int (*run)(CommandRun&, const CommandArgs&);
   bool json;
+  bool quiet = false;
 };
 
 constexpr Command kCommands[] = {
     {"check", "report what needs repair, without changing anything", "",
-     "Exit status 0 when nothing is found, 1 when something is.", RunCheck, true},
+     "Exit status 0 when nothing is found, 1 when something is. With -q only the\n"
+     "findings are printed, one a line, and nothing when there are none.",
+     RunCheck, true, true},
     {"repair", "repair negative and above-range stats of record N or of all", "[N | --all]",
      "Prints what it changed, nothing when nothing needed repair.", RunRepair, false},
     {"list", "one line per player", "", "", RunList, true},
     {"show", "every field of record N as the screen shows it", "N", "", RunShow, true},
     {"set", "change fields of record N as the screen's editors would", "N FIELD=VALUE...",
      "A value the screen would refuse changes nothing and ends with exit status 1.\n"
-     "Field names are the record's (GoldInHand=5000), in any case; --fields lists them.",
+     "Field names are the record's (GoldInHand=5000), in any case, each at most\n"
+     "once; --fields lists them.",
      RunSet, false},
     {"history", "the change log, newest last", "[--limit K]",
-     "The log is Korvax.LOG of the start directory, one line per change with its ID.", RunHistory, false},
+     "The log is Korvax.LOG of the start directory, one line per change with its ID.", RunHistory, true},
     {"undo", "take back change ID, or the newest not undone yet", "[ID]",
      "Field by field: a field changed since is left alone and named, and notices\n"
      "already sent stay. The undo is logged as a change of its own; undoing it\n"
@@ -103,19 +123,25 @@ std::int64_t Now(std::optional<std::int64_t> now) {
 std::string CommandUsage(const Command& c) {
   std::string usage = "Usage: korvax [--dir DIR] " + std::string(c.name);
   if (!c.arguments.empty()) usage += " " + std::string(c.arguments);
-  return usage + (c.json ? " [--json]\n" : "\n");
+  return usage + (c.quiet ? " [-q | --json]\n" : c.json ? " [--json]\n" : "\n");
 }
 
 std::string CommandHelp(const Command& c, const CLI::App& sub) {
   std::string text = CommandUsage(c) + "\n" + CommandDescription(c) + "\n";
   std::string options;
+  auto add = [&options](std::string names, std::string_view description) {
+    names = "  " + names;
+    names.resize(std::max<std::size_t>(names.size() + 1, 18), ' ');
+    options += names + std::string(description) + "\n";
+  };
   for (const CLI::Option* o : sub.get_options()) {
     if (o->get_positional()) continue;
-    std::string names = "  " + o->get_name();
-    names.resize(std::max<std::size_t>(names.size() + 1, 16), ' ');
-    options += names + o->get_description() + "\n";
+    std::string names = o->get_name(false, true);
+    if (std::size_t comma = names.find(','); comma != std::string::npos) names.insert(comma + 1, " ");
+    add(names + (o->get_name() == "--limit" ? " K" : ""), o->get_description());
   }
-  options += "  --help        show this text\n";
+  add("--dir DIR", "the game directory, here as before the command");
+  add("--help", "show this text");
   return text + "\nOptions:\n" + options;
 }
 
@@ -139,12 +165,76 @@ bool HelpAsked(const std::vector<std::string>& args, const Command*& about) {
   return false;
 }
 
-CommandLineOutcome Exit(int status) { return {status, {}, {}}; }
+CommandLineOutcome Exit(int status) { return {status, {}, {}, {}}; }
+
+// Runs the command, its trouble told on standard error and turned into the
+// status of the table.
+// The change store could not keep a change, so none was made: this user
+// may not write it (77), or it cannot be created (73) or written (74).
+int StoreExitStatus(const StoreUnwritable& e) {
+  if (e.dosCode == dos::kAccessDenied) return kExitNoPermission;
+  return e.dosCode == dos::kWriteError ? kExitIoError : kExitCannotCreate;
+}
+
+int RunChosen(const Command& command, CommandRun& run, const CommandArgs& args, std::ostream& err) {
+  try {
+    return command.run(run, args);
+  } catch (const UsageError& e) {
+    return UsageFailure(err, e.what(), &command);
+  } catch (const CommandFailure& e) {
+    err << "korvax: " << VisibleText(e.what()) << '\n';
+    return kExitFindings;
+  } catch (const CommandTrouble& e) {
+    err << "korvax: " << VisibleText(e.what()) << '\n';
+    return e.exitStatus;
+  } catch (const LockHeld& e) {
+    err << "korvax: " << VisibleText(e.what()) << '\n';
+    return kExitUnavailable;
+  } catch (const StoreUnwritable& e) {
+    err << "korvax: " << VisibleText(e.what()) << '\n';
+    return StoreExitStatus(e);
+  } catch (const ChangeInProgress& e) {
+    err << "korvax: " << VisibleText(e.what()) << '\n';
+    return kExitUnavailable;
+  } catch (const ChangeRefused& e) {
+    err << "korvax: " << VisibleText(e.what()) << '\n';
+    return kExitFindings;
+  } catch (const DosError& e) {
+    err << "korvax: " << VisibleText(e.what()) << '\n';
+    return ExitStatusOf(e);
+  } catch (const std::exception& e) {
+    err << "korvax: internal error: " << VisibleText(e.what()) << '\n';
+    return kExitSoftware;
+  }
+}
+
+// Output that could not be written (a full disk, a closed pipe) is trouble
+// of its own: a script must not take a cut report for a whole one. A status
+// of trouble that came first stands.
+int CheckOutput(std::ostream& out, std::ostream& err, int status) {
+  errno = 0;
+  out.flush();
+  if (out) return status;
+  const int cause = errno;
+  err << "korvax: cannot write standard output" << (cause != 0 ? std::string(": ") + std::strerror(cause) : "")
+      << '\n';
+  return status >= kExitUsage ? status : kExitIoError;
+}
+
+// Whether Korvax.CFG is in the current directory. A look that fails counts
+// as yes: the editor then looks again, and reports the failure as its own.
+bool ConfigurationHere() {
+  try {
+    return FileExists(kConfigFile);
+  } catch (const DosError&) {
+    return true;
+  }
+}
 
 }  // namespace
 
 CommandLineOutcome RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                                  std::optional<std::int64_t> now) {
+                                  std::optional<std::int64_t> now, const CommandLineContext& context) {
   CLI::App app("Korvax", "korvax");
   app.set_help_flag();
   bool version = false;
@@ -160,7 +250,14 @@ CommandLineOutcome RunCommandLine(const std::vector<std::string>& args, std::ost
   for (const Command& c : kCommands) {
     CLI::App* sub = app.add_subcommand(std::string(c.name), CommandDescription(c));
     sub->set_help_flag();
-    if (c.json) sub->add_flag("--json", commandArgs.json, "one JSON document instead of a table");
+    // --dir after the command is the program's option all the same.
+    sub->fallthrough();
+    CLI::Option* json = nullptr;
+    if (c.json) json = sub->add_flag("--json", commandArgs.json, "one JSON object instead of a table");
+    if (c.quiet) {
+      sub->add_flag("-q,--quiet", commandArgs.quiet, "print only the findings, and nothing when clean")
+          ->excludes(json);
+    }
     if (c.name == "repair") sub->add_flag("--all", commandArgs.all, "every record");
     if (c.name == "set") {
       sub->add_flag("--fields", commandArgs.fields, "list the fields and what each one takes");
@@ -176,13 +273,14 @@ CommandLineOutcome RunCommandLine(const std::vector<std::string>& args, std::ost
     for (const auto& [c, sub] : commands) {
       if (c == helpAbout) {
         out << CommandHelp(*c, *sub);
-        return Exit(0);
+        return Exit(CheckOutput(out, err, kExitDone));
       }
     }
-    out << kUsage << kHelp << CommandList();
-    return Exit(0);
+    out << kUsage << kHelp << CommandList() << kStatuses;
+    return Exit(CheckOutput(out, err, kExitDone));
   }
 
+  // CLI11 takes the arguments last first.
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   const std::pair<const Command*, CLI::App*>* chosen = nullptr;
   try {
@@ -199,32 +297,35 @@ CommandLineOutcome RunCommandLine(const std::vector<std::string>& args, std::ost
   }
   if (version) {
     out << kVersion << '\n';
-    return Exit(0);
+    return Exit(CheckOutput(out, err, kExitDone));
   }
+  std::optional<std::string> gamePath;
   try {
-    std::optional<std::string> gamePath;
     if (dir) gamePath = GamePathFromHost(*dir);
-    if (!chosen) {
-      if (editorSwitch.size() > 1 || (editorSwitch.size() == 1 && UpperCase(editorSwitch[0]) != "/DEBUG")) {
-        return Exit(UsageFailure(err, "unknown command: " + editorSwitch[0], nullptr));
-      }
-      return {std::nullopt, editorSwitch.empty() ? std::string() : editorSwitch[0], gamePath};
-    }
-    if (!editorSwitch.empty()) return Exit(UsageFailure(err, "unexpected " + editorSwitch[0], nullptr));
-    CommandRun run{out, err, Now(now), gamePath};
-    return Exit(chosen->first->run(run, commandArgs));
   } catch (const UsageError& e) {
     return Exit(UsageFailure(err, e.what(), chosen ? chosen->first : nullptr));
-  } catch (const CommandFailure& e) {
-    err << "korvax: " << e.what() << '\n';
-    return Exit(1);
-  } catch (const DosError& e) {
-    err << "korvax: " << e.what() << '\n';
-    return Exit(e.Code());
-  } catch (const NoOperator& e) {
-    err << "korvax: " << e.what() << '\n';
-    return Exit(kExitSoftware);
   }
+  if (!chosen) {
+    if (editorSwitch.size() > 1 || (editorSwitch.size() == 1 && UpperCase(editorSwitch[0]) != "/DEBUG")) {
+      return Exit(UsageFailure(err, "unknown command: " + editorSwitch[0], nullptr));
+    }
+    CommandLineOutcome editor{std::nullopt, editorSwitch.empty() ? std::string() : editorSwitch[0], gamePath,
+                              "--dir"};
+    if (!gamePath && context.korvaxDir && !ConfigurationHere()) {
+      try {
+        editor.gamePath = GamePathFromEnvironment(*context.korvaxDir);
+      } catch (const CommandTrouble& e) {
+        err << "korvax: " << VisibleText(e.what()) << '\n';
+        return Exit(e.exitStatus);
+      }
+      editor.gamePathSource = "KORVAX_DIR";
+    }
+    return editor;
+  }
+  if (!editorSwitch.empty()) return Exit(UsageFailure(err, "unexpected " + editorSwitch[0], chosen->first));
+  LockWaitLimit wait(context.lockWaitTicks);
+  CommandRun run{out, err, Now(now), gamePath, context.korvaxDir};
+  return Exit(CheckOutput(out, err, RunChosen(*chosen->first, run, commandArgs, err)));
 }
 
 }  // namespace korvax

@@ -79,13 +79,11 @@ std::optional<std::string> TypedText(std::string_view utf8, std::string& why) {
   return bytes;
 }
 
-std::string RangeText(const Rule& r) {
-  return "Please enter a whole number from " + Thousands(r.minimum) + " to " + Thousands(r.maximum) + ".";
-}
+std::string RangeText(const Rule& r) { return WholeNumberRangeText(r.minimum, r.maximum); }
 
 std::string Takes(const RecordField& f, const Rule& r) {
   switch (r.kind) {
-    case RuleKind::Number: return "a whole number from " + Thousands(r.minimum) + " to " + Thousands(r.maximum);
+    case RuleKind::Number: return "a whole number from " + GroupedNumber(r.minimum) + " to " + GroupedNumber(r.maximum);
     case RuleKind::Text: return "text of up to " + NumberText(f.text.maxLength) + " characters";
     case RuleKind::Flag: return "yes or no (" + NumberText(r.onValue) + " or 0)";
     case RuleKind::Sex: return "male or female (0 or 5)";

@@ -6,8 +6,10 @@
 #include "cli/output_text.h"
 #include "console/input.h"
 #include "playerdb/change_journal.h"
+#include "playerdb/store_move.h"
 #include "playerdb/lock_file.h"
 #include "playerdb/record_access.h"
+#include "platform/timer.h"
 #include "session/record_fields.h"
 #include "session/text.h"
 #include "validate/validate_stats.h"
@@ -97,8 +99,8 @@ class Checker {
       std::string name(RecordFieldOf(r.check->field)->name);
       std::string message = Collapse(std::string(r.check->message));
       AddFor("stat", record,
-             name + " is " + Thousands(r.found) + "; the repair stores " + Thousands(r.stored) + ": " + message,
-             {{"field", name}, {"found", r.found}, {"stored", r.stored}, {"message", message}});
+             name + " is " + GroupedNumber(r.found) + "; the repair stores " + GroupedNumber(r.stored) + ": " + message,
+             {{"field", name}, {"found", r.found}, {"stored", r.stored}});
     }
   }
 
@@ -121,7 +123,7 @@ class Checker {
       AddFor("spouse-one-sided", record,
              "is married to " + Player(m) + ", who is married to " + (back == kNobody ? "nobody (-1)" : AsText(back)) +
                  ".",
-             {{"MarriedTo", m}, {"spouse_MarriedTo", back}});
+             {{"MarriedTo", m}, {"spouse_married_to", back}});
     }
   }
 
@@ -180,8 +182,11 @@ class Checker {
     }
   }
 
+  // The locks of a listing taken before anything was read: one younger
+  // than the stale time belongs to a live program (noted), an older one, or
+  // one the read found standing unchanged through its wait, was left behind.
   void CheckLocks(const DirectoryListing& listing, const std::string& prefix, bool gameDir, bool startDir,
-                  std::int64_t now) {
+                  std::int64_t now, const ReadOnlyLocking* readOnly) {
     const std::string where = gameDir && startDir ? "the game directory, where Korvax started"
                               : gameDir           ? "the game directory"
                                                   : "the start directory";
@@ -191,9 +196,42 @@ class Checker {
       bool lock = (gameDir && IsGameName(upper, prefix, 'X')) || (startDir && IsOwnLock(upper));
       if (!lock) continue;
       const std::int64_t age = now > e.modified ? now - e.modified : 0;
-      Add("lock-left", std::nullopt, e.name,
-          "lock file " + e.name + " left in " + where + ", " + AgeText(age) + " old.",
-          {{"file", e.name}, {"directory", gameDir ? "game" : "start"}, {"age_seconds", age}});
+      nlohmann::ordered_json detail = {
+          {"file", e.name}, {"directory", gameDir ? "game" : "start"}, {"age_seconds", age}};
+      if (ReadPast(readOnly, e.name, gameDir, startDir)) {
+        detail["read_past"] = true;
+        Add("lock-left", std::nullopt, e.name,
+            "lock file " + e.name + " left in " + where + ": it stood unchanged for as long as a lock may " +
+                "live, so check read past it and left it in place.",
+            std::move(detail));
+      } else if (age * kTicksPerSecondTimes10 < static_cast<std::int64_t>(LockStaleTicks) * 10) {
+        report.notes.push_back({"lock-in-use", std::nullopt, e.name,
+                                "lock file " + e.name + " in use in " + where + " (" + AgeText(age) + " old).",
+                                std::move(detail)});
+      } else {
+        Add("lock-left", std::nullopt, e.name, "lock file " + e.name + " left in " + where + ", " + AgeText(age) +
+                                                   " old.",
+            std::move(detail));
+      }
+    }
+  }
+
+  // Files read without a lock, by the directory they lie in.
+  void NoteUnlockedReads(const ReadOnlyLocking* readOnly, const std::string& gameDir, bool same) {
+    if (!readOnly) return;
+    bool game = false;
+    bool start = false;
+    for (const std::string& path : readOnly->ReadWithoutLock()) {
+      (same || DirectoryOf(path) == gameDir ? game : start) = true;
+    }
+    for (bool inGame : {true, false}) {
+      if (!(inGame ? game : start)) continue;
+      const std::string where = !inGame ? "the start directory"
+                                : same  ? "the game directory, where Korvax started"
+                                        : "the game directory";
+      report.notes.push_back({"read-unlocked", std::nullopt, "",
+                              "read without locks: this user cannot create lock files in " + where + ".",
+                              {{"directory", inGame ? "game" : "start"}}});
     }
   }
 
@@ -222,17 +260,59 @@ class Checker {
     }
   }
 
-  // A journal left behind: a change was cut off, and only the editor
-  // settles it.
-  void CheckUnfinishedChange() {
-    if (!FileExists(JournalFile())) return;
-    const std::vector<JournalChange> changes = ParseJournal(ReadWholeFile(JournalFile()));
-    const std::string what = changes.empty() ? "" : ": " + GlyphsUtf8(changes.front().description);
-    Add("unfinished-change", std::nullopt, "Korvax.JNL",
-        "a change was cut off before it was finished" + what +
-            ". Start the editor here to roll it back or keep it; until then set, repair and undo refuse.",
-        {{"file", "Korvax.JNL"},
-         {"description", changes.empty() ? "" : JsonBytes(changes.front().description)}});
+  // Korvax's own store: a journal left behind (of a change in progress in
+  // another Korvax, or of one that was cut off, which the next start settles),
+  // or one that is not to be applied; files set aside as damaged; a store of
+  // an older Korvax in the start directory, to be moved in.
+  void CheckStore(const ChangeStore& store, const DirectoryListing& gameListing) {
+    const JournalLook journal = LookAtJournal(store);
+    if (journal.present && journal.read.state == ReadJournal::State::Damaged) {
+      Add("journal-damaged", std::nullopt, "Korvax.JNL",
+          "Korvax.JNL is not to be applied: " + journal.read.damage + ". The next start sets it aside.",
+          {{"file", "Korvax.JNL"}, {"damage", journal.read.damage}});
+    } else if (journal.present && journal.read.state == ReadJournal::State::Whole) {
+      const JournalChange& c = journal.read.change;
+      const std::string words = c.words.empty() ? GlyphsUtf8(c.description) : c.WordsAt(c.entries.size());
+      if (journal.live) {
+        Add("change-in-progress", std::nullopt, "Korvax.JNL",
+            LiveChangeText({c.pid, c.host, words}) + ".",
+            {{"file", "Korvax.JNL"}, {"pid", c.pid}, {"host", c.host}, {"description", JsonBytes(c.description)}});
+      } else {
+        Add("unfinished-change", std::nullopt, "Korvax.JNL",
+            "a change was cut off before it was finished: " + words +
+                ". Start the editor on this game to settle it; until then set, repair and undo may refuse.",
+            {{"file", "Korvax.JNL"}, {"description", JsonBytes(c.description)}});
+      }
+    }
+    std::vector<std::string> setAside;
+    for (const DirectoryEntry& e : gameListing.entries) {
+      if (IsSetAsideName(e.name)) setAside.push_back(e.name);
+    }
+    for (const std::string& name : ListNames(store.UndoDirectory())) {
+      if (IsSetAsideName(name)) setAside.push_back("Korvax.UND/" + name);
+    }
+    for (const std::string& name : setAside) {
+      Add("store-set-aside", std::nullopt, name,
+          name + " was set aside: it was damaged, foreign or of an older format, and was not applied.",
+          {{"file", name}});
+    }
+    if (std::optional<std::string> old = OldStoreToMoveIn(store)) {
+      Add("store-in-start-directory", std::nullopt, *old,
+          "the start directory holds a change store of an older Korvax; the next command that changes files, "
+          "history or the editor moves it into the game directory.",
+          {{"directory", *old}});
+    }
+  }
+
+  // Whether the read found the lock standing unchanged through its wait.
+  bool ReadPast(const ReadOnlyLocking* readOnly, const std::string& name, bool gameDir, bool startDir) const {
+    if (!readOnly) return false;
+    const std::string gamePath = DirectoryOf(s_.PlayerPath);
+    for (const ReadOnlyLocking::StaleLock& lock : readOnly->StaleLocksReadPast()) {
+      const bool inGame = DirectoryOf(lock.dataPath) == gamePath;
+      if (lock.lockName == name && ((inGame && gameDir) || (!inGame && startDir))) return true;
+    }
+    return false;
   }
 
   // Korvax's own locks in the start directory: of the configuration, the
@@ -268,7 +348,8 @@ std::string AgeText(std::int64_t seconds) {
   return std::to_string(seconds / 86400) + " days";
 }
 
-HealthReport CheckGameDirectory(Session& s, const DirectoryListing& startDirectory, std::int64_t now) {
+HealthReport CheckGameDirectory(Session& s, const DirectoryListing& startDirectory, std::int64_t now,
+                                const ReadOnlyLocking* readOnly) {
   const std::string gameDir = DirectoryOf(s.PlayerPath);
   const std::string prefix = UpperCase(FileNameOf(GameFilePath(s, "")));
   const DirectoryListing gameListing = ListDirectory(gameDir);
@@ -283,10 +364,11 @@ HealthReport CheckGameDirectory(Session& s, const DirectoryListing& startDirecto
   for (std::size_t r = 0; r < g.records.size(); ++r) c.CheckSpouse(r);
   c.CheckSharedSpouses();
   c.CheckNpcFiles();
-  c.CheckUnfinishedChange();
+  c.CheckStore(*s.Store, gameListing);
   // Locks as they were before this run read anything.
-  c.CheckLocks(same ? startDirectory : gameListing, prefix, true, same, now);
-  if (!same) c.CheckLocks(startDirectory, prefix, false, true, now);
+  c.CheckLocks(same ? startDirectory : gameListing, prefix, true, same, now, readOnly);
+  if (!same) c.CheckLocks(startDirectory, prefix, false, true, now, readOnly);
+  c.NoteUnlockedReads(readOnly, gameDir, same);
   return std::move(c.report);
 }
 

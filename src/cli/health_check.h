@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "playerdb/game_files.h"
+#include "playerdb/lock_file.h"
 #include "session/session.h"
 
 namespace korvax {
@@ -36,12 +37,19 @@ struct HealthReport {
   // case (...)" naming each; it tells which DOS emulator wrote them.
   std::string fileCase;
   std::vector<HealthFinding> findings;
+  // What is worth knowing but wrong with nothing: a lock in use by a live
+  // program, files read without locks. Shaped as findings.
+  std::vector<HealthFinding> notes;
 };
 
 // startDirectory is the listing of the directory the program started in,
-// taken before any of its files was read (reading may remove a stale lock).
-// now is the time in seconds since 1970, for the age of the locks.
-HealthReport CheckGameDirectory(Session& s, const DirectoryListing& startDirectory, std::int64_t now);
+// taken before any of its files was read. now is the time in seconds since
+// 1970, for the age of the locks. With readOnly, the files were read under
+// it (lock_file.h): the locks it read past are reported as left, and the
+// files it read without a lock are noted. A lock younger than the stale
+// time is one in use.
+HealthReport CheckGameDirectory(Session& s, const DirectoryListing& startDirectory, std::int64_t now,
+                                const ReadOnlyLocking* readOnly = nullptr);
 
 // The age as the report shows it: "42 s", "5 min", "3 h", "2 days".
 std::string AgeText(std::int64_t seconds);

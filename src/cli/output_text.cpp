@@ -29,16 +29,6 @@ std::string ShownText(const Session& s, std::string_view coded) { return GlyphsU
 
 std::string ShownJsonText(const Session& s, std::string_view coded) { return JsonBytes(StripCodes(s, coded)); }
 
-std::string Thousands(std::int64_t n) {
-  std::string digits = std::to_string(n < 0 ? -n : n);
-  std::string text;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
-    text += digits[i];
-  }
-  return n < 0 ? "-" + text : text;
-}
-
 std::size_t DisplayWidth(std::string_view utf8) {
   std::size_t width = 0;
   for (char c : utf8) width += IsContinuation(c) ? 0 : 1;
@@ -62,10 +52,12 @@ std::string TrimRight(std::string text) {
   return text;
 }
 
+nlohmann::ordered_json JsonDocument() { return {{"format", kJsonFormat}}; }
+
 void WriteJson(std::ostream& out, const nlohmann::ordered_json& document) {
   // The writer escapes the control characters below 0x20 but not DEL; a raw
   // DEL byte can only stand inside a string, where its escape means the same.
-  std::string text = document.dump(2);
+  std::string text = document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   std::string escaped;
   for (char c : text) {
     if (static_cast<std::uint8_t>(c) == kDel) {

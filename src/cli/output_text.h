@@ -28,16 +28,20 @@ std::string ShownJsonText(const Session& s, std::string_view coded);
 // Every byte for a JSON string, codes kept.
 std::string JsonBytes(std::string_view bytes);
 
-// The number with a comma between groups of three digits: -1,500.
-std::string Thousands(std::int64_t n);
-
 // Columns the UTF-8 text takes: one per code point.
 std::size_t DisplayWidth(std::string_view utf8);
 // At most width columns, the last one "…" when something was cut.
 std::string CutToWidth(std::string_view utf8, std::size_t width);
 std::string TrimRight(std::string text);
 
-// One JSON document and a line end.
+// Every --json output is one object that starts with "format": 1, the
+// version of its shape. Keys of the program's own are snake_case; a record
+// field keeps the name the record gives it (GoldInHand).
+inline constexpr int kJsonFormat = 1;
+nlohmann::ordered_json JsonDocument();
+
+// One JSON document and a line end. Text that is not UTF-8 (a line typed
+// into the log by hand) is written with U+FFFD in place of its bad bytes.
 void WriteJson(std::ostream& out, const nlohmann::ordered_json& document);
 
 }  // namespace korvax

@@ -25,15 +25,8 @@ std::string Spouse(const GameSnapshot& g, std::size_t record) {
 
 }  // namespace
 
-std::size_t RecordArgument(const std::string& text) {
-  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) {
-    throw UsageError("not a record number: " + text);
-  }
-  return std::stoul(text);
-}
-
 int RunList(CommandRun& run, const CommandArgs& args) {
-  CliSession cli(run.gamePath);
+  CliSession cli(run);
   Session& s = cli.session;
   const GameSnapshot g = ReadGameSnapshot(s);
   if (args.json) {
@@ -41,7 +34,7 @@ int RunList(CommandRun& run, const CommandArgs& args) {
     for (std::size_t r = 0; r < g.records.size(); ++r) {
       const PlayerRecord& p = g.records[r];
       std::optional<std::string> npc = NpcSpouseName(g, r);
-      list.push_back({{"Record", r},
+      list.push_back({{"record", r},
                       {"Nickname", ShownJsonText(s, p.Text(field::Nickname))},
                       {"RealName", ShownJsonText(s, p.Text(field::RealName))},
                       {"Level", p.Get(field::Level)},
@@ -49,19 +42,21 @@ int RunList(CommandRun& run, const CommandArgs& args) {
                       {"GoldInHand", p.Get(field::GoldInHand)},
                       {"GoldInBank", p.Get(field::GoldInBank)},
                       {"MarriedTo", p.Get(field::MarriedTo)},
-                      {"MarriedToNpc", npc ? nlohmann::ordered_json(*npc) : nlohmann::ordered_json()},
+                      {"married_to_npc", npc ? nlohmann::ordered_json(*npc) : nlohmann::ordered_json()},
                       {"IsPlayerDead", p.Get(field::IsPlayerDead)},
                       {"OnNow", p.Get(field::OnNow)}});
     }
-    WriteJson(run.out, list);
+    nlohmann::ordered_json document = JsonDocument();
+    document["players"] = std::move(list);
+    WriteJson(run.out, document);
     return 0;
   }
   std::vector<std::vector<std::string>> rows;
   for (std::size_t r = 0; r < g.records.size(); ++r) {
     const PlayerRecord& p = g.records[r];
     rows.push_back({std::to_string(r), ShownText(s, p.Text(field::Nickname)), ShownText(s, p.Text(field::RealName)),
-                    NumberText(p.Get(field::Level)), Thousands(p.Get(field::HitPoints)),
-                    Thousands(p.Get(field::GoldInHand)), Thousands(p.Get(field::GoldInBank)), Spouse(g, r),
+                    NumberText(p.Get(field::Level)), GroupedNumber(p.Get(field::HitPoints)),
+                    GroupedNumber(p.Get(field::GoldInHand)), GroupedNumber(p.Get(field::GoldInBank)), Spouse(g, r),
                     p.Get(field::IsPlayerDead) == kFlagYes ? "yes" : "", p.Get(field::OnNow) != 0 ? "yes" : ""});
   }
   run.out << FormatTable({{"#", true},
@@ -81,7 +76,7 @@ int RunList(CommandRun& run, const CommandArgs& args) {
 int RunShow(CommandRun& run, const CommandArgs& args) {
   if (args.positional.size() != 1) throw UsageError("show takes one record number");
   const std::size_t record = RecordArgument(args.positional[0]);
-  CliSession cli(run.gamePath);
+  CliSession cli(run);
   Session& s = cli.session;
   const GameSnapshot g = ReadGameSnapshot(s);
   if (record >= g.records.size()) {
@@ -92,7 +87,8 @@ int RunShow(CommandRun& run, const CommandArgs& args) {
   s.CurrentIndex = static_cast<RecordNumber>(record);
   const PlayerRecord& p = s.CurrentPlayer;
   if (args.json) {
-    nlohmann::ordered_json doc = {{"Record", record}};
+    nlohmann::ordered_json doc = JsonDocument();
+    doc["record"] = record;
     for (const RecordField& f : kRecordFields) {
       nlohmann::ordered_json raw = f.IsText() ? nlohmann::ordered_json(JsonBytes(p.Text(f.text)))
                                               : nlohmann::ordered_json(p.Get(f.number));

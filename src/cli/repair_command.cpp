@@ -10,25 +10,48 @@
 #include "validate/validate_stats.h"
 
 namespace korvax {
+namespace {
+
+// The repairs made, printed when the command ends however it ends.
+struct RepairTable {
+  std::ostream& out;
+  std::vector<std::vector<std::string>> rows;
+
+  ~RepairTable() {
+    if (rows.empty()) return;
+    for (auto& row : rows) {
+      std::string& text = row[2];
+      for (char& c : text) c = c == '|' ? ' ' : c;
+    }
+    try {
+      out << FormatTable({{"Rec", true}, {"Player", false, true}, {"Changed", false, false, true}}, rows);
+    } catch (...) {
+      // Out of memory while the command ends: its status tells the trouble.
+    }
+  }
+};
+
+}  // namespace
 
 // The repair of the Extended Info screen, record by record: each record is
 // read, repaired in memory and, when a check changed it, saved, every
 // access under the lock of PLAYER.DAT; each record repaired is one change
 // in the log. The boxes the repair shows are
-// answered with OK and kept; what changed is printed.
+// answered with OK and kept; what changed is printed, also when a later
+// record fails, so that the output says what was done before the trouble.
 int RunRepair(CommandRun& run, const CommandArgs& args) {
   if (args.all == !args.positional.empty() || args.positional.size() > 1) {
     throw UsageError("repair takes one record number or --all");
   }
   const std::optional<std::size_t> only =
       args.all ? std::nullopt : std::optional<std::size_t>(RecordArgument(args.positional[0]));
-  RequireNoUnfinishedChange();
-  CliSession cli(run.gamePath);
+  CliSession cli(run);
+  OpenStoreForChange(cli, run.err, run.now);
   Session& s = cli.session;
   s.PlayerPath = PlayerFilePath(s);
   const std::uint16_t served = EditableRecords(s);
   if (only) RequireServedRecord(*only, served, "repair");
-  std::vector<std::vector<std::string>> rows;
+  RepairTable table{run.out, {}};
   for (std::size_t r = only.value_or(0); r < (only ? *only + 1 : served); ++r) {
     s.CurrentIndex = static_cast<RecordNumber>(r);
     LoadCurrentPlayer(s);
@@ -36,24 +59,17 @@ int RunRepair(CommandRun& run, const CommandArgs& args) {
     if (repairs.empty()) continue;
     const std::string name = ShownText(s, s.CurrentPlayer.Text(field::Nickname));
     cli.dialogs.clear();
-    OperatorChange change;
-    NameChange("repair", true);
+    OperatorChange change(s);
+    NameChange(s, "repair", true);
     ValidateStats(s);
     change.Finish(s, s.CurrentIndex, s.CurrentPlayer.Text(field::Nickname), run.now);
     for (std::size_t i = 0; i < repairs.size(); ++i) {
       const StatRepair& repair = repairs[i];
       std::string said = i < cli.dialogs.size() ? cli.dialogs[i].text : std::string(repair.check->message);
-      rows.push_back({std::to_string(r), name,
-                      std::string(RecordFieldOf(repair.check->field)->name) + " " + Thousands(repair.found) +
-                          " -> " + Thousands(repair.stored) + ":" + ShownText(s, said)});
+      table.rows.push_back({std::to_string(r), name,
+                      std::string(RecordFieldOf(repair.check->field)->name) + " " + GroupedNumber(repair.found) +
+                          " -> " + GroupedNumber(repair.stored) + ":" + ShownText(s, said)});
     }
-  }
-  if (!rows.empty()) {
-    for (auto& row : rows) {
-      std::string& text = row[2];
-      for (char& c : text) c = c == '|' ? ' ' : c;
-    }
-    run.out << FormatTable({{"Rec", true}, {"Player", false, true}, {"Changed", false, false, true}}, rows);
   }
   return 0;
 }

@@ -1,15 +1,27 @@
 #include "console/change_preflight.h"
 
 #include "console/dialogs.h"
-#include "playerdb/change_journal.h"
+#include "playerdb/change_store.h"
 #include "playerdb/game_files.h"
 
 namespace korvax {
+namespace {
+
+// True when the change store can keep a change: nothing is written that
+// cannot be logged. Else false after a box naming the store's file.
+bool StoreAllowsChange(Session& s) {
+  const std::optional<ChangeStore::Problem> problem = s.Store ? s.Store->WriteProblem() : std::nullopt;
+  if (!problem) return true;
+  std::string text = problem->text;
+  text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  ShowMessage(s, " Change Refused: ", text + ".|No changes made.");
+  return false;
+}
+
+}  // namespace
 
 bool FilesAllowChange(Session& s, const std::vector<PlannedFile>& files) {
-  std::vector<PlannedFile> all = files;
-  all.push_back({JournalFile(), PlannedFile::Use::Write});
-  for (const PlannedFile& f : all) {
+  for (const PlannedFile& f : files) {
     const bool removing = f.use == PlannedFile::Use::Remove;
     const auto problem = removing ? CheckRemovable(f.path) : CheckWritable(f.path);
     if (!problem) continue;
@@ -17,7 +29,7 @@ bool FilesAllowChange(Session& s, const std::vector<PlannedFile>& files) {
                 f.path + "|cannot be " + (removing ? "deleted" : "written") + ": " + *problem + ".|No changes made.");
     return false;
   }
-  return true;
+  return StoreAllowsChange(s);
 }
 
 }  // namespace korvax

@@ -8,8 +8,9 @@
 namespace korvax {
 
 // A change over several files is checked before its first write: every
-// file it will write or delete, and its journal. One that would fail refuses
-// the whole change with a box naming the file, so nothing is half done.
+// file it will write or delete, and the change store that keeps it. One
+// that would fail refuses the whole change with a box naming the file, so
+// nothing is half done.
 struct PlannedFile {
   enum class Use { Write, Remove };
   std::string path;

@@ -16,6 +16,9 @@ char CommandCharacter(const Key& key) {
     case KeyKind::Character: return UpperCaseChar(static_cast<char>(key.ch));
     case KeyKind::PageDown: return ']';
     case KeyKind::PageUp: return '[';
+    case KeyKind::Home: return '<';
+    case KeyKind::End: return '>';
+    case KeyKind::Function: return key.IsFunction(1) ? '?' : 0;
     default: return 0;
   }
 }
@@ -81,15 +84,22 @@ void PauseKey(Session& s) {
 
 std::string NumberText(std::int32_t value) { return std::to_string(value); }
 
+// The sign stands in front of the digits and is no part of a group, so
+// -500 reads "-500" and -1500 "-1,500".
 std::string GroupedNumber(std::int32_t value) {
-  std::string digits = NumberText(value);
-  std::string grouped;
-  std::size_t length = digits.size();
-  for (std::size_t i = 1; i <= length; ++i) {
-    grouped.push_back(digits[i - 1]);
-    if ((length - i) % 3 == 0 && i != length) grouped.push_back(',');
+  const std::string text = NumberText(value);
+  const std::size_t sign = value < 0 ? 1 : 0;
+  const std::size_t digits = text.size() - sign;
+  std::string grouped = text.substr(0, sign);
+  for (std::size_t i = 0; i < digits; ++i) {
+    if (i > 0 && (digits - i) % 3 == 0) grouped.push_back(',');
+    grouped.push_back(text[sign + i]);
   }
   return grouped;
+}
+
+std::string WholeNumberRangeText(std::int32_t minimum, std::int32_t maximum) {
+  return "Please enter a whole number from " + GroupedNumber(minimum) + " to " + GroupedNumber(maximum) + ".";
 }
 
 std::int32_t ParseNumber(std::string_view text) {

@@ -30,8 +30,12 @@ std::optional<std::string> CharacterOfFile(const std::string& path) {
   return std::nullopt;
 }
 
-bool NamesPlayer(const std::optional<std::string>& content, RecordNumber player) {
-  return content && ParseNpcFileWord(*content).value == player;
+// The player an NPC marriage file names, or none for no file.
+std::optional<std::int32_t> NamedPlayer(const std::optional<std::string>& content) {
+  if (!content) return std::nullopt;
+  const std::optional<RecordNumber> value = ParseNpcFileWord(*content).value;
+  if (!value) return std::nullopt;
+  return *value;
 }
 
 std::string Join(const std::vector<std::string>& parts, std::string_view between) {
@@ -70,37 +74,120 @@ std::string Trimmed(std::string text) {
   return text;
 }
 
-// "Bob (#1)", from the record's image in the change, or "#1" without one.
-std::string PlayerNamed(const Session& s, const std::vector<RecordImages>& records, std::int32_t n, bool after) {
-  for (const RecordImages& r : records) {
-    if (static_cast<std::int32_t>(r.record) != n) continue;
-    return StripCodes(s, (after ? r.after : r.before).Text(field::Nickname)) + " (#" + NumberText(n) + ")";
-  }
-  return "#" + NumberText(n);
-}
+// A party of a marriage: a player by the number a record names it by, or a
+// character by name.
+struct Party {
+  std::int32_t record = 0;
+  std::string character;
+  bool operator==(const Party&) const = default;
+};
 
-std::vector<std::string> MarriageWords(const Session& s, const std::vector<RecordImages>& records,
-                                       const std::vector<FileImages>& files, RecordNumber player) {
-  std::vector<std::string> divorces;
-  std::vector<std::string> weddings;
+// One marriage or divorce the change made, between two parties.
+struct MarriageEvent {
+  bool wedding;
+  Party a;
+  Party b;
+  bool Involves(const Party& p) const { return a == p || b == p; }
+  const Party& Other(const Party& p) const { return a == p ? b : a; }
+  bool SameAs(const MarriageEvent& e) const {
+    return wedding == e.wedding && ((a == e.a && b == e.b) || (a == e.b && b == e.a));
+  }
+};
+
+// Every marriage and divorce the records and NPC files of the change show,
+// each once, in the order of the writes: a record's MarriedTo that moved
+// ends the marriage it named and begins the one it names; a character's
+// file that moved does the same for the player it named.
+std::vector<MarriageEvent> MarriageEvents(const std::vector<RecordImages>& records,
+                                          const std::vector<FileImages>& files) {
+  std::vector<MarriageEvent> events;
+  auto add = [&](const MarriageEvent& e) {
+    for (const MarriageEvent& seen : events) {
+      if (seen.SameAs(e)) return;
+    }
+    events.push_back(e);
+  };
   for (const RecordImages& r : records) {
-    if (r.record != player) continue;
     const std::int32_t was = r.before.Get(field::MarriedTo);
     const std::int32_t now = r.after.Get(field::MarriedTo);
-    if (was == now) break;
-    if (was >= 0) divorces.push_back("divorced from " + PlayerNamed(s, records, was, false));
-    if (now >= 0) weddings.push_back("married to " + PlayerNamed(s, records, now, true));
+    if (was == now) continue;
+    const Party self{static_cast<std::int32_t>(r.record), {}};
+    if (was != kNobody) add({false, self, {was, {}}});
+    if (now != kNobody) add({true, self, {now, {}}});
   }
   for (const FileImages& f : files) {
     const std::optional<std::string> character = CharacterOfFile(f.path);
     if (!character) continue;
-    const bool was = NamesPlayer(f.before, player);
-    const bool now = NamesPlayer(f.after, player);
-    if (was && !now) divorces.push_back("divorced from " + *character);
-    if (now && !was) weddings.push_back("married to " + *character);
+    const std::optional<std::int32_t> was = NamedPlayer(f.before);
+    const std::optional<std::int32_t> now = NamedPlayer(f.after);
+    if (was == now) continue;
+    if (was) add({false, {*was, {}}, {0, *character}});
+    if (now) add({true, {*now, {}}, {0, *character}});
   }
-  divorces.insert(divorces.end(), weddings.begin(), weddings.end());
-  return divorces;
+  return events;
+}
+
+// Names parties as a line of the log does: a player "Bob (#1)" where the
+// line first names it and "Bob" after that, from the record's image in the
+// change (as it was before the change, or after it for a new spouse), or
+// "#1" when the change holds no image of that record.
+class PartyNames {
+ public:
+  PartyNames(const Session& s, const std::vector<RecordImages>& records, RecordNumber player)
+      : s_(s), records_(records), named_{static_cast<std::int32_t>(player)} {}
+
+  std::string operator()(const Party& p, bool after) {
+    if (!p.character.empty()) return p.character;
+    const RecordImages* image = nullptr;
+    for (const RecordImages& r : records_) {
+      if (static_cast<std::int32_t>(r.record) == p.record) image = &r;
+    }
+    const std::string number = "#" + NumberText(p.record);
+    if (!image) return number;
+    const std::string name = StripCodes(s_, (after ? image->after : image->before).Text(field::Nickname));
+    if (std::find(named_.begin(), named_.end(), p.record) != named_.end()) return name;
+    named_.push_back(p.record);
+    return name + " (" + number + ")";
+  }
+
+ private:
+  const Session& s_;
+  const std::vector<RecordImages>& records_;
+  std::vector<std::int32_t> named_;
+};
+
+// What the events did to one party, divorces first: "divorced from Bea
+// (#1), married to Violet".
+std::string WhatBefell(const std::vector<MarriageEvent>& events, const Party& who, PartyNames& name) {
+  std::vector<std::string> words;
+  for (bool wedding : {false, true}) {
+    for (const MarriageEvent& e : events) {
+      if (e.wedding != wedding || !e.Involves(who)) continue;
+      words.push_back(std::string(wedding ? "married to " : "divorced from ") + name(e.Other(who), wedding));
+    }
+  }
+  return Join(words, ", ");
+}
+
+// Every party of every marriage and divorce of the change: the player's own
+// first, then each other party that has one left, by the first event it
+// leads: "married to Olga (#0); Olga divorced from Violet".
+std::string MarriageWords(const Session& s, const std::vector<RecordImages>& records,
+                          const std::vector<FileImages>& files, RecordNumber player) {
+  std::vector<MarriageEvent> events = MarriageEvents(records, files);
+  PartyNames name(s, records, player);
+  const Party self{static_cast<std::int32_t>(player), {}};
+  std::vector<std::string> parts;
+  const std::string own = WhatBefell(events, self, name);
+  if (!own.empty()) parts.push_back(own);
+  std::erase_if(events, [&](const MarriageEvent& e) { return e.Involves(self); });
+  while (!events.empty()) {
+    const Party subject = events.front().a;
+    const std::string who = name(subject, false);
+    parts.push_back(who + " " + WhatBefell(events, subject, name));
+    std::erase_if(events, [&](const MarriageEvent& e) { return e.Involves(subject); });
+  }
+  return Join(parts, "; ");
 }
 
 }  // namespace
@@ -151,13 +238,13 @@ std::string DescribeChange(const Session& s, const JournalChange& writes, Record
     if (r.record == player) {
       own = changes;
     } else if (!changes.empty()) {
-      others.push_back(PlayerNamed(s, records, static_cast<std::int32_t>(r.record), false) + ": " +
-                       Join(changes, "; "));
+      PartyNames name(s, records, player);
+      others.push_back(name({static_cast<std::int32_t>(r.record), {}}, false) + ": " + Join(changes, "; "));
     }
   }
   if (!words.empty()) return fieldsFollow && !own.empty() ? words + ": " + Join(own, "; ") : words;
-  const std::vector<std::string> marriage = MarriageWords(s, records, files, player);
-  if (!marriage.empty()) return Join(marriage, ", ");
+  const std::string marriage = MarriageWords(s, records, files, player);
+  if (!marriage.empty()) return marriage;
   own.insert(own.end(), others.begin(), others.end());
   for (const FileImages& f : files) {
     if (f.before != f.after) own.push_back(FileName(f.path) + (f.after ? " created" : " deleted"));

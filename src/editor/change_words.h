@@ -25,9 +25,11 @@ std::vector<std::string> FieldChanges(const Session& s, const PlayerRecord& befo
 
 // What the change did to the player of record `player`, as the log says it
 // after the player's name: its own words when its commands gave some
-// (followed by the fields they changed, where they asked for that), else who
-// married and divorced whom, else the fields changed, of that player and of
-// any other record, and the files created or deleted.
+// (followed by the fields they changed, where they asked for that), else
+// every marriage and divorce of every party it wrote, the player's own first
+// ("married to Olga (#0); Olga divorced from Violet"), else the fields
+// changed, of that player and of any other record, and the files created or
+// deleted.
 std::string DescribeChange(const Session& s, const JournalChange& writes, RecordNumber player,
                            const std::string& words, bool fieldsFollow);
 

@@ -7,6 +7,7 @@
 #include "console/codes.h"
 #include "console/dialogs.h"
 #include "console/input.h"
+#include "editor/key_help.h"
 #include "editor/live_record.h"
 #include "editor/operator_change.h"
 #include "playerdb/change_journal.h"
@@ -32,10 +33,11 @@ void Toggle(Session& s, char key) {
   SaveCurrentPlayer(s);
 }
 
+// A cancelled prompt assigns nothing: the field keeps what is on disk.
 void EditNumber(Session& s, const ExtendedNumberItem& item) {
-  std::int32_t value =
-      PromptNumber(s, item.title, item.prompt, s.CurrentPlayer.Get(item.field), 0, kExtendedNumberMax);
-  s.CurrentPlayer.Set(item.field, value);
+  if (auto value = EnterNumber(s, item.title, item.prompt, s.CurrentPlayer.Get(item.field), 0, kExtendedNumberMax)) {
+    s.CurrentPlayer.Set(item.field, *value);
+  }
   SaveCurrentPlayer(s);
 }
 
@@ -98,7 +100,7 @@ void RunExtendedCommand(Session& s, char key) {
     Toggle(s, '1');
     Toggle(s, '7');
   } else if (key == 'A') {
-    NameChange("repair", true);
+    NameChange(s, "repair", true);
     ValidateStats(s);
   } else {
     Toggle(s, key);
@@ -123,15 +125,26 @@ std::string ExtendedFieldDisplay(Session& s, char key) {
   return text;
 }
 
+// The list of keys closes onto the screen as it was; every other key but Q
+// and Escape draws the screen again with what it changed.
 Redraw ExtendedInfoEditor(Session& s) {
+  DrawExtendedInfoScreen(s);
   for (;;) {
-    DrawExtendedInfoScreen(s);
     char key = ReadChoiceFollowingFile(s, kExtendedInfoKeys, DrawExtendedInfoScreen);
-    if (key == 'Q') break;
-    OperatorChange change;
+    if (key == 'Q' || key == kLeaveKey) break;
+    if (key == '?') {
+      ShowExtendedInfoKeys(s);
+      continue;
+    }
+    OperatorChange change(s);
     PrepareEdit(s, DrawExtendedInfoScreen);
-    RunExtendedCommand(s, key);
-    change.Finish(s, s.CurrentIndex, s.CurrentPlayer.Text(field::Nickname));
+    try {
+      RunExtendedCommand(s, key);
+      change.Finish(s, s.CurrentIndex, s.CurrentPlayer.Text(field::Nickname));
+    } catch (const ChangeRefused& refusal) {
+      ShowRefusedChange(s, refusal);
+    }
+    DrawExtendedInfoScreen(s);
   }
   return Redraw::Screen;
 }

@@ -26,19 +26,29 @@ std::int32_t NextSkillClass(std::int32_t value) {
   }
 }
 
-// A cancelled prompt gives back its default, so the field keeps its value.
+// An answered prompt assigns the field what was typed, even the value it
+// had; a cancelled one assigns nothing, so the field keeps what is on disk.
+// So does a skill class the cycle does not know.
 void ChangeField(Session& s, const MainItem& item) {
   PlayerRecord& p = s.CurrentPlayer;
   switch (item.editor) {
     case EditorKind::None: return;
     case EditorKind::Number:
-      p.Set(item.number, PromptNumber(s, item.title, item.prompt, p.Get(item.number), item.minimum, item.maximum));
+      if (auto value = EnterNumber(s, item.title, item.prompt, p.Get(item.number), item.minimum, item.maximum)) {
+        p.Set(item.number, *value);
+      }
       return;
     case EditorKind::Text:
-      p.SetText(item.text, PromptText(s, item.title, item.prompt, p.Text(item.text), item.text.maxLength));
+      if (auto text = EnterText(s, item.title, item.prompt, p.Text(item.text), item.text.maxLength)) {
+        p.SetText(item.text, *text);
+      }
       return;
     case EditorKind::Toggle: p.Set(item.number, ToggledFlag(p.Get(item.number))); return;
-    case EditorKind::Cycle: p.Set(item.number, NextSkillClass(p.Get(item.number))); return;
+    case EditorKind::Cycle:
+      if (NextSkillClass(p.Get(item.number)) != p.Get(item.number)) {
+        p.Set(item.number, NextSkillClass(p.Get(item.number)));
+      }
+      return;
     case EditorKind::Death: ToggleDeath(p); return;
   }
 }

@@ -14,7 +14,7 @@ constexpr int kSettleMilliseconds = 100;
 void AdviseOnline(Session& s) {
   if (s.OnlineAdvisoryShown || s.CurrentPlayer.Get(field::OnNow) == 0) return;
   s.OnlineAdvisoryShown = true;
-  ShowMessage(s, " Player Online: ", "This player is in the game now.|The game may write over changes made here.");
+  ShowNotice(s, " Player Online: ", "This player is in the game now.|The game may write over changes made here.");
 }
 
 }  // namespace

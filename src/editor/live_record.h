@@ -14,7 +14,8 @@ using ScreenPainter = void (*)(Session&);
 // Before a command that changes the player: the command computes from the
 // record as it is on disk now, so the screen is drawn again first when that
 // differs from what it shows; and, once for each player paged to, a player
-// in the game now is announced as one the game may write over.
+// in the game now is announced as one the game may write over, in a box that
+// any key closes, that key going on to the command.
 void PrepareEdit(Session& s, ScreenPainter draw);
 
 // ReadChoice that, while no key comes, looks whether PLAYER.DAT has changed

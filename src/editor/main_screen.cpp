@@ -87,17 +87,31 @@ void EditorLoop(Session& s) {
 
 // The width of a value repainted in place is taken before its command
 // changes it, so the blanks cover the old value whole. Each command is one
-// change in the log, except Extended Info, whose keys each make their own.
+// change in the log, except Extended Info, whose keys each make their own;
+// one refused before its first write leaves the player as on disk.
 void RunCommand(Session& s, char key) {
   CommandHandler handler = CommandForKey(key);
   if (!handler) return;
   std::optional<OperatorChange> change;
-  if (key != '$') change.emplace();
-  if (CommandEditsPlayer(key)) PrepareEdit(s, DrawEditorScreen);
+  if (key != '$') change.emplace(s);
+  if (CommandEditsPlayer(key)) {
+    PrepareEdit(s, DrawEditorScreen);
+  } else if (key == '$') {
+    // Shown as it is on disk now; its own keys announce a player in the game.
+    RefreshCurrentPlayer(s);
+  }
   const std::size_t oldWidth = ShownWidth(s, key);
   s.SaveBroughtInChanges = false;
-  Redraw redraw = handler(s);
-  if (change) change->Finish(s, s.CurrentIndex, s.CurrentPlayer.Text(field::Nickname));
+  Redraw redraw = Redraw::Screen;
+  try {
+    redraw = handler(s);
+    if (change) change->Finish(s, s.CurrentIndex, s.CurrentPlayer.Text(field::Nickname));
+  } catch (const ChangeRefused& refusal) {
+    change.reset();
+    ShowRefusedChange(s, refusal);
+    DrawEditorScreen(s);
+    return;
+  }
   // The game's changes a save took in show as well as the command's own.
   if (s.SaveBroughtInChanges) redraw = Redraw::Screen;
   switch (redraw) {
@@ -110,6 +124,18 @@ void RunCommand(Session& s, char key) {
 Redraw AdvanceOne(Session& s) {
   s.CurrentIndex = static_cast<RecordNumber>(s.CurrentIndex + 1);
   if (s.CurrentIndex > static_cast<std::uint16_t>(EditableRecords(s) - 1)) s.CurrentIndex = 0;
+  LoadCurrentPlayer(s);
+  return Redraw::Screen;
+}
+
+Redraw GoToFirstPlayer(Session& s) {
+  s.CurrentIndex = 0;
+  LoadCurrentPlayer(s);
+  return Redraw::Screen;
+}
+
+Redraw GoToLastPlayer(Session& s) {
+  s.CurrentIndex = static_cast<RecordNumber>(EditableRecords(s) - 1);
   LoadCurrentPlayer(s);
   return Redraw::Screen;
 }

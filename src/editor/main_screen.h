@@ -17,5 +17,8 @@ void RunCommand(Session& s, char key);
 // "]" and "[": the next and the previous record, wrapping at both ends.
 Redraw AdvanceOne(Session& s);
 Redraw BackUpOne(Session& s);
+// Home and End: the first and the last record the program serves.
+Redraw GoToFirstPlayer(Session& s);
+Redraw GoToLastPlayer(Session& s);
 
 }  // namespace korvax

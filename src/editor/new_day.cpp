@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "playerdb/game_files.h"
 #include "console/change_preflight.h"
@@ -10,6 +13,7 @@
 #include "editor/field_editors.h"
 #include "playerdb/change_journal.h"
 #include "playerdb/record_access.h"
+#include "session/redraw.h"
 #include "validate/validate_stats.h"
 
 namespace korvax {
@@ -80,29 +84,46 @@ void AdviseOnNow(Session& s) {
               "malfunctions if this is done while the |player is coming back from an IGM.  ");
 }
 
-// The game keeps a player's pending per-day state in these two files; a
-// missing file, or one that will not go, is left without a word.
+// The game keeps a player's pending per-day state in these two files.
 std::string InfoFile(Session& s) { return GameFilePath(s, "Info." + NumberText(s.CurrentIndex)); }
 std::string BatchFile(Session& s) { return GameFilePath(s, "DO" + NumberText(s.CurrentIndex) + ".BAT"); }
 
-void DeletePlayerDayFiles(Session& s) {
-  DeleteFileIfPresent(InfoFile(s));
-  DeleteFileIfPresent(BatchFile(s));
+std::string FileName(const std::string& path) { return path.substr(path.find_last_of("\\/:") + 1); }
+
+// Each day file goes if it can. The day does not depend on it: one that will
+// not go (a directory of that name, a file that may not be deleted) is left
+// in place, and what was left, with why, is returned to be named once the
+// day has run. A missing file is nothing to say.
+std::vector<std::string> DeletePlayerDayFiles(Session& s) {
+  std::vector<std::string> left;
+  for (const std::string& path : {InfoFile(s), BatchFile(s)}) {
+    if (!FileExists(path)) continue;
+    const std::optional<std::string> problem = CheckRemovable(path);
+    if (!problem && DeleteFileIfPresent(s, path) != 1) continue;
+    left.push_back(FileName(path) + (problem ? " (" + *problem + ")" : ""));
+  }
+  return left;
+}
+
+void AdviseDayFilesLeft(Session& s, const std::vector<std::string>& left) {
+  if (left.empty()) return;
+  const bool one = left.size() == 1;
+  RedrawMainScreen(s);
+  ShowMessage(s, " Advisory: ",
+              "The new day has run, but " + (one ? left[0] : left[0] + " and " + left[1]) +
+                  " could not be deleted;|" + (one ? "it is" : "they are") + " left in the game directory.");
 }
 
 }  // namespace
 
 Redraw NewDayForPlayer(Session& s) {
-  // The record is written several times on the way and the day files go
-  // near the end: all of it is one change, checked before the first step.
-  if (!FilesAllowChange(s, {{PlayerFilePath(s), PlannedFile::Use::Write},
-                            {InfoFile(s), PlannedFile::Use::Remove},
-                            {BatchFile(s), PlannedFile::Use::Remove}})) {
-    return Redraw::Nothing;
-  }
-  ChangeScope change("new day for " + s.CurrentPlayer.Text(field::Nickname) + " (#" + NumberText(s.CurrentIndex) +
+  // The record is written several times on the way: all of it is one
+  // change, checked before the first step. The day files are no part of
+  // that check; a new day runs whether or not they go.
+  if (!FilesAllowChange(s, {{PlayerFilePath(s), PlannedFile::Use::Write}})) return Redraw::Nothing;
+  ChangeScope change(s, "new day for " + s.CurrentPlayer.Text(field::Nickname) + " (#" + NumberText(s.CurrentIndex) +
                      ")");
-  NameChange("New Day", false);
+  NameChange(s, "New Day", false);
   RestoreHitPoints(s.CurrentPlayer);
   ResetNegativeGems(s);
   CapMoneyAndExperience(s.CurrentPlayer);
@@ -112,10 +133,13 @@ Redraw NewDayForPlayer(Session& s) {
   RefillSkillUses(s);
   ValidateStats(s);
   AdviseOnNow(s);
-  DeletePlayerDayFiles(s);
+  const std::vector<std::string> left = DeletePlayerDayFiles(s);
   SaveCurrentPlayer(s);
   change.Commit();
-  return Redraw::Screen;
+  if (left.empty()) return Redraw::Screen;
+  // Drawn already for the advisory, which is read over the new day.
+  AdviseDayFilesLeft(s, left);
+  return Redraw::Nothing;
 }
 
 }  // namespace korvax

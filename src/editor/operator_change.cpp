@@ -3,21 +3,14 @@
 #include <chrono>
 
 #include "console/codes.h"
+#include "console/dialogs.h"
 #include "console/input.h"
 #include "editor/change_words.h"
 #include "platform/cp437.h"
-#include "playerdb/change_log.h"
+#include "playerdb/record_access.h"
 
 namespace korvax {
 namespace {
-
-// Whether the writes changed anything: a record written as it was is no change.
-bool ChangesSomething(const JournalChange& writes) {
-  for (const JournalEntry& e : writes.entries) {
-    if (e.kind != JournalEntry::Kind::Record || e.before != e.bytes) return true;
-  }
-  return false;
-}
 
 std::int64_t ClockNow() {
   using namespace std::chrono;
@@ -26,21 +19,41 @@ std::int64_t ClockNow() {
 
 }  // namespace
 
-OperatorChange::OperatorChange(std::string prefix, std::string description)
-    : scope_(std::move(description), ChangeScope::Journal::BeyondOneRecord), prefix_(std::move(prefix)) {}
+std::string ScreenText(std::string_view utf8) {
+  const std::optional<std::u32string> text = DecodeUtf8(utf8);
+  if (!text) return std::string(utf8);
+  std::string bytes;
+  for (char32_t u : *text) bytes += static_cast<char>(UnicodeToCp437(u).value_or('?'));
+  return bytes;
+}
+
+OperatorChange::OperatorChange(Session& s, std::string prefix, std::string description)
+    : scope_(s, std::move(description), ChangeScope::Whole::AfterEachWrite), prefix_(std::move(prefix)) {
+  scope_.DescribeWith([this, &s](const JournalChange& writes) {
+    const RecordNumber player = player_.value_or(s.CurrentIndex);
+    return Text(s, writes, player, player_ ? name_ : s.CurrentPlayer.Text(field::Nickname));
+  });
+}
+
+void OperatorChange::LogAs(RecordNumber player, std::string name) {
+  player_ = player;
+  name_ = std::move(name);
+}
+
+std::string OperatorChange::Text(const Session& s, const JournalChange& writes, RecordNumber player,
+                                 const std::string& name) const {
+  const std::string description = DescribeChange(s, writes, player, scope_.Words(), scope_.FieldsFollowWords());
+  return LogText(s, prefix_, player, NameInChange(writes, player, name), description);
+}
 
 std::optional<std::uint32_t> OperatorChange::Finish(const Session& s, RecordNumber player, const std::string& name,
                                                     std::optional<std::int64_t> now) {
-  std::optional<std::uint32_t> id;
   const JournalChange& writes = scope_.Writes();
-  if (ChangesSomething(writes)) {
-    const std::string description =
-        DescribeChange(s, writes, player, scope_.Words(), scope_.FieldsFollowWords());
-    const std::string text = LogText(s, prefix_, player, NameInChange(writes, player, name), description);
-    id = KeepChange(writes, text, now.value_or(ClockNow()));
+  if (!ChangesSomething(writes.entries)) {
+    scope_.Commit();
+    return std::nullopt;
   }
-  scope_.Commit();
-  return id;
+  return scope_.CommitLogged(Text(s, writes, player, name), now.value_or(ClockNow()));
 }
 
 std::string LogText(const Session& s, const std::string& prefix, RecordNumber player, const std::string& name,
@@ -48,6 +61,16 @@ std::string LogText(const Session& s, const std::string& prefix, RecordNumber pl
   const std::string bytes = (prefix.empty() ? "" : prefix + ": ") + "#" + NumberText(player) + " " +
                             StripCodes(s, name) + ": " + description;
   return GlyphsUtf8(bytes);
+}
+
+void ShowRefusedChange(Session& s, const ChangeRefused& refusal) {
+  std::string text = refusal.what();
+  constexpr std::string_view kNothing = "; nothing was changed";
+  if (text.ends_with(kNothing)) text.resize(text.size() - kNothing.size());
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  ShowMessage(s, " Change Refused: ", ScreenText(text) + ".|No changes made.");
+  s.CurrentPlayer = s.CurrentPlayerBase;
+  RefreshCurrentPlayer(s);
 }
 
 }  // namespace korvax

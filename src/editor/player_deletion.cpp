@@ -26,7 +26,7 @@ Redraw DeletePlayer(Session& s) {
                          " known as " + StripCodes(s, p.Text(field::RealName)) + "?";
   if (AskYesNo(s, " Warning Vantrel! Player Deletion! ", question) != 1) return Redraw::Nothing;
   BlankPlayer(s.CurrentPlayer);
-  NameChange("deleted", false);
+  NameChange(s, "deleted", false);
   SaveCurrentPlayer(s);
   return Redraw::Screen;
 }

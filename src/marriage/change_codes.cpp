@@ -1,6 +1,8 @@
 #include "marriage/change_codes.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "playerdb/game_files.h"
 #include "console/dialogs.h"
@@ -55,7 +57,7 @@ void Cleanup(Session& s, const Character& npc) {
   if (s.DebugMode) {
     ShowMessage(s, "NPC Divorce Cleanup: ", " Manually deleted " + std::string(npc.fileName) + " file.");
   }
-  DeleteFileIfPresent(path);
+  DeleteFileIfPresent(s, path);
 }
 
 // Only when the marriage took place: the same-sex question inside
@@ -75,7 +77,7 @@ const Character& OtherThan(const Character& npc) { return npc.kind == NpcKind::V
 void DropOtherNpcMarriage(Session& s, const Request& q, RecordNumber player, const std::string& name,
                           const Character& other) {
   if (s.CurrentPlayer.Get(field::MarriedTo) != q.requested || other.check(s) != player) return;
-  DeleteFileIfPresent(s.*other.path);
+  DeleteFileIfPresent(s, s.*other.path);
   s.*other.spouse = std::nullopt;
   ShowMessage(s, " Korvax Advisory:", " " + name + " was married to " + std::string(other.name) +
                                           " as well; that marriage is deleted.");
@@ -104,7 +106,10 @@ void MarryMarriedPlayer(Session& s, const Request& q) {
   if (SameSexRefused(s, MarryMarried)) return;
   const SpouseNumber z = SlotSpouse(s, Slot::SecondParty);
   ReadSlot(s, z, Slot::Requested);
-  if (!Confirm(s, MarryMarried) || !MarriageFilesAllow(s, {q.current, Rec(q.requested), Rec(z)}, {})) return;
+  if (!Confirm(s, MarryMarried) ||
+      !MarriageFilesAllow(s, {q.current, Rec(q.requested), DivorceMailTo(Rec(z), s.InSlot(Slot::Requested))}, {})) {
+    return;
+  }
   ApplyDivorce(s, Rec(q.requested), Rec(z), DivorceCase::RequestedFromSpouse, NpcKind::None);
   MarryPlayers(s, q.current, Rec(q.requested), MarryMarried);
   Close(s, q, " Marriage Info: ", Slot::SecondParty);
@@ -113,7 +118,10 @@ void MarryMarriedPlayer(Session& s, const Request& q) {
 void LeaveSpouseForUnmarriedPlayer(Session& s, const Request& q) {
   ReadSlot(s, q.requested, Slot::Requested);
   if (SameSexRefused(s, LeaveSpouseForUnmarried) || !Confirm(s, LeaveSpouseForUnmarried)) return;
-  if (!MarriageFilesAllow(s, {q.current, Rec(q.spouse), Rec(q.requested)}, {})) return;
+  if (!MarriageFilesAllow(s, {q.current, DivorceMailTo(Rec(q.spouse), s.InSlot(Slot::Spouse)), Rec(q.requested)},
+                          {})) {
+    return;
+  }
   ApplyDivorce(s, q.current, Rec(q.spouse), DivorceCase::CurrentFromSpouse, NpcKind::None);
   MarryPlayers(s, q.current, Rec(q.requested), LeaveSpouseForUnmarried);
   Close(s, q, " Marriage Info: ", Slot::Requested);
@@ -125,7 +133,12 @@ void LeaveSpouseForMarriedPlayer(Session& s, const Request& q) {
   const SpouseNumber z = SlotSpouse(s, Slot::Requested);
   ReadSlot(s, z, Slot::RequestedSpouse);
   if (!Confirm(s, LeaveSpouseForMarried)) return;
-  if (!MarriageFilesAllow(s, {q.current, Rec(q.spouse), Rec(q.requested), Rec(z)}, {})) return;
+  if (!MarriageFilesAllow(s,
+                          {q.current, DivorceMailTo(Rec(q.spouse), s.InSlot(Slot::Spouse)), Rec(q.requested),
+                           DivorceMailTo(Rec(z), s.InSlot(Slot::RequestedSpouse))},
+                          {})) {
+    return;
+  }
   ApplyDivorce(s, Rec(q.requested), Rec(z), DivorceCase::BothFromSpouses, NpcKind::None);
   ApplyDivorce(s, q.current, Rec(q.spouse), DivorceCase::BothFromSpouses, NpcKind::None);
   MarryPlayers(s, q.current, Rec(q.requested), LeaveSpouseForMarried);
@@ -142,7 +155,10 @@ void DivorceNpc(Session& s, ChangeCode code, const Character& npc) {
 // A married player takes a free character.
 void LeaveSpouseForFreeNpc(Session& s, const Request& q, ChangeCode code, const Character& npc) {
   ReadSlot(s, q.spouse, Slot::Spouse);
-  if (!Confirm(s, code) || !MarriageFilesAllow(s, {q.current, Rec(q.spouse)}, {&npc})) return;
+  if (!Confirm(s, code) ||
+      !MarriageFilesAllow(s, {q.current, DivorceMailTo(Rec(q.spouse), s.InSlot(Slot::Spouse))}, {}, {&npc})) {
+    return;
+  }
   ApplyDivorce(s, q.current, Rec(q.spouse), DivorceCase::CurrentFromSpouse, npc.kind);
   MarryNpc(s, q.current);
 }
@@ -150,13 +166,39 @@ void LeaveSpouseForFreeNpc(Session& s, const Request& q, ChangeCode code, const 
 // An unmarried player takes a free character: the summary only.
 void MarryFreeNpc(Session& s, const Request& q, ChangeCode code, const Character& npc) {
   ShowMessage(s, "", " Creating marriage to " + std::string(npc.name));
-  if (SummarizeMarriageChange(s, code) == 1 && MarriageFilesAllow(s, {q.current}, {&npc})) MarryNpc(s, q.current);
+  if (SummarizeMarriageChange(s, code) == 1 && MarriageFilesAllow(s, {q.current}, {}, {&npc})) MarryNpc(s, q.current);
+}
+
+// The other character's file, when it names the player too and a change
+// that marries the player would delete it (see DropOtherNpcMarriage).
+std::vector<const Character*> AlsoNamedBy(Session& s, RecordNumber player, const Character& other) {
+  if (other.check(s) != player) return {};
+  return {&other};
+}
+
+// The player's former spouse, divorced along with the player's divorce from
+// a character, is told by mail as the second party of that divorce.
+std::optional<RecordNumber> FormerSpouseMail(const std::optional<FormerSpouse>& former) {
+  if (!former) return std::nullopt;
+  return DivorceMailTo(former->number, former->record);
+}
+
+// After the player's divorce from a character: the spouse who still names
+// the player goes too, and the operator is told as for a divorce of two
+// players.
+void DivorceFormerSpouseToo(Session& s, RecordNumber player, const std::optional<FormerSpouse>& former) {
+  if (!former || !DivorceFormerSpouse(s, player, former->number)) return;
+  ShowMessage(s, " Player Divorce Info: ",
+              Nick(s.InSlot(Slot::DivorceA)) + " has been divorced from " + Nick(s.InSlot(Slot::DivorceB)) + "!");
 }
 
 // The current player leaves its character for an unmarried player.
 void LeaveNpcForUnmarried(Session& s, const Request& q, ChangeCode code, const Character& npc) {
   Debug(s, "", "WTF Marriage Code is ", code);
-  if (!Confirm(s, code) || !MarriageFilesAllow(s, {q.current, Rec(q.requested)}, {&npc, &OtherThan(npc)})) return;
+  if (!Confirm(s, code)) return;
+  std::vector<const Character*> deleted = AlsoNamedBy(s, q.current, OtherThan(npc));
+  deleted.push_back(&npc);
+  if (!MarriageFilesAllow(s, {q.current, Rec(q.requested)}, deleted)) return;
   DivorceCurrentFromNpc(s, npc);
   MarryPlayers(s, q.current, Rec(q.requested), code);
   DropOtherNpcMarriage(s, q, q.current, CurrentNick(s), OtherThan(npc));
@@ -169,7 +211,14 @@ void LeaveNpcForMarried(Session& s, const Request& q, ChangeCode code, const Cha
   ReadSlot(s, q.requested, Slot::Requested);
   const SpouseNumber z = SlotSpouse(s, Slot::Requested);
   ReadSlot(s, z, Slot::RequestedSpouse);
-  if (!Confirm(s, code) || !MarriageFilesAllow(s, {q.current, Rec(q.requested), Rec(z)}, {&npc, &OtherThan(npc)})) return;
+  if (!Confirm(s, code)) return;
+  std::vector<const Character*> deleted = AlsoNamedBy(s, q.current, OtherThan(npc));
+  deleted.push_back(&npc);
+  if (!MarriageFilesAllow(s,
+                          {q.current, Rec(q.requested), DivorceMailTo(Rec(z), s.InSlot(Slot::RequestedSpouse))},
+                          deleted)) {
+    return;
+  }
   DivorceCurrentFromNpc(s, npc);
   ShowMessage(s, " NPC Divorce Info: ",
               CurrentNick(s) + (code == LeaveVioletForMarried ? " has been divorced from Violet."
@@ -184,11 +233,20 @@ void LeaveNpcForMarried(Session& s, const Request& q, ChangeCode code, const Cha
 
 // A married player takes a married character.
 void LeaveSpouseForMarriedNpc(Session& s, const Request& q, ChangeCode code, const Character& npc) {
-  if (!Confirm(s, code) || !MarriageFilesAllow(s, {q.current, Rec(q.spouse), Rec(s.*npc.spouse)}, {&npc})) return;
+  if (!Confirm(s, code)) return;
+  const RecordNumber husband = Rec(s.*npc.spouse);
+  const std::optional<FormerSpouse> former = FormerSpouseOf(s, husband);
+  if (!MarriageFilesAllow(s,
+                          {q.current, DivorceMailTo(Rec(q.spouse), s.InSlot(Slot::Spouse)), husband,
+                           FormerSpouseMail(former)},
+                          {&npc}, {&npc})) {
+    return;
+  }
   if (!DivorceFirst(s, q)) return;
   ShowMessage(s, "Divorce Info: ", CurrentNick(s) + " has been divorced from " + SlotNick(s, Slot::Spouse) + "!");
-  DivorceFromNpc(s, Rec(s.*npc.spouse), Divorcee::Other, npc.kind);
+  DivorceFromNpc(s, husband, Divorcee::Other, npc.kind);
   s.*npc.spouse = std::nullopt;
+  DivorceFormerSpouseToo(s, husband, former);
   MarryNpc(s, q.current);
 }
 
@@ -198,7 +256,9 @@ void SwapNpcSpouses(Session& s, const Request& q, ChangeCode code, const Charact
   const bool violet = code == LeaveVioletForSethAblesWife;
   Debug(s, "", "WTF Marriage Code is ", code);
   ReadSlot(s, q.requested, Slot::SecondParty);
-  if (!Confirm(s, code) || !MarriageFilesAllow(s, {q.current, Rec(q.requested)}, {&own, &other})) return;
+  if (!Confirm(s, code)) return;
+  const std::optional<FormerSpouse> former = FormerSpouseOf(s, Rec(q.requested));
+  if (!MarriageFilesAllow(s, {q.current, Rec(q.requested), FormerSpouseMail(former)}, {&own, &other})) return;
   DivorceCurrentFromNpc(s, own);
   ShowMessage(s, "NPC Divorce Status: ",
               CurrentNick(s) + (violet ? " has been divorced from Violet!" : " has been Divorced from Seth Able!"));
@@ -210,6 +270,7 @@ void SwapNpcSpouses(Session& s, const Request& q, ChangeCode code, const Charact
   s.BardSpouse = std::nullopt;
   Cleanup(s, Violet());
   Cleanup(s, SethAble());
+  DivorceFormerSpouseToo(s, Rec(q.requested), former);
   MarryPlayers(s, q.current, Rec(q.requested), code);
   Close(s, q, " Player Marriage Info: ", Slot::SecondParty);
 }
@@ -218,12 +279,17 @@ void SwapNpcSpouses(Session& s, const Request& q, ChangeCode code, const Charact
 // character.
 void MarryNpcSpouse(Session& s, const Request& q, ChangeCode code, const Character& npc) {
   ReadSlot(s, q.requested, npc.slot);
-  if (!Confirm(s, code) || !MarriageFilesAllow(s, {q.current, Rec(q.requested)}, {&npc, &OtherThan(npc)})) return;
+  if (!Confirm(s, code)) return;
+  const std::optional<FormerSpouse> former = FormerSpouseOf(s, Rec(q.requested));
+  std::vector<const Character*> deleted = AlsoNamedBy(s, Rec(q.requested), OtherThan(npc));
+  deleted.push_back(&npc);
+  if (!MarriageFilesAllow(s, {q.current, Rec(q.requested), FormerSpouseMail(former)}, deleted)) return;
   DivorceFromNpc(s, Rec(q.requested), Divorcee::Other, npc.kind);
   s.*npc.spouse = std::nullopt;
   Cleanup(s, npc);
   ShowMessage(s, "NPC Divorce Status: ",
               SlotNick(s, npc.slot) + " has been Divorced from " + std::string(npc.name) + "!");
+  DivorceFormerSpouseToo(s, Rec(q.requested), former);
   MarryPlayers(s, q.current, Rec(q.requested), code);
   DropOtherNpcMarriage(s, q, Rec(q.requested), SlotNick(s, npc.slot), OtherThan(npc));
   Close(s, q, " Player Marriage Info: ", npc.slot);
@@ -233,7 +299,16 @@ void MarryNpcSpouse(Session& s, const Request& q, ChangeCode code, const Charact
 void LeaveSpouseForNpcSpouse(Session& s, const Request& q, ChangeCode code, const Character& npc) {
   ReadSlot(s, q.spouse, Slot::SecondParty);
   ReadSlot(s, q.requested, Slot::Requested);
-  if (!Confirm(s, code) || !MarriageFilesAllow(s, {q.current, Rec(q.spouse), Rec(q.requested)}, {&npc, &OtherThan(npc)})) return;
+  if (!Confirm(s, code)) return;
+  const std::optional<FormerSpouse> former = FormerSpouseOf(s, Rec(q.requested));
+  std::vector<const Character*> deleted = AlsoNamedBy(s, Rec(q.requested), OtherThan(npc));
+  deleted.push_back(&npc);
+  if (!MarriageFilesAllow(s,
+                          {q.current, DivorceMailTo(Rec(q.spouse), s.InSlot(Slot::SecondParty)), Rec(q.requested),
+                           FormerSpouseMail(former)},
+                          deleted)) {
+    return;
+  }
   if (!DivorceFirst(s, q)) return;
   ShowMessage(s, "Divorce Info: ",
               CurrentNick(s) + " has been divorced from " + SlotNick(s, Slot::SecondParty) + "!");
@@ -241,6 +316,7 @@ void LeaveSpouseForNpcSpouse(Session& s, const Request& q, ChangeCode code, cons
   s.*npc.spouse = std::nullopt;
   ShowMessage(s, " Player Divorce Info: ",
               SlotNick(s, Slot::Requested) + " has been divorced from " + std::string(npc.name) + "!");
+  DivorceFormerSpouseToo(s, Rec(q.requested), former);
   MarryPlayers(s, q.current, Rec(q.requested), code);
   DropOtherNpcMarriage(s, q, Rec(q.requested), SlotNick(s, Slot::Requested), OtherThan(npc));
   Close(s, q, " Player Marriage Info: ", Slot::Requested);
@@ -248,13 +324,17 @@ void LeaveSpouseForNpcSpouse(Session& s, const Request& q, ChangeCode code, cons
 
 // An unmarried current player takes a married character.
 void TakeMarriedNpc(Session& s, const Request& q, ChangeCode code, const Character& npc) {
+  const RecordNumber husband = Rec(s.*npc.spouse);
   ReadSlot(s, AsSpouseNumber(s.*npc.spouse), npc.slot);
-  if (!Confirm(s, code) || !MarriageFilesAllow(s, {q.current, Rec(s.*npc.spouse)}, {&npc})) return;
-  DivorceFromNpc(s, Rec(s.*npc.spouse), Divorcee::Other, npc.kind);
+  if (!Confirm(s, code)) return;
+  const std::optional<FormerSpouse> former = FormerSpouseOf(s, husband);
+  if (!MarriageFilesAllow(s, {q.current, husband, FormerSpouseMail(former)}, {&npc}, {&npc})) return;
+  DivorceFromNpc(s, husband, Divorcee::Other, npc.kind);
   ShowMessage(s, code == MarryMarriedViolet ? " NPC Divorce Info:" : " NPC Divorce Info (24):",
               SlotNick(s, npc.slot) + " has been Divorced from " + std::string(npc.name) + "!");
   s.*npc.spouse = std::nullopt;
   Cleanup(s, npc);
+  DivorceFormerSpouseToo(s, husband, former);
   MarryNpc(s, q.current);
   if (code == MarryMarriedSethAble) Debug(s, " ", "WTF Marriage Code is ", code);
 }
@@ -304,7 +384,7 @@ void CarryOut(Session& s, const MarriageRequest& q, ChangeCode code) {
 
 void CarryOutChange(Session& s, const MarriageRequest& q, ChangeCode code) {
   if (RefuseMissingSpouse(s, q, code)) return;
-  ChangeScope change(Description(s, q, code));
+  ChangeScope change(s, Description(s, q, code));
   CarryOut(s, q, code);
   change.Commit();
 }

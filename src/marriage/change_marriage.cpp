@@ -25,7 +25,7 @@ void RepairDoubleMarriage(Session& s, SpouseNumber spouse, const Character& npc)
   if (spouse < 0 || NamesNoRecord(s, spouse) || npc.check(s) != s.CurrentIndex) return;
   const std::string name(npc.name);
   ShowMessage(s, " Two marriage Alert: ", "Player is Married to a Player AND to " + name + "!");
-  DeleteFileIfPresent(s.*npc.path);
+  DeleteFileIfPresent(s, s.*npc.path);
   ShowMessage(s, " Korvax Advisory:", " Invalid marriage to " + name + " deleted.");
 }
 

@@ -37,7 +37,7 @@ void DeleteNpcFile(Session& s, const std::string& path) {
     s.Drawing->exists.erase(path);
     s.Drawing->files.erase(path);
   }
-  DeleteFileIfPresent(path);
+  DeleteFileIfPresent(s, path);
 }
 
 // The console report for a file that names no record of PLAYER.DAT; the

@@ -70,7 +70,7 @@ void DivorceTwoPlayers(Session& s, RecordNumber a, RecordNumber b) {
 void DivorcePlayerFromNpc(Session& s, PlayerRecord& player, RecordNumber a, RecordNumber b,
                           const Character& npc) {
   const std::string nameA = Nick(player);
-  DeleteFileIfPresent(s.*npc.path);
+  DeleteFileIfPresent(s, s.*npc.path);
   NewsDivorce(s, nameA, npc.name);
   MailDivorceNotice(s, a, nameA, b, npc.name);
   Divorced(player);
@@ -111,8 +111,8 @@ void ConfirmPlayerDivorce(Session& s, RecordNumber a, RecordNumber b) {
     ShowMessage(s, " Divorce Update Info: ", "Changes aborted");
     return;
   }
-  if (!MarriageFilesAllow(s, {a, b}, {})) return;
-  ChangeScope change("divorced " + Nick(s.CurrentPlayer) + " (#" + NumberText(a) + ") from " +
+  if (!MarriageFilesAllow(s, {a, DivorceMailTo(b, s.InSlot(Slot::Spouse))}, {})) return;
+  ChangeScope change(s, "divorced " + Nick(s.CurrentPlayer) + " (#" + NumberText(a) + ") from " +
                      Nick(s.InSlot(Slot::Spouse)) + " (#" + NumberText(b) + ")");
   ApplyDivorce(s, a, b, DivorceCase::CurrentFromPlayer, NpcKind::None);
   change.Commit();
@@ -130,7 +130,7 @@ void DivorceFromNpc(Session& s, RecordNumber player, Divorcee who, NpcKind npc) 
   const std::string name = Nick(current ? s.CurrentPlayer : s.InSlot(Slot::SecondParty));
   ShowMessage(s, " Player Charm Change: ", "Charm points of " + name + " dropped by 50%.");
   const std::string path = GameFilePath(s, character->fileName);
-  DeleteFileIfPresent(path);
+  DeleteFileIfPresent(s, path);
   if (FileExists(path)) ShowMessage(s, " NPC Divorce Failure: ", "Failed to erase NPC file!");
   RedrawMainScreen(s);
   ShowMessage(s, "NPC Divorce Info: ", std::string(character->fileName) + " file has been deleted.");
@@ -159,7 +159,7 @@ void MarryNpc(Session& s, RecordNumber a) {
   }
   const Character& npc = sex == kMale ? kViolet : kSethAble;
   const std::string path = GameFilePath(s, npc.fileName);
-  if (!CreateNewFile(path, NumberText(s.CurrentIndex) + "\r\n")) return;
+  if (!CreateNewFile(s, path, NumberText(s.CurrentIndex) + "\r\n")) return;
   s.CurrentPlayer.Set(field::MarriedTo, -1);
   SaveCurrentPlayer(s);
   const std::string name = Nick(s.CurrentPlayer);
@@ -170,18 +170,49 @@ void MarryNpc(Session& s, RecordNumber a) {
   s.*npc.spouse = s.CurrentIndex;
 }
 
-bool MarriageFilesAllow(Session& s, std::initializer_list<RecordNumber> players,
-                        std::initializer_list<const Character*> characters) {
+std::optional<FormerSpouse> FormerSpouseOf(Session& s, RecordNumber player) {
+  s.PlayerPath = PlayerFilePath(s);
+  PlayerRecord divorcee;
+  ReadPlayerRecord(s, player, divorcee);
+  const std::int32_t spouse = divorcee.Get(field::MarriedTo);
+  if (spouse < 0 || spouse >= EditableRecords(s) || spouse == player || spouse == s.CurrentIndex) {
+    return std::nullopt;
+  }
+  FormerSpouse former{static_cast<RecordNumber>(spouse), {}};
+  ReadPlayerRecord(s, spouse, former.record);
+  if (former.record.Get(field::MarriedTo) != player) return std::nullopt;
+  return former;
+}
+
+bool DivorceFormerSpouse(Session& s, RecordNumber player, RecordNumber spouse) {
+  ReadSlot(s, spouse, Slot::DivorceB);
+  PlayerRecord& former = s.InSlot(Slot::DivorceB);
+  if (former.Get(field::MarriedTo) != player) return false;
+  ReadSlot(s, player, Slot::DivorceA);
+  const std::string nameA = Nick(s.InSlot(Slot::DivorceA));
+  const std::string nameB = Nick(former);
+  NewsDivorce(s, nameA, nameB);
+  MailDivorceNotice(s, player, nameA, spouse, nameB);
+  Divorced(former);
+  WriteSlot(s, spouse, Slot::DivorceB);
+  return true;
+}
+
+bool MarriageFilesAllow(Session& s, const std::vector<std::optional<RecordNumber>>& mailed,
+                        const std::vector<const Character*>& deleted, const std::vector<const Character*>& created) {
   std::vector<PlannedFile> files{{PlayerFilePath(s), PlannedFile::Use::Write},
                                  {GameFilePath(s, "LOGNOW.TXT"), PlannedFile::Use::Write}};
-  for (RecordNumber n : players) {
-    files.push_back({GameFilePath(s, "mail" + NumberText(n) + ".dat"), PlannedFile::Use::Write});
+  for (const std::optional<RecordNumber>& n : mailed) {
+    if (n) files.push_back({GameFilePath(s, "mail" + NumberText(*n) + ".dat"), PlannedFile::Use::Write});
   }
-  for (const Character* c : characters) {
-    files.push_back({GameFilePath(s, c->fileName), PlannedFile::Use::Remove});
-    files.push_back({GameFilePath(s, c->fileName), PlannedFile::Use::Write});
-  }
+  for (const Character* c : deleted) files.push_back({GameFilePath(s, c->fileName), PlannedFile::Use::Remove});
+  for (const Character* c : created) files.push_back({GameFilePath(s, c->fileName), PlannedFile::Use::Write});
   return FilesAllowChange(s, files);
+}
+
+std::optional<RecordNumber> DivorceMailTo(RecordNumber b, const PlayerRecord& record) {
+  if (!DivorceNoticeReaches(record.Text(field::Nickname))) return std::nullopt;
+  return b;
 }
 
 bool SameSexWarning(Session& s, ChangeCode code) {

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "session/session.h"
 #include "marriage/classify.h"
@@ -61,12 +62,35 @@ void MarryPlayers(Session& s, RecordNumber a, RecordNumber b, ChangeCode code);
 // character is married already. A player of neither sex has no character:
 // the request is refused with the "not handled" advisory.
 void MarryNpc(Session& s, RecordNumber a);
-// Before the first write of a change of these players and characters: can
-// PLAYER.DAT, the daily news, each player's mail file and each character's
-// file (which the change may delete and create) all be written? False, after
-// a box naming the file that cannot, refuses the change.
-bool MarriageFilesAllow(Session& s, std::initializer_list<RecordNumber> players,
-                        std::initializer_list<const Character*> characters);
+// A player divorced from a character may be married to a player as well,
+// which the game never makes: the player's record names a spouse whose
+// record names it back. When the character's divorce clears the player's
+// MarriedTo, that spouse would be left married to a divorcee; this ends that
+// marriage too. FormerSpouseOf reads the two records before the change
+// (none when the record names nobody, no record served, the current player,
+// or a spouse who names someone else); DivorceFormerSpouse, after the
+// character's divorce, divorces that spouse from the player: its Charm is
+// halved and its MarriedTo cleared, and both are told, as in any divorce.
+// The player has lost its Charm for the divorce from the character already.
+// True when the spouse still named the player and was divorced.
+struct FormerSpouse {
+  RecordNumber number;
+  PlayerRecord record;
+};
+std::optional<FormerSpouse> FormerSpouseOf(Session& s, RecordNumber player);
+bool DivorceFormerSpouse(Session& s, RecordNumber player, RecordNumber spouse);
+
+// Before the first write of a change: can PLAYER.DAT, the daily news, the
+// mail file of each player told (mailed), and each character's file the
+// change deletes or creates all be written? A file the change does not touch
+// is not asked about. False, after a box naming the file that cannot,
+// refuses the change.
+bool MarriageFilesAllow(Session& s, const std::vector<std::optional<RecordNumber>>& mailed,
+                        const std::vector<const Character*>& deleted,
+                        const std::vector<const Character*>& created = {});
+// For MarriageFilesAllow: the second party of a divorce, b with that
+// record, is told only when its name is not exactly a character's.
+std::optional<RecordNumber> DivorceMailTo(RecordNumber b, const PlayerRecord& record);
 // The question before a same-sex marriage; true only for Yes. The code
 // chooses the slot whose name the question shows.
 bool SameSexWarning(Session& s, ChangeCode code);

@@ -6,7 +6,7 @@
 namespace korvax {
 
 void AppendNotice(Session& s, std::string_view fileName, const std::vector<std::string>& lines) {
-  AppendLines(GameFilePath(s, fileName), lines);
+  AppendLines(s, GameFilePath(s, fileName), lines);
 }
 
 }  // namespace korvax

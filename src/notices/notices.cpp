@@ -43,15 +43,15 @@ std::string WeddingBody(std::string_view other) {
   return "  `#Your sysop has Married you to `@" + std::string(other) + " `#today. Congratulations.";
 }
 
-bool IsNpcName(std::string_view name) { return name == "Violet" || name == "Seth Able"; }
-
 }  // namespace
+
+bool DivorceNoticeReaches(std::string_view nameB) { return nameB != "Violet" && nameB != "Seth Able"; }
 
 void MailDivorceNotice(Session& s, RecordNumber numberA, std::string_view nameA,
                        RecordNumber numberB, std::string_view nameB) {
   AppendDivorceMail(s, numberA, nameA, nameB);
   // Violet and Seth Able have no mail file; their number is only a stand-in.
-  if (IsNpcName(nameB)) return;
+  if (!DivorceNoticeReaches(nameB)) return;
   AppendDivorceMail(s, numberB, nameB, nameA);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 
 #include "platform/key.h"
 #include "platform/virtual_screen.h"
@@ -32,8 +33,18 @@ class Console {
   // or a change of the terminal's size, which it deals with itself.
   virtual std::optional<Key> ReadKeyOrWake(const KeyWait& wait) = 0;
 
+  // Gives a key back, to be the next one read: a box that closes on any key
+  // leaves that key to whatever reads next, so a key typed ahead is not lost.
+  void PushBack(Key key) { pushedBack_ = key; }
+
  protected:
+  // The key given back, once; every ReadKey and ReadKeyOrWake takes it first.
+  std::optional<Key> TakePushedBack() { return std::exchange(pushedBack_, std::nullopt); }
+
   VirtualScreen screen_;
+
+ private:
+  std::optional<Key> pushedBack_;
 };
 
 }  // namespace korvax

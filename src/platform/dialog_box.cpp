@@ -6,12 +6,13 @@ namespace korvax::toolkit {
 namespace {
 
 // The roles of a box's cells and their PC attributes.
-enum Role : std::uint8_t { kFrame, kTitle, kText, kField, kButton, kFocusedButton, kRoleCount };
+enum Role : std::uint8_t { kFrame, kTitle, kText, kField, kSelectedText, kButton, kFocusedButton, kRoleCount };
 constexpr std::uint8_t kColors[kRoleCount] = {
     /* kFrame */ 0x1E,  // yellow on blue
     /* kTitle */ 0x1F,  // bright white on blue
     /* kText */ 0x1F,
     /* kField */ 0x70,  // black on light gray
+    /* kSelectedText */ 0x07,  // the field's colors reversed
     /* kButton */ 0x17,
     /* kFocusedButton */ 0x3F,  // bright white on cyan
 };
@@ -156,12 +157,13 @@ void DialogBox::Draw(int focused) {
   screen_.SetCursorVisible(false);
 }
 
-void DialogBox::DrawField(std::string_view visible, int cursorOffset, bool focused) {
+void DialogBox::DrawField(std::string_view visible, int cursorOffset, bool focused, bool selected) {
   if (fieldWidth_ == 0) return;
   int row = top_ + 1 + textRows_ + 1;
-  std::string cells(visible.substr(0, static_cast<std::size_t>(fieldWidth_)));
-  cells.resize(static_cast<std::size_t>(fieldWidth_), ' ');
-  Put(left_ + 2, row, cells, kColors[kField]);
+  std::string_view text = visible.substr(0, static_cast<std::size_t>(fieldWidth_));
+  Put(left_ + 2, row, text, kColors[selected ? kSelectedText : kField]);
+  Put(left_ + 2 + static_cast<int>(text.size()), row,
+      std::string(static_cast<std::size_t>(fieldWidth_) - text.size(), ' '), kColors[kField]);
   screen_.SetCursorVisible(focused);
   if (focused) screen_.MoveCursor(left_ + 2 + std::clamp(cursorOffset, 0, fieldWidth_ - 1), row);
 }

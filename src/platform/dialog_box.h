@@ -40,9 +40,9 @@ class DialogBox {
   // Draws the frame, the visible text lines and the buttons; focused is an
   // index into the buttons, or -1 when none has the focus.
   void Draw(int focused);
-  // Draws the visible part of the input line and, when it has the focus,
-  // puts the cursor at cursorOffset within it.
-  void DrawField(std::string_view visible, int cursorOffset, bool focused);
+  // Draws the visible part of the input line, highlighted when selected,
+  // and, when it has the focus, puts the cursor at cursorOffset within it.
+  void DrawField(std::string_view visible, int cursorOffset, bool focused, bool selected);
   // Up, Down, Page Up and Page Down move through a text taller than the box;
   // true when the key was one of them.
   bool ScrollKey(const Key& key);

@@ -14,23 +14,39 @@ constexpr std::size_t kNumberLength = 16;
 // Terminals send DEL for the Backspace key.
 constexpr std::uint8_t kDelete = 127;
 
-// The text of an input line, the edit position in it, and the first character
-// shown when the text is wider than the field.
+// The text of an input line, the edit position in it, the first character
+// shown when the text is wider than the field, and whether the text is
+// selected. A pre-filled text starts selected, as in any edit box: the first
+// character typed replaces it, Backspace or Delete clears it, and a cursor
+// key drops the selection to edit the text in place.
 class LineEditor {
  public:
   LineEditor(std::string_view text, std::size_t maxLength)
-      : text_(text.substr(0, maxLength)), cursor_(text_.size()), maxLength_(maxLength) {}
+      : text_(text.substr(0, maxLength)), cursor_(text_.size()), maxLength_(maxLength), selected_(!text_.empty()) {}
 
   const std::string& Text() const { return text_; }
 
   void Apply(const Key& key) {
     switch (key.kind) {
       case KeyKind::Character: return Type(key.ch);
-      case KeyKind::Left: cursor_ -= cursor_ > 0 ? 1 : 0; return;
-      case KeyKind::Right: cursor_ += cursor_ < text_.size() ? 1 : 0; return;
-      case KeyKind::Home: cursor_ = 0; return;
-      case KeyKind::End: cursor_ = text_.size(); return;
+      case KeyKind::Left:
+        selected_ = false;
+        cursor_ -= cursor_ > 0 ? 1 : 0;
+        return;
+      case KeyKind::Right:
+        selected_ = false;
+        cursor_ += cursor_ < text_.size() ? 1 : 0;
+        return;
+      case KeyKind::Home:
+        selected_ = false;
+        cursor_ = 0;
+        return;
+      case KeyKind::End:
+        selected_ = false;
+        cursor_ = text_.size();
+        return;
       case KeyKind::Delete:
+        if (selected_) return Clear();
         if (cursor_ < text_.size()) text_.erase(cursor_, 1);
         return;
       default: return;
@@ -41,25 +57,34 @@ class LineEditor {
     auto width = static_cast<std::size_t>(box.FieldWidth());
     if (cursor_ < first_) first_ = cursor_;
     if (cursor_ >= first_ + width) first_ = cursor_ + 1 - width;
-    box.DrawField(std::string_view(text_).substr(first_), static_cast<int>(cursor_ - first_), focused);
+    box.DrawField(std::string_view(text_).substr(first_), static_cast<int>(cursor_ - first_), focused, selected_);
   }
 
  private:
   void Type(std::uint8_t ch) {
     if (ch == kBackspace || ch == kDelete) {
+      if (selected_) return Clear();
       if (cursor_ > 0) text_.erase(--cursor_, 1);
     } else if (ch == kCtrlU) {
-      text_.clear();
-      cursor_ = 0;
-    } else if (ch >= ' ' && text_.size() < maxLength_) {
-      text_.insert(cursor_++, 1, static_cast<char>(ch));
+      Clear();
+    } else if (ch >= ' ') {
+      if (selected_) Clear();
+      if (text_.size() < maxLength_) text_.insert(cursor_++, 1, static_cast<char>(ch));
     }
+  }
+
+  void Clear() {
+    text_.clear();
+    cursor_ = 0;
+    first_ = 0;
+    selected_ = false;
   }
 
   std::string text_;
   std::size_t cursor_;
   std::size_t maxLength_;
   std::size_t first_ = 0;
+  bool selected_;
 };
 
 // The focus of a prompt: the input line or one of its two buttons.
@@ -145,18 +170,6 @@ std::optional<std::int32_t> WholeNumber(std::string_view text) {
   return static_cast<std::int32_t>(value);
 }
 
-// Decimal with a comma between groups of three digits: -2,000,000.
-std::string Grouped(std::int32_t value) {
-  std::int64_t wide = value;
-  std::string digits = std::to_string(wide < 0 ? -wide : wide);
-  std::string text;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) text.push_back(',');
-    text.push_back(digits[i]);
-  }
-  return wide < 0 ? "-" + text : text;
-}
-
 }  // namespace
 
 std::optional<std::string> InputText(Console& console, std::string_view title, std::string_view prompt,
@@ -166,16 +179,15 @@ std::optional<std::string> InputText(Console& console, std::string_view title, s
 
 std::optional<std::int32_t> InputNumber(Console& console, std::string_view title, std::string_view prompt,
                                         std::int32_t defaultValue, std::int32_t minimum,
-                                        std::int32_t maximum, const MessageObserver& onRefusal) {
+                                        std::int32_t maximum, std::string_view refusal,
+                                        const MessageObserver& onRefusal) {
   std::optional<std::int32_t> value;
   auto accept = [&](const std::string& text) {
     value = WholeNumber(text);
     if (value && *value >= minimum && *value <= maximum) return true;
     constexpr std::string_view kTitle = " Invalid Entry ";
-    std::string message =
-        "Please enter a whole number from " + Grouped(minimum) + " to " + Grouped(maximum) + ".";
-    if (onRefusal) onRefusal(kTitle, message);
-    Message(console, kTitle, message);
+    if (onRefusal) onRefusal(kTitle, refusal);
+    Message(console, kTitle, refusal);
     return false;
   };
   if (!RunPrompt(console, title, prompt, std::to_string(defaultValue), kNumberLength, accept))
@@ -185,6 +197,14 @@ std::optional<std::int32_t> InputNumber(Console& console, std::string_view title
 
 void Message(Console& console, std::string_view title, std::string_view text) {
   RunButtons(console, title, text, {Button::Ok});
+}
+
+Key Notice(Console& console, std::string_view title, std::string_view text) {
+  DialogBox box(console.Screen(), {title, text, {Button::Ok}, 0});
+  box.Draw(0);
+  Key key = console.ReadKey();
+  box.Close();
+  return key;
 }
 
 bool YesNo(Console& console, std::string_view title, std::string_view text) {

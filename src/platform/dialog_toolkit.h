@@ -17,9 +17,11 @@ namespace korvax::toolkit {
 //
 // Keys: Enter takes the focused button (OK or Yes at first); Escape is
 // Cancel or No; Y and N answer a Yes/No box; Tab, Left and Right move between
-// buttons. In an input line Backspace, Delete, Home, End, Left and Right
-// edit, Ctrl-U clears the line; the default is pre-filled with the cursor
-// at its end, and the line takes at most maxLength characters.
+// buttons. In an input line the default is pre-filled and selected, with the
+// cursor at its end: the first character typed replaces it, Backspace or
+// Delete clears it, and Home, End, Left and Right drop the selection and move
+// in the text, where Backspace and Delete then erase one character. Ctrl-U
+// clears the line. The line takes at most maxLength characters.
 
 // The edited text, or nullopt when cancelled.
 std::optional<std::string> InputText(Console& console, std::string_view title,
@@ -29,13 +31,15 @@ std::optional<std::string> InputText(Console& console, std::string_view title,
 using MessageObserver = std::function<void(std::string_view title, std::string_view text)>;
 
 // A whole number within minimum..maximum, or nullopt when cancelled. An
-// empty, non-numeric or out-of-range entry is refused with a message naming
-// the range, and the box stays open with the entry kept.
+// empty, non-numeric or out-of-range entry is refused with the refusal text
+// (which names the range), and the box stays open with the entry kept.
 std::optional<std::int32_t> InputNumber(Console& console, std::string_view title,
                                         std::string_view prompt, std::int32_t defaultValue,
-                                        std::int32_t minimum, std::int32_t maximum,
+                                        std::int32_t minimum, std::int32_t maximum, std::string_view refusal,
                                         const MessageObserver& onRefusal = {});
 void Message(Console& console, std::string_view title, std::string_view text);
+// A message box that any key closes; gives back that key.
+Key Notice(Console& console, std::string_view title, std::string_view text);
 // True for Yes / OK.
 bool YesNo(Console& console, std::string_view title, std::string_view text);
 bool OkCancel(Console& console, std::string_view title, std::string_view text);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,8 +32,8 @@ bool DosTryDelete(std::string_view dosPath);
 // that is already gone is no failure.
 void HostDelete(const std::string& hostPath);
 
-// The name beside a host file that this process alone moves it to: its
-// name, this process's number, and kNewFileSuffix.
+// The name beside a host file (a lock) that this process alone moves it to:
+// its name, a dot, this process's number and an X, as a lock's name ends.
 std::string HostAsideName(const std::string& hostPath);
 // Gives a host file another name in its directory, replacing any file of
 // that name: true when moved, false when it was gone already, none (errno
@@ -54,21 +55,62 @@ bool HostCreateExclusive(const std::string& hostPath);
 std::optional<bool> HostTryCreateExclusive(const std::string& hostPath);
 
 // Writes content to a new file beside the named one, forces it to disk and
-// only then gives it the name. With replace, a file of that name is replaced;
-// without, none is ever overwritten: false, with nothing changed, when one
-// exists. On failure the new file is removed and the named one is as before.
+// only then gives it the name. With replace, a file of that name is replaced
+// (a link in its place is replaced, never followed) and the new file keeps
+// its mode; without, none is ever overwritten: false, with nothing changed,
+// when one exists. On failure the new file is removed and the named one is
+// as before.
 bool DosPutWholeFile(std::string_view dosPath, std::string_view content, bool replace);
-// The suffix of the new file while it is written.
+// The new file, while it is written, is named as the target with this
+// suffix, this process's number and a count, created exclusively.
 inline constexpr std::string_view kNewFileSuffix = ".korvax-new";
+// Removes the new files in the directory that a run which ended before it
+// was done left behind (those of a live writer stay), and any link under
+// such a name.
+void RemoveLeftTemporaries(std::string_view dosDir);
 
 // Appends bytes at the end of the file, creating it when missing (one open,
-// never truncating), and closes it. Bytes that could not all be written are
-// taken off again, so the file ends as it did before or with all of them.
-void DosAppend(std::string_view dosPath, std::string_view bytes);
+// never truncating, never through a link), and closes it; with sync the
+// bytes are forced to the disk first. Bytes that could not all be written
+// are taken off again, so the file ends as it did before or with all of
+// them. Anything but a regular file is refused.
+void DosAppend(std::string_view dosPath, std::string_view bytes, bool sync = false);
 
-// The same in steps, for an access that looks at its lock once more between
-// the open and the write. Close() reports a failed close; the destructor
-// closes quietly when an error or a lock given up left the file open.
+// Gives the file at `from` the name `to` unless an entry of that name
+// exists (false, nothing changed). Both names are in one file system.
+bool DosMoveNoReplace(std::string_view from, std::string_view to);
+bool DosMoveNoReplace(std::string_view from, const HostFile& to);
+
+// A file that Korvax alone names, in a directory found as HostPath finds it:
+// its own name is taken as it stands and never matched against the
+// directory, which may hold a great many (the undo images), so no listing
+// is made to find it. With the same checks as the DOS path functions.
+HostFile ExactFile(std::string_view dosPath);
+bool HostFileExists(const HostFile& file);
+int HostWriteProblem(const HostFile& file);
+
+// Removes the directory when it is empty; one that is not, or not there, stays
+// as it is.
+void DosRemoveEmptyDirectory(std::string_view dosPath);
+// The current directory as the host names it.
+std::string DosCurrentDirectory();
+
+// Why the entry is no regular file to write ("it is a symbolic link",
+// kIsDirectory, ...); none for a regular file or no entry at all.
+std::optional<std::string> DosNotRegular(std::string_view dosPath);
+inline constexpr std::string_view kIsDirectory = "it is a directory";
+
+// The names in the directory ("" is the current one), as the host spells
+// them and in no order; none when it is missing.
+std::vector<std::string> DosListNames(std::string_view dosDir);
+
+// Asked by a writer at the last moment before its bytes go: false, and the
+// write is not made.
+using LastLook = std::function<bool()>;
+
+// The same in steps, for an access that looks at its lock once more right
+// before the write. Close() reports a failed close; the destructor closes
+// quietly when an error or a lock given up left the file open.
 class AppendFile {
  public:
   explicit AppendFile(HostFile file);
@@ -76,8 +118,10 @@ class AppendFile {
   AppendFile(const AppendFile&) = delete;
   AppendFile& operator=(const AppendFile&) = delete;
 
-  // Where the bytes went: the size the file had before them.
-  std::uint64_t Append(std::string_view bytes);
+  // Where the bytes went: the size the file had before them; none when
+  // lastLook said no and nothing was written. With sync the bytes are forced
+  // to the disk.
+  std::optional<std::uint64_t> Append(std::string_view bytes, bool sync = false, const LastLook& lastLook = {});
   void Close();
 
  private:
@@ -100,6 +144,9 @@ class InputFile {
 
   // The file from its start: at most maxBytes, or all of it.
   std::string Read(std::optional<std::size_t> maxBytes);
+  // Its size now, and count bytes from offset (fewer at the end).
+  std::uint64_t Size();
+  std::string ReadAt(std::uint64_t offset, std::size_t count);
   void Close();
 
  private:

@@ -7,6 +7,7 @@
 namespace korvax {
 
 Key HeadlessConsole::ReadKey() {
+  if (std::optional<Key> key = TakePushedBack()) return *key;
   for (;;) {
     if (keys_.empty()) throw KeyScriptExhausted();
     Entry entry = keys_.front();
@@ -16,6 +17,7 @@ Key HeadlessConsole::ReadKey() {
 }
 
 std::optional<Key> HeadlessConsole::ReadKeyOrWake(const KeyWait& wait) {
+  if (std::optional<Key> key = TakePushedBack()) return key;
   if (keys_.empty()) throw KeyScriptExhausted();
   Entry entry = keys_.front();
   keys_.pop_front();

@@ -20,6 +20,7 @@ int RealInotifyRemoveWatch(int fd, int watch) { return ::inotify_rm_watch(fd, wa
 int RealRenameWith(const char* from, const char* to, unsigned flags) {
   return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
 }
+int RealLock(int fd, int command, struct flock* range) { return ::fcntl(fd, command, range); }
 
 int RealListDirectory(const char* path, std::vector<std::string>& names) {
   DIR* d = ::opendir(path);
@@ -43,11 +44,11 @@ int RealListDirectory(const char* path, std::vector<std::string>& names) {
 }  // namespace
 
 HostCalls& Host() {
-  static HostCalls calls{RealOpen,  ::read,     ::pread,  ::write,  ::close,          ::unlink,
-                         RealStat,  RealLstat,  RealFstat, ::lseek,        RealListDirectory,
-                         ::rename,  RealRenameWith, ::link, ::fsync,       ::ftruncate, ::access,
-                         ::mkdir,   RealStatfs, ::inotify_init1, ::inotify_add_watch, RealInotifyRemoveWatch,
-                         ::poll};
+  static HostCalls calls{RealOpen,  ::read,       ::pread,   ::write,  ::close,          ::unlink,
+                         RealStat,  RealLstat,    RealFstat, ::lseek,  RealListDirectory, ::rename,
+                         RealRenameWith, ::link,  ::fsync,   ::ftruncate, ::access,       ::mkdir,
+                         RealLock,  ::fchmod,     ::rmdir,   ::getcwd, RealStatfs,        ::inotify_init1,
+                         ::inotify_add_watch, RealInotifyRemoveWatch, ::poll};
   return calls;
 }
 

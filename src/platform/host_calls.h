@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <poll.h>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/types.h>
@@ -12,11 +13,12 @@
 namespace korvax {
 
 // Every host file system call of the program is made through Host(), by
-// the file modules of platform (host_paths, dos_files, record_file) alone.
-// The host calls, replaceable so tests can make any of them fail. A
+// the file modules of platform (host_paths, dos_files, record_file, os_lock)
+// alone. The host calls, replaceable so tests can make any of them fail. A
 // directory is listed in one call: the names of its entries without "." and
-// "..", or -1 with errno set. The directory watch reads its events with
-// read, and sleeps on them with poll.
+// "..", or -1 with errno set. lock is fcntl with an F_OFD_SETLK or
+// F_OFD_GETLK command and its struct flock. The directory watch reads its
+// events with read, and sleeps on them with poll.
 struct HostCalls {
   int (*open)(const char* path, int flags, mode_t mode);
   ssize_t (*read)(int fd, void* buf, std::size_t count);
@@ -37,6 +39,10 @@ struct HostCalls {
   int (*ftruncate)(int fd, off_t length);
   int (*access)(const char* path, int mode);
   int (*mkdir)(const char* path, mode_t mode);
+  int (*lock)(int fd, int command, struct flock* range);
+  int (*fchmod)(int fd, mode_t mode);
+  int (*rmdir)(const char* path);
+  char* (*getcwd)(char* buf, std::size_t size);
   int (*statfs)(const char* path, struct statfs* st);
   int (*inotifyInit)(int flags);
   int (*inotifyAddWatch)(int fd, const char* path, std::uint32_t mask);

@@ -29,6 +29,13 @@ bool QuietlyIsDirectory(const std::string& host) {
 }  // namespace
 
 void Fail(const char* operation, const std::string& host, bool writing, int err) {
+  // A link planted where a file of ours or of the game's belongs would lead
+  // the write out of the directory: every open for writing refuses links.
+  if (err == ELOOP && writing) {
+    throw DosError(dos::kAccessDenied, host + " is a symbolic link; Korvax writes no file through a link");
+  }
+  // A pipe nobody reads, opened without waiting, or a device.
+  if (err == ENXIO && writing) throw DosError(dos::kAccessDenied, host + " is not a regular file");
   int code = DosCodeForErrno(err, writing);
   if (err == ENOENT && !QuietlyIsDirectory(ParentOf(host))) code = dos::kPathNotFound;
   throw DosError(code, operation, host);

@@ -14,9 +14,12 @@
 namespace korvax {
 namespace {
 
+// Every write and every count looks at the size first, so no record is
+// written into a pipe or a device that took the file's name.
 off_t FileSize(int fd, const std::string& host, bool writing) {
   struct stat st;
   if (Host().fstat(fd, &st) != 0) Fail(writing ? "write" : "read", host, writing, errno);
+  if (!S_ISREG(st.st_mode)) throw DosError(dos::kAccessDenied, host + " is not a regular file");
   return st.st_size;
 }
 
@@ -26,7 +29,10 @@ RecordFile::RecordFile(std::string_view dosPath, std::size_t recordSize)
     : RecordFile(HostFile{HostPath(dosPath)}, recordSize) {}
 
 RecordFile::RecordFile(HostFile file, std::size_t recordSize)
-    : host_(std::move(file.path)), recordSize_(recordSize), fd_(OpenHost(host_, O_RDWR, "open", true)) {}
+    : host_(std::move(file.path)),
+      recordSize_(recordSize),
+      // Never through a link; a pipe must not stall the open or a read.
+      fd_(OpenHost(host_, O_RDWR | O_NOFOLLOW | O_NONBLOCK, "open", true)) {}
 
 RecordFile::~RecordFile() {
   if (fd_ >= 0) Host().close(fd_);
@@ -56,7 +62,7 @@ void RecordFile::Read(std::uint32_t record, std::span<std::uint8_t> into) {
   if (static_cast<std::size_t>(n) != into.size()) throw DosError(dos::kReadError, "read", host_);
 }
 
-void RecordFile::Write(std::uint32_t record, std::span<const std::uint8_t> from) {
+bool RecordFile::Write(std::uint32_t record, std::span<const std::uint8_t> from, const LastLook& lastLook) {
   off_t size = Size();
   if (record > static_cast<std::uint64_t>(size) / recordSize_) throw DosError(dos::kReadError, "write", host_);
   off_t offset = static_cast<off_t>(record) * static_cast<off_t>(recordSize_);
@@ -67,23 +73,26 @@ void RecordFile::Write(std::uint32_t record, std::span<const std::uint8_t> from)
     Seek(offset, "read");
     if (ReadFully(fd_, old.data(), old.size(), host_) != old.size()) throw DosError(dos::kReadError, "read", host_);
   }
-  WriteOver(offset, from, old);
+  return WriteOver(offset, from, old, lastLook);
 }
 
-void RecordFile::Write(std::uint32_t record, std::span<const std::uint8_t> from, std::span<const std::uint8_t> current) {
+bool RecordFile::Write(std::uint32_t record, std::span<const std::uint8_t> from, std::span<const std::uint8_t> current,
+                       const LastLook& lastLook) {
   off_t size = Size();
   off_t offset = static_cast<off_t>(record) * static_cast<off_t>(recordSize_);
   if (current.size() != recordSize_ || offset + static_cast<off_t>(recordSize_) > size) {
-    Write(record, from);
-    return;
+    return Write(record, from, lastLook);
   }
-  WriteOver(offset, from, std::string_view(reinterpret_cast<const char*>(current.data()), current.size()));
+  return WriteOver(offset, from, std::string_view(reinterpret_cast<const char*>(current.data()), current.size()),
+                   lastLook);
 }
 
-void RecordFile::WriteOver(off_t offset, std::span<const std::uint8_t> from, std::string_view old) {
+bool RecordFile::WriteOver(off_t offset, std::span<const std::uint8_t> from, std::string_view old,
+                           const LastLook& lastLook) {
   Seek(offset, "write");
+  if (lastLook && !lastLook()) return false;
   int err = WriteAll(fd_, std::string_view(reinterpret_cast<const char*>(from.data()), from.size()));
-  if (err == 0) return;
+  if (err == 0) return true;
   // Put the old bytes back, as far as the host lets us: the error raised is
   // the write's in any case.
   if (Host().lseek(fd_, offset, SEEK_SET) == offset && WriteAll(fd_, old) == 0 && old.size() < recordSize_) {

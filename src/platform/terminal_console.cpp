@@ -57,6 +57,20 @@ constexpr std::array<SpecialKey, 14> kSpecialKeys = {{
     {KEY_NPAGE, KeyKind::PageDown}, {KEY_C3, KeyKind::PageDown},
 }};
 
+// What terminals send for Home and End besides what their terminfo entry
+// says: the VT220 keypad's Find and Select, the numbered forms of PuTTY, rxvt
+// and tmux, and xterm's forms outside its keypad mode. A TERM that names
+// another terminal than the one in use (xterm-256color inside tmux) would
+// otherwise lose the two keys.
+struct KnownSequence {
+  const char* bytes;
+  int code;
+};
+constexpr std::array<KnownSequence, 8> kHomeAndEndSequences = {{
+    {"\x1b[1~", KEY_HOME}, {"\x1b[7~", KEY_HOME}, {"\x1b[H", KEY_HOME}, {"\x1bOH", KEY_HOME},
+    {"\x1b[4~", KEY_END},  {"\x1b[8~", KEY_END},  {"\x1b[F", KEY_END},  {"\x1bOF", KEY_END},
+}};
+
 constexpr std::array<int, 4> kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 volatile std::sig_atomic_t pendingSignal = 0;
@@ -122,7 +136,7 @@ Key SpecialKeyFor(wint_t code) {
     if (static_cast<wint_t>(k.code) == code) return Key::Special(k.kind);
   }
   if (code >= static_cast<wint_t>(KEY_F0) && code <= static_cast<wint_t>(KEY_F(63))) {
-    return Key::Special(KeyKind::Function);
+    return Key::FunctionKey(static_cast<std::uint8_t>(code - static_cast<wint_t>(KEY_F0)));
   }
   return Key::Special(KeyKind::Other);
 }
@@ -245,6 +259,9 @@ TerminalConsole::TerminalConsole() {
   noecho();
   nonl();
   keypad(input_, TRUE);
+  for (const KnownSequence& k : kHomeAndEndSequences) {
+    if (key_defined(k.bytes) == 0) define_key(k.bytes, k.code);
+  }
   // Reads never wait in curses: the key wait sleeps in its own poll.
   wtimeout(input_, 0);
   if (std::getenv("ESCDELAY") == nullptr) set_escdelay(kEscapeDelayMilliseconds);
@@ -435,12 +452,13 @@ Key TerminalConsole::ReadSequenceAfterEscape() {
 }
 
 Key TerminalConsole::ReadKey() {
-  std::optional<Key> key;
+  std::optional<Key> key = TakePushedBack();
   while (!key) key = WaitForKey(std::nullopt, -1);
   return *key;
 }
 
 std::optional<Key> TerminalConsole::ReadKeyOrWake(const KeyWait& wait) {
+  if (std::optional<Key> key = TakePushedBack()) return key;
   std::optional<std::chrono::steady_clock::time_point> deadline;
   if (wait.milliseconds) deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(*wait.milliseconds);
   return WaitForKey(deadline, wait.wakeDescriptor);

@@ -20,6 +20,7 @@ namespace korvax {
 PlayerRecord RecordImage(std::string_view bytes);
 
 struct RecordImages {
+  // The file, by its name in the game directory as the change names it.
   std::string path;
   std::uint32_t record = 0;
   // Before the change's first write of it (a record it added past the end

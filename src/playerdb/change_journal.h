@@ -1,50 +1,70 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "playerdb/change_store.h"
 #include "playerdb/journal_format.h"
+#include "session/session.h"
 
 namespace korvax {
 
-// A change over several game files (a marriage, a Clean Slate, a new day)
-// is made all or nothing. While a ChangeScope is open, every write through
-// the door first puts the bytes it replaces and the bytes it writes into the
-// journal and forces them to the disk; only then does the game file change.
-// The journal is created with the first such write, so a change that writes
-// nothing leaves no trace, and Commit removes it once every write is made. A
-// journal found at the next start belongs to a change the program did not
-// finish (an error, a kill, a power loss), and can be rolled back from it.
+// Every change of the game files is made write-ahead. While a ChangeScope
+// is open, each write through the door first puts the bytes it replaces,
+// the bytes it writes and the log's words for the change as it then stands
+// into the store's journal, Korvax.JNL, and forces them to the disk; only
+// then does the game file change. The journal is created at the first write,
+// under the store's OS lock, which the change holds to its end: so another
+// copy of Korvax knows the change is alive, waits a little for it, and else
+// refuses with its words, touching nothing. When every write is made, the
+// change is marked complete, its line goes to the log (change_log.h), and
+// the journal is filed as its undo image. A change that writes nothing
+// leaves no trace.
 //
-// Every operator's command is a change too, so that its writes can be logged
-// and undone: the scope keeps each write's before- and after-image in memory
-// as well. A command that writes a single record (a field edit) cannot be
-// left half done, as one record is written whole; its scope keeps the
-// journal off the disk until the change writes anything else, or until a
-// change over several files opens inside it.
-
-// Korvax.JNL in the start directory, beside the configuration; tests move it.
-std::string& JournalFile();
+// A command that writes one record (a field edit, set, repair) stands whole
+// after each of its writes; a change over several files (a marriage, a Clean
+// Slate, a New Day, an undo of such a change) only once all are made.
+//
+// A journal found whose lock can be taken belongs to a change that Korvax
+// did not finish (an error, a kill, a power loss). Before anything else,
+// SettleJournal compares it with the game files: when they show all its
+// writes up to a point where it stood whole, it is logged as recovered;
+// when they show none, it goes without a trace; otherwise it was cut off
+// part way, and the operator is asked to roll it back or keep it. A journal
+// that is damaged, foreign or of an older format is never applied: it is
+// set aside. Every entry is checked before any byte of it reaches a game
+// file.
 
 class ChangeScope {
  public:
-  enum class Journal {
-    EveryWrite,       // on the disk before the first write
-    BeyondOneRecord,  // on the disk once the change writes more than one record
+  enum class Whole {
+    AfterEachWrite,  // while it writes one record only
+    AtCommit,
   };
   // A scope opened inside another joins it: the outer one commits both. An
-  // inner scope that journals every write makes the whole change do so from
-  // then on, and gives its description to an outer one that has none.
-  explicit ChangeScope(std::string description, Journal journal = Journal::EveryWrite);
-  // Without Commit (an error left the change), the journal stays.
+  // inner scope whole only at its commit makes the whole change so, and
+  // gives its description to an outer one that has none.
+  ChangeScope(Session& s, std::string description, Whole whole = Whole::AtCommit);
+  // Without a commit (an error left the change) a journal that holds a
+  // write stays, for the next start to settle.
   ~ChangeScope();
   ChangeScope(const ChangeScope&) = delete;
   ChangeScope& operator=(const ChangeScope&) = delete;
 
+  // The change is over and logs nothing: its journal goes.
   void Commit();
+  // The change is over: its line goes to the log, saying text at the time
+  // now, and its journal becomes its undo image. Its ID.
+  std::uint32_t CommitLogged(const std::string& text, std::int64_t now);
+
+  // What the log would say of the writes so far, asked at each write for
+  // the journal's words.
+  void DescribeWith(std::function<std::string(const JournalChange&)> describe);
 
   // The change's writes so far, oldest first, each with the bytes it
   // replaced; and what the commands said the change is (see NameChange).
@@ -53,33 +73,102 @@ class ChangeScope {
   bool FieldsFollowWords() const;
 
  private:
+  ChangeStore& store_;
   bool outer_;
 };
 
 // Within a change, what the change log is to call it where its words say it
 // better than a list of fields ("New Day", "deleted"); with fieldsFollow the
 // fields it changed are still listed after them ("repair: Gems -1 -> 0").
-void NameChange(std::string words, bool fieldsFollow);
+void NameChange(Session& s, std::string words, bool fieldsFollow);
 
-// The door's hooks, called at the last moment before each write, under the
-// file's lock where the write takes one; they do nothing outside a change.
-void JournalRecordWrite(std::string_view path, std::uint32_t record,
+// Whether the writes change anything: a record written as it was is no
+// change.
+bool ChangesSomething(const std::vector<JournalEntry>& entries);
+
+// The door's hooks; they do nothing outside a change. PrepareChangeWrite
+// comes first in every operation that writes, before it takes a game
+// file's lock: the first write of a change takes the store's lock, waiting
+// a little for another Korvax's change, settles a journal left behind where
+// that needs no question, and refuses (ChangeRefused, nothing written) when
+// another change is in progress, one cut off earlier waits for its answer,
+// or the store cannot be written. The others come at the last moment before
+// each write, under the file's lock where the write takes one.
+void PrepareChangeWrite(Session& s);
+bool ChangeActive(const Session& s);
+void JournalRecordWrite(Session& s, std::string_view path, std::uint32_t record,
                         std::optional<std::span<const std::uint8_t>> before, std::span<const std::uint8_t> after);
-bool ChangeActive();
-void JournalAppend(std::string_view path, std::string_view bytes);
-void JournalCreate(std::string_view path, std::string_view content);
-void JournalDelete(std::string_view path);
+void JournalAppend(Session& s, std::string_view path, std::string_view bytes);
+void JournalCreate(Session& s, std::string_view path, std::string_view content);
+void JournalDelete(Session& s, std::string_view path);
 
-// The change a journal left behind names, or none; a journal torn before its
-// first write was made is removed without a word.
-std::optional<JournalChange> UnfinishedChange();
-// Undoes the change's writes, last first, as far as the game has not
-// changed the same data since: a record field goes back only where it still
+// Another copy of Korvax making a change, as its journal names it.
+struct LiveChange {
+  std::int64_t pid = 0;
+  std::string host;
+  std::string words;
+};
+// "a change is in progress in another Korvax (process 812 on host bbs): ..."
+std::string LiveChangeText(const LiveChange& live);
+
+struct JournalSettlement {
+  enum class Kind {
+    Settled,  // no journal is left, or none was there
+    Live,     // another Korvax's change is in progress
+    CutOff,   // a change cut off part way awaits RollBackCutOff or KeepCutOff
+  };
+  Kind kind = Kind::Settled;
+  LiveChange live;
+  // The cut-off change, and its words as far as it went.
+  JournalChange cutOff;
+  std::string cutOffWords;
+  // What was done without asking, for the operator: a change logged as
+  // recovered, a journal set aside and why.
+  std::vector<std::string> notices;
+};
+// Looks at a journal left in the store, waiting up to the store's patience
+// (when wait is set) while another Korvax's change is live. A cut-off change
+// stays under this process's lock until it is rolled back, kept or left.
+JournalSettlement SettleJournal(Session& s, std::int64_t now, bool wait);
+// Undoes the cut-off change's writes, last first, as far as the game has not
+// changed the same data since (a record field goes back only where it still
 // holds what the change wrote, an appended notice is cut off only when it is
 // still the end of its file, a created file goes only when unchanged, a
-// deleted one comes back only when its name is still free.
-void RollBackChange(const JournalChange& change);
-// Removes the journal: the change stands as far as it went.
-void DiscardJournal();
+// deleted one comes back only when its name is still free), and logs
+// "rolled back change N: ...".
+void RollBackCutOff(Session& s, std::int64_t now);
+// The change stands as far as it went: logged as "kept the cut-off change N:
+// ...", its journal filed as its undo image.
+void KeepCutOff(Session& s, std::int64_t now);
+// Lets go of a cut-off change unsettled, for another run to settle.
+void LeaveCutOff(Session& s);
+
+// Runs work on the store itself (moving an older store in) under the
+// store's lock, outside any change; false, with nothing done, while another
+// Korvax holds the lock or a journal is left in the store to be settled.
+bool WithStoreLock(ChangeStore& store, const std::function<void()>& work);
+
+// The journal as it lies, looked at without taking its lock or changing
+// anything (for korvax check): whether there is one, whether another
+// process holds it, and what it holds.
+struct JournalLook {
+  bool present = false;
+  bool live = false;
+  ReadJournal read;
+};
+JournalLook LookAtJournal(const ChangeStore& store);
+
+// Whether the change's entries may be applied to the game files as they are
+// now: every file they name a regular file or none, every record inside
+// PLAYER.DAT. What is wrong, else none.
+std::optional<std::string> ApplyProblem(const ChangeStore& store, const JournalChange& change);
+
+// The undo image of change id, checked. None when there is no image; a
+// damaged or foreign one is set aside and what was wrong is in problem.
+struct StoredImage {
+  std::optional<JournalChange> change;
+  std::string problem;
+};
+StoredImage ReadUndoImage(const ChangeStore& store, std::uint32_t id, std::int64_t now);
 
 }  // namespace korvax

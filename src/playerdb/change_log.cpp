@@ -5,12 +5,13 @@
 
 #include "platform/dos_files.h"
 #include "platform/host_paths.h"
-#include "playerdb/lock_file.h"
 
 namespace korvax {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
+// Enough for a few lines a read; a change reads one block of the log.
+constexpr std::size_t kBlock = 4096;
 
 std::optional<std::uint32_t> Decimal(std::string_view text) {
   std::uint32_t n = 0;
@@ -19,8 +20,72 @@ std::optional<std::uint32_t> Decimal(std::string_view text) {
   return n;
 }
 
+std::string_view WithoutCr(std::string_view line) {
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  return line;
+}
+
+// The log's lines from its end back: the bytes not yet handed out are kept
+// from the last block read, so memory stays at a block and a line.
+class BackwardLines {
+ public:
+  explicit BackwardLines(const std::string& path) {
+    if (!DosFileExists(path)) return;
+    file_.emplace(path);
+    at_ = file_->Size();
+    if (at_ == 0) return;
+    Fill();
+    ended_ = pending_.ends_with('\n');
+    if (ended_) pending_.pop_back();
+  }
+
+  bool Ended() const { return ended_; }
+
+  // The line before the last one given, without its line end; none at the
+  // start of the file.
+  std::optional<std::string> Previous() {
+    if (!file_ || (pending_.empty() && at_ == 0 && done_)) return std::nullopt;
+    std::size_t newline;
+    while ((newline = pending_.rfind('\n')) == std::string::npos && at_ > 0) Fill();
+    std::string line;
+    if (newline == std::string::npos) {
+      line = std::move(pending_);
+      pending_.clear();
+      done_ = true;
+    } else {
+      line = pending_.substr(newline + 1);
+      pending_.resize(newline);
+    }
+    return std::string(WithoutCr(line));
+  }
+
+ private:
+  void Fill() {
+    const std::uint64_t from = at_ > kBlock ? at_ - kBlock : 0;
+    pending_.insert(0, file_->ReadAt(from, static_cast<std::size_t>(at_ - from)));
+    at_ = from;
+  }
+
+  std::optional<InputFile> file_;
+  std::uint64_t at_ = 0;
+  std::string pending_;
+  bool ended_ = true;
+  bool done_ = false;
+};
+
+}  // namespace
+
+std::string LogTime(std::int64_t secondsSince1970) {
+  const auto t = static_cast<std::time_t>(secondsSince1970);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
+}
+
 // "<date> <time>  <ID>  <text>": the ID is the third word.
-LogLine ParseLine(std::string_view line) {
+LogLine ParseLogLine(std::string_view line) {
   LogLine logged{std::nullopt, {}, std::string(line)};
   std::string_view rest = line;
   for (int word = 0; word < 2; ++word) {
@@ -37,87 +102,61 @@ LogLine ParseLine(std::string_view line) {
   return logged;
 }
 
-std::vector<LogLine> ParseLog(std::string_view text) {
+void ScanLogBackward(const ChangeStore& store, const std::function<bool(const LogLine&)>& visit) {
+  BackwardLines lines(store.LogFile());
+  while (std::optional<std::string> line = lines.Previous()) {
+    if (line->empty()) continue;
+    if (!visit(ParseLogLine(*line))) return;
+  }
+}
+
+void ScanLog(const ChangeStore& store, const std::function<void(const LogLine&)>& visit) {
+  if (!DosFileExists(store.LogFile())) return;
+  InputFile file(store.LogFile());
+  std::string pending;
+  for (std::uint64_t at = 0;;) {
+    std::string block = file.ReadAt(at, 16 * kBlock);
+    at += block.size();
+    pending += block;
+    std::size_t start = 0;
+    for (std::size_t newline; (newline = pending.find('\n', start)) != std::string::npos; start = newline + 1) {
+      const std::string_view line = WithoutCr(std::string_view(pending).substr(start, newline - start));
+      if (!line.empty()) visit(ParseLogLine(line));
+    }
+    pending.erase(0, start);
+    if (block.empty()) break;
+  }
+  if (!WithoutCr(pending).empty()) visit(ParseLogLine(WithoutCr(pending)));
+  file.Close();
+}
+
+std::vector<LogLine> LastLogLines(const ChangeStore& store, std::size_t count) {
   std::vector<LogLine> lines;
-  while (!text.empty()) {
-    std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    if (!line.empty()) lines.push_back(ParseLine(line));
+  if (count == 0) return lines;
+  ScanLogBackward(store, [&](const LogLine& line) {
+    lines.push_back(line);
+    return lines.size() < count;
+  });
+  return {lines.rbegin(), lines.rend()};
+}
+
+LogEnd ReadLogEnd(const ChangeStore& store) {
+  BackwardLines lines(store.LogFile());
+  LogEnd end;
+  end.ended = lines.Ended();
+  while (std::optional<std::string> line = lines.Previous()) {
+    LogLine parsed = ParseLogLine(*line);
+    if (!parsed.id) continue;
+    end.last = std::move(parsed);
+    break;
   }
-  return lines;
+  return end;
 }
 
-std::uint32_t LastId(const std::vector<LogLine>& lines) {
-  for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-    if (line->id) return *line->id;
-  }
-  return 0;
-}
-
-}  // namespace
-
-std::string& ChangeLogFile() {
-  static std::string path = "Korvax.LOG";
-  return path;
-}
-
-std::string& UndoImageDirectory() {
-  static std::string path = "Korvax.UND";
-  return path;
-}
-
-std::string UndoImageFile(std::uint32_t id) { return UndoImageDirectory() + "/" + std::to_string(id) + ".IMG"; }
-
-std::string LogTime(std::int64_t secondsSince1970) {
-  const auto t = static_cast<std::time_t>(secondsSince1970);
-  std::tm local{};
-  localtime_r(&t, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-  return text;
-}
-
-std::uint32_t KeepChange(const JournalChange& writes, const std::string& text, std::int64_t now) {
-  // The lock keeps two runs from taking one ID, so it is held from the
-  // reading of the last ID to the line that uses it.
-  LockGuard lock(ChangeLogFile());
-  const std::uint32_t id =
-      LastId(DosFileExists(ChangeLogFile()) ? ParseLog(DosReadFile(ChangeLogFile())) : std::vector<LogLine>{}) +
-      1;
-  const std::string content = FormatChange({std::to_string(id), text, writes.entries});
-  DosMakeDirectory(UndoImageDirectory());
-  const std::string image = UndoImageFile(id);
-  {
-    LockGuard imageLock(image);
-    DosPutWholeFile(image, content, true);
-    DosSync(image);
-    imageLock.Release();
-  }
-  DosAppend(ChangeLogFile(), LogTime(now) + "  " + std::to_string(id) + "  " + text + std::string(kLineEnd));
-  DosSync(ChangeLogFile());
-  lock.Release();
-  return id;
-}
-
-std::vector<LogLine> ReadChangeLog() {
-  if (!DosFileExists(ChangeLogFile())) return {};
-  LockGuard lock(ChangeLogFile());
-  std::string text = DosReadFile(ChangeLogFile());
-  lock.Release();
-  return ParseLog(text);
-}
-
-std::optional<JournalChange> ReadUndoImages(std::uint32_t id) {
-  const std::string image = UndoImageFile(id);
-  if (!DosFileExists(image)) return std::nullopt;
-  LockGuard lock(image);
-  std::string text = DosReadFile(image);
-  lock.Release();
-  std::vector<JournalChange> changes = ParseJournal(text);
-  if (changes.size() != 1 || changes.front().id != std::to_string(id)) return std::nullopt;
-  return changes.front();
+void AppendLogLine(const ChangeStore& store, const LogEnd& end, std::uint32_t id, const std::string& text,
+                   std::int64_t now) {
+  const std::string line = LogTime(now) + "  " + std::to_string(id) + "  " + text + std::string(kLineEnd);
+  DosAppend(store.LogFile(), (end.ended ? "" : std::string(kLineEnd)) + line, true);
 }
 
 }  // namespace korvax

@@ -1,31 +1,30 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "playerdb/journal_format.h"
+#include "playerdb/change_store.h"
 
 namespace korvax {
 
-// The change log: Korvax.LOG in the start directory, one line of UTF-8 text
+// The change log: Korvax.LOG in the game directory, one line of UTF-8 text
 // per change the operator made, from the screen or the command line, newest
 // last, each ended by CR LF as the game's text files are:
 //
 //   2025-03-14 21:07:55  17  #3 Vantrel: Gold in Hand 100,000 -> 2,000,000
 //
 // the local date and time, the change's ID (counting up from 1), and what
-// changed. Beside it, Korvax.UND/<ID>.IMG keeps the writes of change <ID> in
-// the journal's lines (journal_format.h), each with the bytes it replaced,
-// so that the change can be undone later; without that file the change is
-// only history.
-
-// Korvax.LOG and Korvax.UND, in the start directory; tests move them.
-std::string& ChangeLogFile();
-std::string& UndoImageDirectory();
-// Korvax.UND/<ID>.IMG.
-std::string UndoImageFile(std::uint32_t id);
+// changed. A change cut off part way ends in a line of its own under its ID,
+// "rolled back change 17: ..." or "kept the cut-off change 17: ..."; one
+// whose writes were all made before Korvax stopped is logged at the next
+// start with " (recovered)" behind its words. Only the holder of the
+// store's lock appends, so the IDs come one after the other; the log is read
+// from its end a block at a time, so a change, an undo or a look at the
+// latest lines costs the same however long the log has grown.
 
 struct LogLine {
   // None for a line that is not one of the log's own.
@@ -36,19 +35,37 @@ struct LogLine {
   std::string line;
 };
 
-// Keeps a change that has been made: under the log's lock, it takes the ID
-// after the last one in the log, writes the images of the change's writes
-// and forces them to the disk, and only then appends the line saying text
-// at the time now (seconds since 1970), and forces that too. The ID.
-std::uint32_t KeepChange(const JournalChange& writes, const std::string& text, std::int64_t now);
-
-// The lines of the log, oldest first; none when there is no log.
-std::vector<LogLine> ReadChangeLog();
-// The images of change id; none when its file is missing or holds no
-// whole change.
-std::optional<JournalChange> ReadUndoImages(std::uint32_t id);
+// The words of the lines the store writes of its own.
+inline constexpr std::string_view kRolledBack = "rolled back change ";
+inline constexpr std::string_view kKeptCutOff = "kept the cut-off change ";
+inline constexpr std::string_view kRecovered = " (recovered)";
+inline constexpr std::string_view kMovedIn = "moved in the change log of ";
 
 // "2025-03-14 21:07:55" in local time.
 std::string LogTime(std::int64_t secondsSince1970);
+LogLine ParseLogLine(std::string_view line);
+
+// The lines from the newest back, until visit returns false; none when
+// there is no log.
+void ScanLogBackward(const ChangeStore& store, const std::function<bool(const LogLine&)>& visit);
+// Every line, oldest first, read a block at a time.
+void ScanLog(const ChangeStore& store, const std::function<void(const LogLine&)>& visit);
+// The last count lines, oldest first.
+std::vector<LogLine> LastLogLines(const ChangeStore& store, std::size_t count);
+
+// What a change needs of the log's end: the last line with an ID, and
+// whether the file ends with a line end (a line cut short by a power loss
+// does not).
+struct LogEnd {
+  std::optional<LogLine> last;
+  bool ended = true;
+  std::uint32_t LastId() const { return last ? *last->id : 0; }
+};
+LogEnd ReadLogEnd(const ChangeStore& store);
+
+// Appends the line for change id, saying text at the time now, and forces
+// it to the disk; a log that does not end with a line end gets one first.
+void AppendLogLine(const ChangeStore& store, const LogEnd& end, std::uint32_t id, const std::string& text,
+                   std::int64_t now);
 
 }  // namespace korvax

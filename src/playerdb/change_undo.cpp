@@ -3,14 +3,15 @@
 #include <algorithm>
 
 #include "playerdb/change_images.h"
+#include "playerdb/change_store.h"
 #include "playerdb/game_files.h"
 #include "playerdb/record_access.h"
 
 namespace korvax {
 namespace {
 
-void TakeBackRecord(UndoneRecord& r) {
-  r.found = TakeRecordBack(r.path, r.record, r.written, r.before);
+void TakeBackRecord(Session& s, UndoneRecord& r) {
+  r.found = TakeRecordBack(s, s.Store->GameFile(r.path), r.record, r.written, r.before);
   const std::vector<RecordUnit> made = DifferingUnits(r.before, r.written);
   if (!r.found) {
     r.leftAlone = made;
@@ -27,12 +28,13 @@ std::optional<std::string> ContentNow(const std::string& path) {
 }
 
 // False when the file is as the change left it no longer.
-bool TakeBackFile(const FileImages& f) {
-  const std::optional<std::string> now = ContentNow(f.path);
+bool TakeBackFile(Session& s, const FileImages& f) {
+  const std::string path = s.Store->GameFile(f.path);
+  const std::optional<std::string> now = ContentNow(path);
   if (now == f.before) return true;
   if (now != f.after) return false;
-  if (now && DeleteFileIfPresent(f.path) != 0) return false;
-  return !f.before || CreateNewFile(f.path, *f.before);
+  if (now && DeleteFileIfPresent(s, path) != 0) return false;
+  return !f.before || CreateNewFile(s, path, *f.before);
 }
 
 }  // namespace
@@ -42,7 +44,7 @@ bool UndoOutcome::Whole() const {
          std::all_of(records.begin(), records.end(), [](const UndoneRecord& r) { return r.leftAlone.empty(); });
 }
 
-UndoOutcome TakeBackChange(const JournalChange& images) {
+UndoOutcome TakeBackChange(Session& s, const JournalChange& images) {
   UndoOutcome outcome;
   for (const JournalEntry& e : images.entries) {
     if (e.kind != JournalEntry::Kind::Append) continue;
@@ -52,11 +54,11 @@ UndoOutcome TakeBackChange(const JournalChange& images) {
   }
   for (const RecordImages& record : RecordImagesOf(images)) {
     UndoneRecord r{record.path, record.record, record.before, record.after, {}, {}};
-    TakeBackRecord(r);
+    TakeBackRecord(s, r);
     outcome.records.push_back(std::move(r));
   }
   for (const FileImages& f : FileImagesOf(images)) {
-    if (!TakeBackFile(f)) outcome.filesLeftAlone.push_back(f.path);
+    if (!TakeBackFile(s, f)) outcome.filesLeftAlone.push_back(f.path);
   }
   return outcome;
 }

@@ -8,6 +8,7 @@
 #include "playerdb/journal_format.h"
 #include "session/player_record.h"
 #include "session/record_fields.h"
+#include "session/session.h"
 
 namespace korvax {
 
@@ -19,8 +20,11 @@ namespace korvax {
 // Notices already appended (mail, the daily news) have been read or may be
 // read any moment, and stay. Every write goes through the door, so within a
 // ChangeScope the undo is itself a change that can be logged and undone.
+// The images name the game's files by name; they are found in the
+// session's game directory.
 
 struct UndoneRecord {
+  // The file's name in the game directory.
   std::string path;
   std::uint32_t record = 0;
   // The record before the change and as the change left it; none when the
@@ -43,6 +47,6 @@ struct UndoOutcome {
   bool Whole() const;
 };
 
-UndoOutcome TakeBackChange(const JournalChange& images);
+UndoOutcome TakeBackChange(Session& s, const JournalChange& images);
 
 }  // namespace korvax

@@ -16,12 +16,17 @@ std::string FirstLine(const std::string& head) {
 
 }  // namespace
 
-std::string ReadConfiguredGamePath() {
+std::string ReadConfiguredLine() {
   // Enough for the 80 characters that count, and for a line end behind them.
   std::string head = ReadFileHead(kConfigFile, 4096);
-  std::string line = FirstLine(head).substr(0, kMaxGamePath);
-  // A directory named in the host's own UTF-8 spelling is used as it stands.
-  return IsHostSpelledDirectory(line) ? line : UpperCase(line);
+  return FirstLine(head).substr(0, kMaxGamePath);
 }
+
+std::string GamePathOfLine(std::string_view line) {
+  // A directory named in the host's own UTF-8 spelling is used as it stands.
+  return IsHostSpelledDirectory(line) ? std::string(line) : UpperCase(line);
+}
+
+std::string ReadConfiguredGamePath() { return GamePathOfLine(ReadConfiguredLine()); }
 
 }  // namespace korvax

@@ -38,11 +38,12 @@ std::string ReadWholeFile(std::string_view path) { return ReadLocked(path, std::
 // lock as well during the create finds it whole or not at all, and one that
 // writes it after is as one that came after us: only a lock taken over
 // before the create is waited for.
-bool CreateNewFile(std::string_view path, std::string_view content) {
+bool CreateNewFile(Session& s, std::string_view path, std::string_view content) {
   if (FileExists(path)) return false;
+  PrepareChangeWrite(s);
   for (;;) {
     LockGuard lock(path);
-    JournalCreate(path, content);
+    JournalCreate(s, path, content);
     if (!lock.StillHeld()) continue;
     bool created = DosPutWholeFile(path, content, false);
     lock.Release();
@@ -55,9 +56,10 @@ bool CreateNewFile(std::string_view path, std::string_view content) {
 // turns out to have been shared, the lines are looked for where they went,
 // under a new lock, and appended again only when they are not found whole:
 // nothing is lost and nothing is there twice.
-void AppendLines(std::string_view path, const std::vector<std::string>& lines) {
+void AppendLines(Session& s, std::string_view path, const std::vector<std::string>& lines) {
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
+  PrepareChangeWrite(s);
   std::optional<std::uint64_t> sentAt;
   for (;;) {
     LockGuard lock(path);
@@ -70,11 +72,12 @@ void AppendLines(std::string_view path, const std::vector<std::string>& lines) {
         continue;
       }
     }
-    JournalAppend(path, bytes);
-    if (!lock.StillHeld()) continue;
+    JournalAppend(s, path, bytes);
     AppendFile file(HostFile{HostPath(path)});
-    sentAt = file.Append(bytes);
+    const std::optional<std::uint64_t> at = file.Append(bytes, false, [&] { return lock.StillHeld(); });
     file.Close();
+    if (!at) continue;
+    sentAt = at;
     if (lock.Release()) return;
   }
 }
@@ -95,9 +98,12 @@ DirectoryListing ListDirectory(std::string_view dosDir) {
   return listing;
 }
 
-std::uint8_t DeleteFileIfPresent(std::string_view path) {
+std::vector<std::string> ListNames(std::string_view dosDir) { return DosListNames(dosDir); }
+
+std::uint8_t DeleteFileIfPresent(Session& s, std::string_view path) {
   if (!FileExists(path)) return 255;
-  JournalDelete(path);
+  PrepareChangeWrite(s);
+  JournalDelete(s, path);
   return DosTryDelete(path) ? 0 : 1;
 }
 
@@ -110,7 +116,12 @@ std::optional<std::string> Reason(int problem) {
 
 }  // namespace
 
-std::optional<std::string> CheckWritable(std::string_view path) { return Reason(DosWriteProblem(path)); }
+std::optional<std::string> CheckWritable(std::string_view path) {
+  // A link or a pipe in a game file's place is no file to write; a
+  // directory is refused as DOS refused it.
+  if (std::optional<std::string> odd = DosNotRegular(path); odd && *odd != kIsDirectory) return odd;
+  return Reason(DosWriteProblem(path));
+}
 
 std::optional<std::string> CheckRemovable(std::string_view path) { return Reason(DosRemoveProblem(path)); }
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "session/session.h"
+
 namespace korvax {
 
 // The door to the game's text files, its NPC marriage files, the per-player
@@ -16,7 +18,9 @@ namespace korvax {
 // (lock_file.h) before it touches the file and drops it once the file is
 // closed again; an error on the way still removes the lock, so a failure
 // leaves no lock of ours behind. Which operations lock, and when, follows
-// what each caller has always done.
+// what each caller has always done. The operations that change the disk
+// take the session, whose change in progress journals each write first
+// (change_journal.h).
 
 // True when a directory search for exactly this path finds an entry; a
 // directory of that name counts. False only when there is none: a search
@@ -37,12 +41,12 @@ std::string ReadWholeFile(std::string_view path);
 // no file of that name exists. The existence test comes before the lock. The
 // file appears whole or not at all, and never over one that appeared in the
 // meantime. False, with nothing written, when the file was there.
-bool CreateNewFile(std::string_view path, std::string_view content);
+bool CreateNewFile(Session& s, std::string_view path, std::string_view content);
 
 // Changes the disk: appends the lines, each ended by CR LF, in one write under
 // the file's lock, creating the file when missing. It is never truncated: the
 // game may have written the file's first lines since anyone last looked.
-void AppendLines(std::string_view path, const std::vector<std::string>& lines);
+void AppendLines(Session& s, std::string_view path, const std::vector<std::string>& lines);
 
 // Changes the disk: appends one line with CR LF, creating the file when
 // missing; with truncateFirst the file is replaced by that one line, whole,
@@ -52,11 +56,12 @@ void AppendTextLine(std::string_view line, std::string_view path, bool truncateF
 // Changes the disk: deletes the file, taking no lock. 255 when the path is
 // missing (nothing done), 0 when deleted, 1 when the deletion failed. A
 // failure is not fatal.
-std::uint8_t DeleteFileIfPresent(std::string_view path);
+std::uint8_t DeleteFileIfPresent(Session& s, std::string_view path);
 
 // Whether a change could write (create or append to) the file, or delete
 // it, asked before the change starts: none when it could, else the reason
-// ("access denied", ...). Takes no lock and changes nothing.
+// ("access denied", "it is a symbolic link", ...). Takes no lock and changes
+// nothing.
 std::optional<std::string> CheckWritable(std::string_view path);
 std::optional<std::string> CheckRemovable(std::string_view path);
 
@@ -77,5 +82,7 @@ struct DirectoryListing {
 // Every entry of the directory ("" is the current one), lock files of any
 // case included, sorted by name. Takes no lock and changes nothing.
 DirectoryListing ListDirectory(std::string_view dosDir);
+// The names in the directory alone, in no order; none when it is missing.
+std::vector<std::string> ListNames(std::string_view dosDir);
 
 }  // namespace korvax

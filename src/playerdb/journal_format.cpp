@@ -2,11 +2,18 @@
 
 #include <charconv>
 
+#include <zlib.h>
+
 namespace korvax {
 namespace {
 
 constexpr std::string_view kHeaderWord = "korvax-change";
 constexpr char kHex[] = "0123456789abcdef";
+// " " and 8 hex digits end every line.
+constexpr std::size_t kCrcField = 9;
+constexpr std::size_t kRecordBytes = 236;
+// Record numbers are 8 bits wide: Korvax writes no record from 255 on.
+constexpr std::uint32_t kRecordsWritten = 255;
 
 std::string Hex(std::string_view bytes) {
   if (bytes.empty()) return "-";
@@ -123,14 +130,86 @@ std::optional<JournalEntry> ParseEntry(std::string_view line) {
   return std::nullopt;
 }
 
-}  // namespace
-
-std::string FormatChangeHeader(const JournalChange& change) {
-  return std::string(kHeaderWord) + " " + std::to_string(kJournalVersion) + " " + Escape(change.id, false) + " " +
-         Escape(change.description, true) + "\n";
+std::uint32_t Crc(std::uint32_t crc, std::string_view bytes) {
+  return static_cast<std::uint32_t>(
+      crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
 }
 
-std::string FormatJournalEntry(const JournalEntry& e) {
+std::string CrcText(std::uint32_t crc) {
+  std::string text(8, '0');
+  for (int i = 7; i >= 0; --i, crc >>= 4) text[static_cast<std::size_t>(i)] = kHex[crc & 15];
+  return text;
+}
+
+std::string Upper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+bool IsNumber(std::string_view text) {
+  if (text.empty() || text.size() > 3) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// The header's fields: the word, the version, the ID, pid, host, start and
+// the description.
+bool ParseHeader(std::string_view content, JournalChange& change) {
+  const auto f = Fields(content, 7);
+  if (f.size() != 7) return false;
+  auto id = Unescape(f[2]);
+  auto pid = ParseNumber<std::int64_t>(f[3]);
+  auto host = Unescape(f[4]);
+  auto started = ParseNumber<std::int64_t>(f[5]);
+  auto description = Unescape(f[6]);
+  if (!id || id->empty() || !pid || !host || host->empty() || !started || !description) return false;
+  change.id = *id;
+  change.pid = *pid;
+  change.host = *host;
+  change.started = *started;
+  change.description = *description;
+  return true;
+}
+
+ReadJournal Damaged(std::string damage) { return {ReadJournal::State::Damaged, {}, std::move(damage)}; }
+
+// A first line, whole or torn, that is no journal of ours: in no state to
+// be taken for one cut short before its header was whole.
+bool StartsAsHeader(std::string_view text) {
+  const std::string word = std::string(kHeaderWord) + " ";
+  return text.size() < word.size() ? word.starts_with(text) : text.starts_with(word);
+}
+
+}  // namespace
+
+std::string JournalChange::WordsAt(std::size_t n) const {
+  std::string text = description;
+  for (const Words& w : words) {
+    if (w.entries <= n) text = w.text;
+  }
+  return text;
+}
+
+std::string JournalWriter::Line(std::string content) {
+  content += ' ';
+  crc_ = Crc(crc_, content);
+  const std::string tail = CrcText(crc_) + "\n";
+  crc_ = Crc(crc_, tail);
+  return content + tail;
+}
+
+std::string JournalWriter::Header(const JournalChange& change) {
+  return Line(std::string(kHeaderWord) + " " + std::to_string(kJournalVersion) + " " + Escape(change.id, false) + " " +
+              std::to_string(change.pid) + " " + Escape(change.host, false) + " " + std::to_string(change.started) +
+              " " + Escape(change.description, true));
+}
+
+std::string JournalWriter::Entry(const JournalEntry& e) {
   std::string line(kKinds[static_cast<int>(e.kind)].first);
   line += " " + Escape(e.path, false);
   if (e.kind == JournalEntry::Kind::Record) {
@@ -138,34 +217,115 @@ std::string FormatJournalEntry(const JournalEntry& e) {
   } else if (e.kind == JournalEntry::Kind::Append) {
     line += " " + (e.length ? std::to_string(*e.length) : "-");
   }
-  return line + " " + Hex(e.bytes) + "\n";
+  return Line(line + " " + Hex(e.bytes));
 }
 
+std::string JournalWriter::Words(std::string_view text) { return Line("words " + Escape(text, true)); }
+
+std::string JournalWriter::Complete() { return Line("complete"); }
+
 std::string FormatChange(const JournalChange& change) {
-  std::string text = FormatChangeHeader(change);
-  for (const JournalEntry& e : change.entries) text += FormatJournalEntry(e);
+  JournalWriter writer;
+  std::string text = writer.Header(change);
+  auto marks = [&](std::size_t n) {
+    for (const JournalChange::Words& w : change.words) {
+      if (w.entries == n) text += writer.Words(w.text);
+    }
+    for (std::size_t c : change.complete) {
+      if (c == n) text += writer.Complete();
+    }
+  };
+  marks(0);
+  for (std::size_t i = 0; i < change.entries.size(); ++i) {
+    text += writer.Entry(change.entries[i]);
+    marks(i + 1);
+  }
   return text;
 }
 
-std::vector<JournalChange> ParseJournal(std::string_view text) {
-  std::vector<JournalChange> changes;
-  for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
-    const std::string_view line = text.substr(0, end);
-    text.remove_prefix(end + 1);
-    const auto f = Fields(line, 4);
-    if (f.front() == kHeaderWord) {
-      if (f.size() != 4 || ParseNumber<int>(f[1]) != kJournalVersion) break;
-      auto id = Unescape(f[2]);
-      auto description = Unescape(f[3]);
-      if (!id || !description) break;
-      changes.push_back({*id, *description, {}});
+ReadJournal ReadJournalText(std::string_view text) {
+  ReadJournal read;
+  std::uint32_t crc = 0;
+  std::size_t at = 0;
+  for (std::size_t number = 1; at < text.size(); ++number) {
+    const std::size_t end = text.find('\n', at);
+    const std::string_view line = text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+    const bool first = number == 1;
+    if (first && !StartsAsHeader(line)) return Damaged("it is not a journal of Korvax");
+    // The last line, cut short: its write was never made.
+    if (end == std::string_view::npos) break;
+    if (first) {
+      const auto f = Fields(line, 3);
+      if (f.size() < 3 || f[1] != std::to_string(kJournalVersion)) {
+        return Damaged(f.size() >= 2 && f[1] == "1"
+                           ? "it was written by an older Korvax (format 1), without checksums"
+                           : "it is in a format this Korvax does not read");
+      }
+    }
+    const std::string where = "line " + std::to_string(number);
+    if (line.size() < kCrcField || line[line.size() - kCrcField] != ' ') return Damaged(where + " has no checksum");
+    const std::size_t crcAt = line.size() - kCrcField + 1;
+    crc = Crc(crc, line.substr(0, crcAt));
+    if (line.substr(crcAt) != CrcText(crc)) return Damaged("its checksum does not match at " + where);
+    crc = Crc(crc, text.substr(at + crcAt, kCrcField));
+    const std::string_view content = line.substr(0, crcAt - 1);
+    const std::size_t lineStart = at;
+    at = end + 1;
+    JournalChange& change = read.change;
+    if (first) {
+      if (!ParseHeader(content, change)) return Damaged(where + " is no header Korvax writes");
+      read.state = ReadJournal::State::Whole;
       continue;
     }
-    auto entry = changes.empty() ? std::nullopt : ParseEntry(line);
-    if (!entry) break;
-    changes.back().entries.push_back(std::move(*entry));
+    if (content == "complete") {
+      change.complete.push_back(change.entries.size());
+      continue;
+    }
+    if (content.starts_with("words ")) {
+      std::optional<std::string> words = Unescape(content.substr(6));
+      if (!words) return Damaged(where + " is no line Korvax writes");
+      change.words.push_back({change.entries.size(), *words});
+      continue;
+    }
+    std::optional<JournalEntry> entry = ParseEntry(content);
+    if (!entry) return Damaged(where + " is no line Korvax writes");
+    if (std::optional<std::string> problem = EntryProblem(*entry)) return Damaged(where + " " + *problem);
+    change.entries.push_back(std::move(*entry));
+    change.entryStarts.push_back(lineStart);
   }
-  return changes;
+  return read;
+}
+
+std::uint32_t Checksum(std::string_view bytes) { return Crc(0, bytes); }
+
+bool IsGameFileName(std::string_view name) {
+  const std::string upper = Upper(name);
+  for (std::string_view fixed : {"PLAYER.DAT", "MARRAGE.DAT", "MARBARD.DAT", "LOGNOW.TXT"}) {
+    if (upper == fixed) return true;
+  }
+  auto numbered = [&](std::string_view head, std::string_view tail) {
+    return upper.size() > head.size() + tail.size() && upper.starts_with(head) && upper.ends_with(tail) &&
+           IsNumber(std::string_view(upper).substr(head.size(), upper.size() - head.size() - tail.size()));
+  };
+  return numbered("MAIL", ".DAT") || numbered("INFO.", "") || numbered("DO", ".BAT");
+}
+
+std::optional<std::string> EntryProblem(const JournalEntry& e) {
+  if (!IsGameFileName(e.path)) return "names \"" + Escape(e.path, true) + "\", which is not one of the game's files";
+  const bool playerFile = Upper(e.path) == "PLAYER.DAT";
+  if (e.kind != JournalEntry::Kind::Record) {
+    if (playerFile) return "would change PLAYER.DAT other than record by record";
+    return std::nullopt;
+  }
+  if (!playerFile) return "holds a record of " + e.path + ", which holds no records";
+  if (e.bytes.size() != kRecordBytes || (e.before && e.before->size() != kRecordBytes)) {
+    return "holds a record image of " + std::to_string(e.before && e.before->size() != kRecordBytes
+                                                            ? e.before->size()
+                                                            : e.bytes.size()) +
+           " bytes, not 236";
+  }
+  if (e.record >= kRecordsWritten) return "names record " + std::to_string(e.record) + ", which Korvax never writes";
+  return std::nullopt;
 }
 
 }  // namespace korvax

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/directory_watch.h"
+#include "platform/dos_error.h"
 #include "platform/dos_files.h"
 #include "platform/host_paths.h"
 #include "platform/timer.h"
@@ -367,9 +368,9 @@ NewLock KeepNewLock(std::string_view dataPath, LockSite& site, const std::string
 }
 
 // Sleeps until the lock's name is reported (the lock removed, or made
-// anew) or until the locks standing since `since` would be stale; without
-// a watch, a moment.
-void AwaitLockChange(NameWatch* reports, std::uint32_t since) {
+// anew) or until the tick count reaches `until` (when the locks standing
+// would be stale, or the wait must end); without a watch, a moment.
+void AwaitLockChange(NameWatch* reports, std::uint32_t until) {
   if (reports == nullptr) {
     PauseBriefly();
     return;
@@ -377,17 +378,28 @@ void AwaitLockChange(NameWatch* reports, std::uint32_t since) {
   for (;;) {
     const std::vector<NameEvent>& events = reports->Events();
     if (std::any_of(events.begin(), events.end(), [](const NameEvent& e) { return !Looking(e.what); })) return;
-    const std::uint32_t waited = TimerTicks() - since;
-    if (waited >= LockStaleTicks) return;
+    const std::uint32_t now = TimerTicks();
+    // The count may pass `until` between two looks: until - now wraps then.
+    if (static_cast<std::int32_t>(until - now) <= 0) return;
     // Another program that waits for the lock too looks again and again;
     // its looks are heard only now and then.
     if (!events.empty()) {
       reports->Forget();
       PauseBriefly();
     }
-    if (!AwaitWatchReport(TicksToMilliseconds(LockStaleTicks - waited))) return;
+    if (!AwaitWatchReport(TicksToMilliseconds(until - now))) return;
     SyncWatch();
   }
+}
+
+std::optional<std::uint32_t>& WaitLimit() {
+  static std::optional<std::uint32_t> ticks;
+  return ticks;
+}
+
+ReadOnlyLocking*& ActiveReadOnly() {
+  static ReadOnlyLocking* active = nullptr;
+  return active;
 }
 
 // Deletes the locks that stood unchanged for the whole wait; one that
@@ -412,9 +424,37 @@ void RemoveLock(std::string_view lockPath) {
   for (const std::string& variant : HostCaseVariants(lockPath)) HostDelete(variant);
 }
 
+LockHeld::LockHeld(const std::string& lockPath)
+    : std::runtime_error("the lock file " + lockPath + " is held by a program that keeps using the file; "
+                         "gave up waiting for it") {}
+
+LockWaitLimit::LockWaitLimit(std::uint32_t ticks) : saved_(WaitLimit()) { WaitLimit() = ticks; }
+
+LockWaitLimit::~LockWaitLimit() { WaitLimit() = saved_; }
+
+ReadOnlyLocking::ReadOnlyLocking() : saved_(ActiveReadOnly()) { ActiveReadOnly() = this; }
+
+ReadOnlyLocking::~ReadOnlyLocking() { ActiveReadOnly() = saved_; }
+
+void ReadOnlyLocking::NoteStale(std::string_view dataPath, const std::string& lockHostPath) {
+  StaleLock lock{std::string(dataPath), lockHostPath.substr(lockHostPath.find_last_of('/') + 1)};
+  for (const StaleLock& seen : stale_) {
+    if (seen.dataPath == lock.dataPath && seen.lockName == lock.lockName) return;
+  }
+  stale_.push_back(std::move(lock));
+}
+
+void ReadOnlyLocking::NoteUnlocked(std::string_view dataPath) {
+  if (std::find(unlocked_.begin(), unlocked_.end(), dataPath) == unlocked_.end()) unlocked_.emplace_back(dataPath);
+}
+
 void LockFile(std::string_view dataPath) {
   LockSite site(dataPath);
-  if (auto last = LastLockPaths().find(dataPath); last != LastLockPaths().end()) {
+  ReadOnlyLocking* const readOnly = ActiveReadOnly();
+  const std::uint32_t began = TimerTicks();
+  // A lock of our own created where the last one went saves a look; a
+  // read-only look may not be able to create one, and looks first.
+  if (auto last = LastLockPaths().find(dataPath); !readOnly && last != LastLockPaths().end()) {
     const std::string own = last->second;
     std::unique_ptr<NameWatch> reports = site.WatchLock();
     if (HostTryCreateExclusive(own).value_or(false) &&
@@ -433,7 +473,15 @@ void LockFile(std::string_view dataPath) {
     std::vector<SeenLock> found = site.LocksIn(listing);
     if (found.empty()) {
       std::string own = site.OwnLockPath(listing);
-      if (HostCreateExclusive(own)) {
+      bool created = false;
+      try {
+        created = HostCreateExclusive(own);
+      } catch (const DosError& e) {
+        if (!readOnly || e.Code() != dos::kAccessDenied) throw;
+        readOnly->NoteUnlocked(dataPath);
+        return;
+      }
+      if (created) {
         const bool watched = reports != nullptr;
         // A lock dropped beside another's, or taken over, is waited for at
         // the next look as any other program's lock is.
@@ -449,11 +497,20 @@ void LockFile(std::string_view dataPath) {
       standing = std::move(found);
       since = TimerTicks();
     } else if (!standing.empty() && TimerTicks() - since >= LockStaleTicks) {
+      if (readOnly) {
+        for (const SeenLock& lock : standing) readOnly->NoteStale(dataPath, lock.host);
+        return;
+      }
       RemoveStale(standing);
       standing.clear();
       continue;
     }
-    AwaitLockChange(reports.get(), since);
+    if (WaitLimit() && TimerTicks() - began >= *WaitLimit()) {
+      throw LockHeld(standing.empty() ? LockName(dataPath) : standing.front().host);
+    }
+    std::uint32_t wakeAt = since + LockStaleTicks;
+    if (WaitLimit()) wakeAt = std::min(wakeAt, began + *WaitLimit());
+    AwaitLockChange(reports.get(), wakeAt);
   }
 }
 

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/host_paths.h"
 
@@ -44,6 +48,59 @@ LockWatch GameDirectoryLockWatch();
 // The data file of a lock this process holds, by its host name as found
 // beside the lock when it was taken, so the access need not look again.
 HostFile LockedFile(std::string_view dataPath);
+
+// A lock another program keeps taking anew, still there when the wait a
+// LockWaitLimit allows is over.
+struct LockHeld : std::runtime_error {
+  explicit LockHeld(const std::string& lockPath);
+};
+
+// While one lives, LockFile waits at most `ticks` for a file whose lock stays
+// live, then throws LockHeld. Without one it waits as long as the lock
+// lives, as the editor does: a stale lock ends every wait in any case.
+class LockWaitLimit {
+ public:
+  explicit LockWaitLimit(std::uint32_t ticks);
+  ~LockWaitLimit();
+  LockWaitLimit(const LockWaitLimit&) = delete;
+  LockWaitLimit& operator=(const LockWaitLimit&) = delete;
+
+ private:
+  std::optional<std::uint32_t> saved_;
+};
+
+// While one lives, LockFile changes nothing but by its own lock: it never
+// deletes another program's lock, and goes on without a lock where it cannot
+// create one. A lock that stood unchanged for the stale time is read past
+// and left where it is; a directory where no lock can be created (this user
+// may not write it) is read without locks. It still waits for a live lock as
+// any access does. Each is noted, for the report of the one who reads so.
+class ReadOnlyLocking {
+ public:
+  // A stale lock read past: the data file, and the lock's host name as found.
+  struct StaleLock {
+    std::string dataPath;
+    std::string lockName;
+  };
+
+  ReadOnlyLocking();
+  ~ReadOnlyLocking();
+  ReadOnlyLocking(const ReadOnlyLocking&) = delete;
+  ReadOnlyLocking& operator=(const ReadOnlyLocking&) = delete;
+
+  const std::vector<StaleLock>& StaleLocksReadPast() const { return stale_; }
+  // The data files read without a lock because none could be created.
+  const std::vector<std::string>& ReadWithoutLock() const { return unlocked_; }
+
+  // LockFile's notes of what it did in place of deleting or creating.
+  void NoteStale(std::string_view dataPath, const std::string& lockHostPath);
+  void NoteUnlocked(std::string_view dataPath);
+
+ private:
+  ReadOnlyLocking* saved_;
+  std::vector<StaleLock> stale_;
+  std::vector<std::string> unlocked_;
+};
 
 // Holds a lock for one file access. Release() unlocks at the point the access
 // rules ask for; if an exception leaves the scope first, the destructor still

@@ -41,10 +41,10 @@ PlayerRecord::Bytes ReadRecordAt(const std::string& path, std::uint32_t n, std::
 // Within a change, the record as it is on disk (none for a record added)
 // and the bytes about to replace it go to the journal first, both read under
 // the same lock as the write.
-void JournalRecord(const std::string& path, std::uint32_t n, const std::optional<PlayerRecord::Bytes>& before,
-                   const PlayerRecord::Bytes& after) {
-  if (!ChangeActive()) return;
-  JournalRecordWrite(path, n, before ? std::optional<std::span<const std::uint8_t>>(*before) : std::nullopt, after);
+void JournalRecord(Session& s, const std::string& path, std::uint32_t n,
+                   const std::optional<PlayerRecord::Bytes>& before, const PlayerRecord::Bytes& after) {
+  if (!ChangeActive(s)) return;
+  JournalRecordWrite(s, path, n, before ? std::optional<std::span<const std::uint8_t>>(*before) : std::nullopt, after);
 }
 
 // Record n, or none when the file has no such record, in one access.
@@ -64,8 +64,8 @@ std::optional<PlayerRecord> ReadRecordIfPresent(const std::string& path, std::ui
 }
 
 // When another program has changed the record since base was read, the
-// buffer takes the record with its own unsaved changes laid onto it, and
-// base becomes the record. True when the buffer changed.
+// buffer takes the record with its own unsaved changes and assignments laid
+// onto it, and base becomes the record. True when the buffer changed.
 bool TakeFromDisk(const PlayerRecord& onDisk, PlayerRecord& buffer, PlayerRecord& base) {
   if (onDisk == base) return false;
   const PlayerRecord before = buffer;
@@ -174,6 +174,7 @@ void ReadPlayerRecord(Session& s, std::int32_t n, PlayerRecord& into) {
 // written; after it, the other program may have written back a record it
 // read before ours, and the merge lays our fields onto that again.
 bool WritePlayerRecord(Session& s, RecordNumber n, PlayerRecord& buffer, PlayerRecord& base) {
+  PrepareChangeWrite(s);
   PlayerRecord merged = buffer;
   for (bool alone = false; !alone;) {
     LockGuard lock(s.PlayerPath);
@@ -189,25 +190,23 @@ bool WritePlayerRecord(Session& s, RecordNumber n, PlayerRecord& buffer, PlayerR
     }
     // The record as it will be written is final here: within a change it
     // goes to the journal, under the same lock, before any byte reaches the disk.
-    JournalRecord(s.PlayerPath, n, onDisk, merged.Raw());
-    if (!lock.StillHeld()) continue;
-    if (onDisk) {
-      file.Write(n, merged.Raw(), *onDisk);
-    } else {
-      file.Write(n, merged.Raw());
-    }
+    JournalRecord(s, s.PlayerPath, n, onDisk, merged.Raw());
+    const LastLook ours = [&] { return lock.StillHeld(); };
+    if (!(onDisk ? file.Write(n, merged.Raw(), *onDisk, ours) : file.Write(n, merged.Raw(), ours))) continue;
     alone = lock.Release();
     file.Close();
   }
   const bool broughtIn = merged != buffer;
+  merged.ForgetAssignments();
   buffer = merged;
   base = merged;
   return broughtIn;
 }
 
-std::optional<PlayerRecord> TakeRecordBack(std::string_view path, std::uint32_t record, const PlayerRecord& written,
-                                           const PlayerRecord& before) {
+std::optional<PlayerRecord> TakeRecordBack(Session& s, std::string_view path, std::uint32_t record,
+                                           const PlayerRecord& written, const PlayerRecord& before) {
   if (!FileExists(path)) return std::nullopt;
+  PrepareChangeWrite(s);
   std::optional<PlayerRecord> found;
   for (bool alone = false; !alone;) {
     found.reset();
@@ -218,9 +217,8 @@ std::optional<PlayerRecord> TakeRecordBack(std::string_view path, std::uint32_t 
       file.Read(record, found->Raw());
       const PlayerRecord restored = RestoreUnchanged(*found, written, before);
       if (restored != *found) {
-        JournalRecordWrite(path, record, std::span<const std::uint8_t>(found->Raw()), restored.Raw());
-        if (!lock.StillHeld()) continue;
-        file.Write(record, restored.Raw());
+        JournalRecordWrite(s, path, record, std::span<const std::uint8_t>(found->Raw()), restored.Raw());
+        if (!file.Write(record, restored.Raw(), [&] { return lock.StillHeld(); })) continue;
       }
     }
     alone = lock.Release();

@@ -56,11 +56,13 @@ std::uint16_t EditableRecords(Session& s);
 // only the records it serves.
 void ReadPlayerRecord(Session& s, std::int32_t n, PlayerRecord& into);
 // The write is a merge, all under one lock: the record is read as it is on
-// disk now, every field in which buffer differs from base (the record as the
-// buffer was read) is laid onto it whole, and the result is written. So the
-// fields this program changed win, and every other field keeps what the game
-// wrote meanwhile. Buffer and base both become the record written. True when
-// that holds changes of another program the buffer did not have.
+// disk now, every field the buffer's command assigned, and every one in
+// which buffer differs from base (the record as the buffer was read), is
+// laid onto it whole, and the result is written. So the fields this program
+// set win, even where they hold what was read, and every other field keeps
+// what the game wrote meanwhile. Buffer and base both become the record
+// written, with nothing assigned. True when that holds changes of another
+// program the buffer did not have.
 bool WritePlayerRecord(Session& s, RecordNumber n, PlayerRecord& buffer, PlayerRecord& base);
 
 // Takes a record back, for a rollback or an undo: under the lock, every
@@ -69,8 +71,8 @@ bool WritePlayerRecord(Session& s, RecordNumber n, PlayerRecord& buffer, PlayerR
 // journal within a change, when that changed anything. What the game wrote
 // since stays. The record as it was found; none when the file holds it no
 // longer.
-std::optional<PlayerRecord> TakeRecordBack(std::string_view path, std::uint32_t record, const PlayerRecord& written,
-                                           const PlayerRecord& before);
+std::optional<PlayerRecord> TakeRecordBack(Session& s, std::string_view path, std::uint32_t record,
+                                           const PlayerRecord& written, const PlayerRecord& before);
 
 // The path the record operations use: GamePath + "PLAYER.DAT", where a
 // GamePath of exactly one blank means the current directory.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,6 +13,12 @@ namespace korvax {
 // and each field is read and written in place at its offset, so the bytes
 // the program does not interpret, and those behind a text's length, go back
 // to the file exactly as they came.
+//
+// A record also knows which fields a command assigned since it was read:
+// the operator who types 20 into a prompt whose default is 20 means 20, even
+// when the game has written 999 there meanwhile, so a save lays every
+// assigned field onto the record on disk, whether or not its value differs
+// from the one read.
 inline constexpr std::size_t kPlayerRecordSize = 236;
 
 // A little-endian integer field: 1, 2 or 4 bytes, signed or not.
@@ -95,21 +102,34 @@ class PlayerRecord {
 
   // The value widened to 32 bits, with its sign for signed fields.
   std::int32_t Get(NumberField f) const;
-  // Stores the low bytes of the value.
+  // Stores the low bytes of the value, and marks the field assigned.
   void Set(NumberField f, std::int32_t value);
 
   // The text: as many bytes as the length byte says, at most the maximum.
   std::string Text(TextField f) const;
   // Stores at most the maximum length; the bytes behind it are left alone.
+  // The length byte and all the characters are marked assigned: a text is
+  // one unit.
   void SetText(TextField f, std::string_view text);
 
+  // The bytes; changing them here assigns nothing.
   Bytes& Raw() { return bytes_; }
   const Bytes& Raw() const { return bytes_; }
 
-  bool operator==(const PlayerRecord&) const = default;
+  // Whether a Set or SetText assigned any of these bytes since the record
+  // was read or last written.
+  bool Assigned(std::size_t offset, std::size_t length) const;
+  // Once the record is written, nothing in it is assigned any more.
+  void ForgetAssignments() { assigned_.reset(); }
+
+  // Two records are equal when their bytes are.
+  bool operator==(const PlayerRecord& other) const { return bytes_ == other.bytes_; }
 
  private:
+  void MarkAssigned(std::size_t offset, std::size_t length);
+
   Bytes bytes_;
+  std::bitset<kPlayerRecordSize> assigned_;
 };
 
 

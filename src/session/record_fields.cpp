@@ -68,9 +68,9 @@ void CopyBytes(const PlayerRecord& from, PlayerRecord& into, std::size_t at, std
 }  // namespace
 
 PlayerRecord MergeChanges(const PlayerRecord& onDisk, const PlayerRecord& base, const PlayerRecord& changed) {
-  PlayerRecord merged = onDisk;
+  PlayerRecord merged = changed;
   ForEachUnit([&](std::size_t at, std::size_t length, const RecordField*) {
-    if (!SameBytes(base, changed, at, length)) CopyBytes(changed, merged, at, length);
+    if (SameBytes(base, changed, at, length) && !changed.Assigned(at, length)) CopyBytes(onDisk, merged, at, length);
   });
   return merged;
 }

@@ -51,11 +51,12 @@ inline constexpr std::array kRecordFields = {
 #undef KORVAX_FIELD
 
 // The record on disk with one program's changes laid onto it: every field
-// whose bytes differ between base (the record as that program read it) and
-// changed is taken whole from changed, and so is every byte outside the
-// fields that differs; the rest stays as onDisk has it, so what another
-// program wrote there meanwhile is kept. Where onDisk equals base the result
-// is changed itself.
+// that changed assigned (see PlayerRecord), and every field whose bytes
+// differ between base (the record as that program read it) and changed, is
+// taken whole from changed, and so is every byte outside the fields that
+// differs; the rest stays as onDisk has it, so what another program wrote
+// there meanwhile is kept. The result keeps changed's assignments. Where
+// onDisk equals base the result is changed itself.
 // The bytes between the fields are no field the program knows; each counts
 // on its own.
 PlayerRecord MergeChanges(const PlayerRecord& onDisk, const PlayerRecord& base, const PlayerRecord& changed);

@@ -14,6 +14,8 @@
 
 namespace korvax {
 
+class ChangeStore;
+
 // The part each spouse slot plays: the marriage code always keeps the same
 // kind of party in the same slot.
 enum class Slot : std::uint8_t {
@@ -85,9 +87,9 @@ struct Session {
 
   // The record of each buffer that is written back as it was last read from
   // or written to disk. The game writes PLAYER.DAT while we edit it; a save
-  // writes only the fields in which the buffer differs from its base, so
-  // what the game changed meanwhile in the others stays. (OtherPlayer is
-  // only ever read.)
+  // writes only the fields the command assigned in the buffer (and any in
+  // which it differs from its base), so what the game changed meanwhile in
+  // the others stays. (OtherPlayer is only ever read.)
   PlayerRecord CurrentPlayerBase;
   std::array<PlayerRecord, 9> SpouseSlotBase{};
   PlayerRecord& BaseOfSlot(Slot slot) { return SpouseSlotBase[static_cast<std::size_t>(slot)]; }
@@ -111,6 +113,11 @@ struct Session {
 
   // The label of main-screen item H, kept between drawings.
   std::string SeenVioletOrBardLabel;
+
+  // The game's change store (playerdb/change_store.h), owned by whoever
+  // runs the session: the start-up sequence, a command of the command line,
+  // a test. Every change of the game files is made through it.
+  ChangeStore* Store = nullptr;
 
   // When set, every dialog shown is appended here; tests read it back.
   std::vector<DialogEvent>* DialogLog = nullptr;

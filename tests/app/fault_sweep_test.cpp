@@ -42,8 +42,8 @@ const char* FaultName(Fault f) {
   return "";
 }
 
-// The game directory's files by name, locks and new files in the making
-// left out.
+// The game directory's files by name, locks, new files in the making and
+// Korvax's own store left out.
 using Snapshot = std::map<std::string, std::string>;
 
 bool IsLockOrNewFile(const std::string& name) {
@@ -53,7 +53,8 @@ bool IsLockOrNewFile(const std::string& name) {
 Snapshot Take(const TempGameDir& dir) {
   Snapshot files;
   for (const std::string& name : dir.Entries()) {
-    if (!IsLockOrNewFile(name) && !std::filesystem::is_directory(dir.File(name))) files[name] = dir.ReadFile(name);
+    if (IsLockOrNewFile(name) || testing::IsStoreFile(name) || std::filesystem::is_directory(dir.File(name))) continue;
+    files[name] = dir.ReadFile(name);
   }
   return files;
 }

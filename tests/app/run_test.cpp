@@ -35,30 +35,75 @@ struct RunFixture : ::testing::Test {
   }
 };
 
+// The answer is stored as typed with a separator behind it, once it names a
+// directory that holds a PLAYER.DAT in any case.
 TEST_F(RunFixture, InstallPromptStoresTheDirectoryWithABackslash) {
+  std::filesystem::create_directory(game.File("lord"));
+  game.WriteFile("lord/player.dat", game.ReadFile("PLAYER.DAT"));
+  const std::string dir = game.Path().string();
+  std::string upper = dir;
+  for (char& ch : upper) ch = UpperCaseChar(ch);
   struct Case {
     std::string typed;
     std::string stored;
     std::string gamePath;
   } cases[] = {
-      {"c:\\lord", "c:\\lord\\\r\n", "C:\\LORD\\"},
-      {"C:\\LORD\\", "C:\\LORD\\\r\n", "C:\\LORD\\"},
-      {"C:", "C:\r\n", "C:"},
-      {"", "\r\n", ""},
+      {dir, dir + "\\\r\n", upper + "\\"},
+      {dir + "/", dir + "/\r\n", upper + "/"},
+      {dir + "/LORD", dir + "/LORD\\\r\n", upper + "/LORD\\"},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(work.File("Korvax.CFG"));
     TypeLine(c.typed);
-    LoadConfiguration(s);
+    EXPECT_EQ(LoadConfiguration(s), c.stored.substr(0, c.stored.size() - 2)) << c.typed;
     EXPECT_EQ(work.ReadFile("Korvax.CFG"), c.stored) << c.typed;
     EXPECT_EQ(s.GamePath, c.gamePath) << c.typed;
     EXPECT_EQ(t.dialogs.back().title, " Installation ");
     EXPECT_EQ(t.dialogs.back().text, "Enter directory path to LORD");
   }
+  // Nothing typed names the current directory.
   std::filesystem::remove(work.File("Korvax.CFG"));
-  t.console.Push(Key::Char(kEscape));
+  work.WriteFile("PLAYER.DAT", game.ReadFile("PLAYER.DAT"));
+  TypeLine("");
   LoadConfiguration(s);
   EXPECT_EQ(work.ReadFile("Korvax.CFG"), "\r\n");
+  EXPECT_EQ(s.GamePath, "");
+}
+
+// A path that names no directory, or one without PLAYER.DAT, is said to be
+// so, as typed, and asked for again with the answer offered; Escape then
+// ends the run without a Korvax.CFG.
+TEST_F(RunFixture, InstallPromptAsksAgainUntilThePathHoldsAPlayerFileOrEscape) {
+  std::filesystem::create_directory(game.File("Empty"));
+  const std::string dir = game.Path().string();
+  TypeLine(dir + "/nowhere");
+  TypeLine(dir + "/Empty");
+  TypeLine("");
+  t.console.Push(Key::Char(kEscape));
+  EXPECT_THROW(LoadConfiguration(s), NoGameDirectory);
+  std::vector<std::string> prompts;
+  for (const DialogEvent& d : t.dialogs) prompts.push_back(d.title + d.text);
+  EXPECT_EQ(prompts, (std::vector<std::string>{
+                         " Installation Enter directory path to LORD",
+                         " Installation " + dir + "/nowhere does not exist; type another path, or Esc to quit",
+                         " Installation " + dir + "/Empty holds no PLAYER.DAT; type another path, or Esc to quit",
+                         " Installation The current directory holds no PLAYER.DAT; type another path, or Esc to quit",
+                     }));
+  EXPECT_FALSE(work.Exists("Korvax.CFG"));
+  EXPECT_TRUE(work.Entries().empty());
+
+  // The answer comes back selected: typing replaces it, End mends it.
+  TypeLine(dir + "/nowhere");
+  t.console.Push(Key::Special(KeyKind::End));
+  t.console.Type(std::string(7, static_cast<char>(kBackspace)) + "\r");
+  LoadConfiguration(s);
+  EXPECT_EQ(work.ReadFile("Korvax.CFG"), dir + "/\r\n");
+}
+
+TEST_F(RunFixture, EscapeAtTheInstallPromptEndsTheRunWithNoConfiguration) {
+  t.console.Push(Key::Char(kEscape));
+  EXPECT_THROW(RunKorvax(s, ""), NoGameDirectory);
+  EXPECT_FALSE(work.Exists("Korvax.CFG"));
 }
 
 TEST_F(RunFixture, ConfigurationKeepsTheFirst80CharactersOfTheFirstLine) {
@@ -116,25 +161,23 @@ TEST_F(RunFixture, AGamePathWithoutBackslashHasTheFileNamesAppendedDirectly) {
 TEST_F(RunFixture, AMissingGameDirectoryIsReportedAsSuchBeforeAnyRecordIsRead) {
   struct Case {
     std::string line;     // of Korvax.CFG, behind the game directory
-    std::string missing;  // the directory named, behind the game directory
+    std::string missing;  // the directory named as written, behind the game directory
   } cases[] = {
-      {"nowhere/", "NOWHERE/"},
-      {"nowhere\\deeper\\", "NOWHERE\\DEEPER\\"},
-      {"nowhere/old", "NOWHERE/"},  // a prefix of the file names
+      {"nowhere/", "nowhere/"},
+      {"nowhere\\deeper\\", "nowhere\\deeper\\"},
+      {"nowhere/old", "nowhere/"},  // a prefix of the file names
       {"PLAYER.DAT/", "PLAYER.DAT/"},
-      {"no\x1b[2Jwhere/", "NO\x1b[2JWHERE/"},
+      {"no\x1b[2Jwhere/", "no\x1b[2Jwhere/"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     work.WriteFile("Korvax.CFG", game.GamePath() + c.line + "\r\n");
-    std::string upperGame = game.GamePath();
-    for (char& ch : upperGame) ch = UpperCaseChar(ch);
     try {
       RunKorvax(s, "");
       ADD_FAILURE() << "no error";
     } catch (const DosError& e) {
       EXPECT_EQ(e.Code(), dos::kPathNotFound);
-      EXPECT_EQ(std::string(e.what()), "I/O error 3 (path not found): the game directory " + upperGame +
+      EXPECT_EQ(std::string(e.what()), "I/O error 3 (path not found): the game directory " + game.GamePath() +
                                            c.missing + ", read from Korvax.CFG, does not exist");
       EXPECT_EQ(VisibleText(e.what()).find('\x1b'), std::string::npos);
     }

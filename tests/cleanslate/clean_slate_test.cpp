@@ -169,7 +169,7 @@ TEST(CleanSlate, ANoticeThatCannotBeWrittenRefusesTheWholeReset) {
     EXPECT_EQ(g.dir.Entries(), (std::vector<std::string>{"LOGNOW.TXT", "PLAYER.DAT"}));
     EXPECT_EQ(Dialogs(g.t.dialogs).back(), "message/ Change Refused: /" + g.dir.GamePath() +
                                                "LOGNOW.TXT|cannot be written: access denied.|No changes made.");
-    EXPECT_TRUE(g.t.startDir.Entries().empty());
+    EXPECT_FALSE(g.dir.Exists("Korvax.JNL"));
   }
 }
 

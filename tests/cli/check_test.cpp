@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <functional>
 #include <nlohmann/json.hpp>
 
 #include "cli_fixture.h"
+#include "platform/host_calls.h"
+#include "session/text.h"
 
 namespace korvax {
 namespace {
@@ -129,6 +133,80 @@ TEST_F(CliFixture, CheckTableNamesThePlayerAndWrapsTheFindingWithinEightyColumns
             "                   amount.\n"
             "  0 Arin           is married to 1 (Bryn), who is married to nobody (-1).\n"
             "2 findings.\n");
+}
+
+}  // namespace
+}  // namespace korvax
+
+namespace korvax {
+namespace {
+
+using testing::CliFixture;
+
+// A lock another program holds now is in use, not left: check says so, finds
+// nothing wrong and leaves it; one on a file check reads it waits for as any
+// read does, and when it stands unchanged through the wait, reads past it,
+// reports it as left, and still leaves it.
+TEST_F(CliFixture, CheckLeavesEveryLockOfAnotherProgramInPlace) {
+  game.WriteFile("LOGNOW.TXX", "");
+  EXPECT_EQ(Run({"check"}), 0) << err;
+  EXPECT_EQ(Out(),
+            "Game directory DIR/: 3 records, game files in upper case.\n"
+            "Locks watched with inotify, so a lock that another program takes over is noticed.\n"
+            "Lock file LOGNOW.TXX in use in the game directory (0 s old).\n"
+            "No problems found.\n");
+  EXPECT_EQ(Run({"check", "-q"}), 0);
+  EXPECT_EQ(out + err, "");
+
+  game.WriteFile("PLAYER.DAX", "");
+  const auto before = game.Entries();
+  EXPECT_EQ(Run({"check", "--json"}), 1) << err;
+  const auto report = nlohmann::json::parse(out);
+  ASSERT_EQ(report["findings"].size(), 1u) << out;
+  EXPECT_EQ(report["findings"][0]["kind"], "lock-left");
+  EXPECT_EQ(report["findings"][0]["file"], "PLAYER.DAX");
+  EXPECT_EQ(report["findings"][0]["read_past"], true);
+  ASSERT_EQ(report["notes"].size(), 1u) << out;
+  EXPECT_EQ(report["notes"][0]["kind"], "lock-in-use");
+  EXPECT_EQ(report["records"], 3);
+  EXPECT_EQ(game.Entries(), before);
+}
+
+// Where this user may not create files, check reads without locks, says so,
+// and changes nothing; -q keeps only the findings, one a line.
+TEST_F(CliFixture, CheckReadsWithoutLocksWhereItCannotCreateThem) {
+  auto players = game.ReadPlayers();
+  players[2].Set(field::HitPoints, -5);
+  game.WritePlayers(players);
+  start.WriteFile("Korvax.CFG", game.GamePath() + "\r\n");
+  const auto before = game.Entries();
+  ScopedHostCalls host;
+  Host().open = [](const char* path, int flags, mode_t mode) {
+    if ((flags & O_CREAT) != 0) {
+      errno = EROFS;
+      return -1;
+    }
+    return ::open(path, flags, mode);
+  };
+  EXPECT_EQ(RunRaw({"check"}), 1) << err;
+  // Korvax.CFG names the directory in DOS fashion, upper-cased.
+  EXPECT_EQ(out,
+            "Game directory " + UpperCase(game.GamePath()) + ": 3 records, game files in upper case.\n"
+            "Locks watched with inotify, so a lock that another program takes over is noticed.\n"
+            "Read without locks: this user cannot create lock files in the game directory.\n"
+            "Read without locks: this user cannot create lock files in the start directory.\n"
+            "Rec Player or file Finding\n"
+            "  2 Cass\u263A\u00E9         HitPoints is -5; the repair stores 80: Reset negative\n"
+            "                   Hitpoints to 20 Points * Game Level.\n"
+            "1 finding.\n");
+  EXPECT_EQ(RunRaw({"check", "--quiet"}), 1) << err;
+  EXPECT_EQ(out, "#2 Cass\u263A\u00E9: HitPoints is -5; the repair stores 80: Reset negative Hitpoints to 20 Points * "
+                 "Game Level.\n");
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(game.Entries(), before);
+  EXPECT_EQ(start.Entries(), std::vector<std::string>{"Korvax.CFG"});
+  // A command that changes files still needs its locks.
+  EXPECT_EQ(RunRaw({"set", "0", "Gems=1"}), kExitNoPermission);
 }
 
 }  // namespace

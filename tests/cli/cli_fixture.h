@@ -9,6 +9,7 @@
 #include "cli/output_text.h"
 #include "playerdb/change_journal.h"
 #include "playerdb/change_log.h"
+#include "playerdb/journal_format.h"
 #include "support/game_dir.h"
 
 namespace korvax::testing {
@@ -24,14 +25,12 @@ struct CliFixture : ::testing::Test {
   std::filesystem::path saved = std::filesystem::current_path();
   std::string out;
   std::string err;
+  // What the run takes from outside its arguments: no KORVAX_DIR unless a
+  // test sets one.
+  CommandLineContext context;
 
   void SetUp() override {
     std::filesystem::current_path(start.Path());
-    // Korvax's own files in the start directory, whatever a test before
-    // this one in the same process pointed them at.
-    JournalFile() = "Korvax.JNL";
-    ChangeLogFile() = "Korvax.LOG";
-    UndoImageDirectory() = "Korvax.UND";
     PlayerRecord arin = MakePlayer("`$Arin", "Arin Vale");
     arin.Set(field::MarriedTo, 1);
     PlayerRecord bryn = MakePlayer("Bryn", "Bryn Holt", kFemale);
@@ -54,7 +53,7 @@ struct CliFixture : ::testing::Test {
   int RunRaw(const std::vector<std::string>& args) {
     std::ostringstream o;
     std::ostringstream e;
-    CommandLineOutcome outcome = RunCommandLine(args, o, e, kNow);
+    CommandLineOutcome outcome = RunCommandLine(args, o, e, kNow, context);
     out = o.str();
     err = e.str();
     return outcome.exitStatus.value_or(-1);

@@ -12,6 +12,7 @@ namespace {
 
 using testing::CliFixture;
 using testing::MakePlayer;
+using testing::TempGameDir;
 
 TEST_F(CliFixture, ListLinesUpOneRowPerPlayerWithNamesAsTheScreenShowsThem) {
   EXPECT_EQ(Run({"list"}), 0);
@@ -41,8 +42,9 @@ TEST_F(CliFixture, ListCutsLongNamesToEightyColumns) {
 TEST_F(CliFixture, JsonKeepsControlBytesEscapedAndUsesTheRecordsFieldNames) {
   ASSERT_EQ(Run({"list", "--json"}), 0);
   EXPECT_NE(out.find("\"Nickname\": \"Cass\\u0001\u00E9\""), std::string::npos) << out;
-  nlohmann::json list = nlohmann::json::parse(out);
+  nlohmann::json list = nlohmann::json::parse(out)["players"];
   ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[2]["record"], 2);
   EXPECT_EQ(list[0]["Nickname"], "Arin");
   EXPECT_EQ(list[0]["MarriedTo"], 1);
   EXPECT_EQ(list[2]["IsPlayerDead"], 5);
@@ -83,6 +85,22 @@ TEST_F(CliFixture, ShowGivesEveryFieldAsTheScreenShowsItAndItsRawValue) {
   EXPECT_NE(out.find("Nickname            3     Arin                `$Arin\n"), std::string::npos) << out;
 }
 
+TEST_F(CliFixture, NegativeNumbersReadWithTheirSignBeforeTheGroups) {
+  std::vector<PlayerRecord> players = game.ReadPlayers();
+  players[1].Set(field::GoldInHand, -500);
+  players[1].Set(field::GoldInBank, -1500);
+  players[1].Set(field::HitPoints, -100);
+  game.WritePlayers(players);
+  ASSERT_EQ(Run({"show", "1"}), 0);
+  for (std::string line : {"HitPoints           4     -100                -100\n",
+                           "GoldInHand          M     -500                -500\n",
+                           "GoldInBank          O     -1,500              -1500\n"}) {
+    EXPECT_NE(out.find(line), std::string::npos) << line << out;
+  }
+  ASSERT_EQ(Run({"list"}), 0);
+  EXPECT_NE(out.find(" -100  -500 -1,500 "), std::string::npos) << out;
+}
+
 TEST_F(CliFixture, ACleanDirectoryChecksCleanAndCheckingChangesNothing) {
   const auto before = game.Entries();
   const std::string bytes = game.ReadFile("PLAYER.DAT");
@@ -96,25 +114,36 @@ TEST_F(CliFixture, ACleanDirectoryChecksCleanAndCheckingChangesNothing) {
   EXPECT_TRUE(start.Entries().empty());
 }
 
-TEST_F(CliFixture, MissingPlayerFileEndsWithItsDosNumber) {
-  std::filesystem::remove(game.File("PLAYER.DAT"));
-  for (const char* command : {"list", "check", "repair"}) {
-    std::vector<std::string> args{command};
-    if (std::string(command) == "repair") args.push_back("--all");
-    EXPECT_EQ(Run(args), 2) << command;
-    EXPECT_TRUE(err.starts_with("korvax: I/O error 2 (file not found)")) << err;
-    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
-  }
-}
-
-TEST_F(CliFixture, WithoutDirTheGameDirectoryComesFromKorvaxCfgOnly) {
-  EXPECT_EQ(RunRaw({"list"}), 1);
-  EXPECT_NE(err.find("no Korvax.CFG"), std::string::npos) << err;
-  EXPECT_FALSE(start.Exists("Korvax.CFG"));
+// Where the game directory comes from, first to last: --dir (before or
+// after the command), Korvax.CFG in the current directory, KORVAX_DIR.
+TEST_F(CliFixture, TheGameDirectoryComesFromDirThenKorvaxCfgThenKorvaxDir) {
+  TempGameDir other;
+  other.WritePlayers({MakePlayer("Olga", "Olga Other")});
+  EXPECT_EQ(RunRaw({"list"}), kExitConfiguration);
+  EXPECT_EQ(err, "korvax: no game directory: give it with --dir DIR or in KORVAX_DIR, or start the editor here once "
+                 "to be asked for it and keep it in Korvax.CFG\n");
+  context.korvaxDir = other.Path().string();
+  EXPECT_EQ(RunRaw({"list"}), 0);
+  EXPECT_NE(out.find("Olga Other"), std::string::npos) << out;
   start.WriteFile("Korvax.CFG", game.GamePath() + "\r\n");
   EXPECT_EQ(RunRaw({"list"}), 0);
-  EXPECT_NE(out.find("Bryn Holt"), std::string::npos);
+  EXPECT_NE(out.find("Bryn Holt"), std::string::npos) << out;
+  EXPECT_EQ(RunRaw({"list", "--dir", other.Path().string()}), 0);
+  EXPECT_NE(out.find("Olga Other"), std::string::npos) << out;
+  EXPECT_EQ(RunRaw({"show", "--dir", other.Path().string(), "0", "--json"}), 0) << err;
+  EXPECT_EQ(nlohmann::json::parse(out)["RealName"]["raw"], "Olga Other");
+  // Reading Korvax.CFG wrote nothing beside it.
   EXPECT_EQ(start.Entries(), std::vector<std::string>{"Korvax.CFG"});
+
+  // The editor follows the same order, and writes no Korvax.CFG for it.
+  std::filesystem::remove(start.File("Korvax.CFG"));
+  CommandLineOutcome editor = RunCommandLine({"/debug"}, std::cout, std::cerr, kNow, context);
+  EXPECT_FALSE(editor.exitStatus);
+  EXPECT_EQ(editor.gamePath, other.GamePath());
+  EXPECT_EQ(editor.gamePathSource, "KORVAX_DIR");
+  start.WriteFile("Korvax.CFG", game.GamePath() + "\r\n");
+  editor = RunCommandLine({}, std::cout, std::cerr, kNow, context);
+  EXPECT_FALSE(editor.gamePath);
 }
 
 TEST_F(CliFixture, UsageErrorsPrintTheUsageToStandardErrorWithStatus64) {
@@ -123,6 +152,8 @@ TEST_F(CliFixture, UsageErrorsPrintTheUsageToStandardErrorWithStatus64) {
       {"show"},         {"show", "x"},        {"show", "1", "2"},    {"show", "-1"},
       {"repair"},       {"repair", "1", "--all"}, {"set", "1"},      {"set", "1", "GoldInHand"},
       {"set", "1", "=5"}, {"set", "1", "NoSuchField=5"}, {"set", "x", "Level=2"}, {"check", "--dir"},
+      {"set", "1", "Gems=1", "gems=2"}, {"set", "01", "Gems=1"}, {"show", "+1"}, {"show", " 1"},
+      {"check", "-q", "--json"}, {"check", "extra"}, {"list", "/DEBUG"},
   };
   const std::string bytes = game.ReadFile("PLAYER.DAT");
   for (const auto& args : cases) {

@@ -58,12 +58,13 @@ TEST_F(HistoryFixture, UndoTakesBackWhatIsUnchangedAndNamesWhatChangedSince) {
   EXPECT_EQ(out, std::string(kTime) + "  3  undo of 1: #1 Bryn: Gold in Hand 5,000 -> 1,500\n" + kTime +
                      "  4  undo of 2: #0 Arin: Charm 20 -> 10\n" + kTime +
                      "  5  undo of 4: #0 Arin: Charm 10 -> 20\n");
-  const std::string log = start.ReadFile("Korvax.LOG");
+  const std::string log = game.ReadFile("Korvax.LOG");
   EXPECT_TRUE(log.starts_with(std::string(kTime) + "  1  #1 Bryn: set: Gold in Hand 1,500 -> 5,000; Gems 5 -> 7\r\n"))
       << log;
-  EXPECT_EQ(start.Entries(), (std::vector<std::string>{"Korvax.LOG", "Korvax.UND"}));
+  EXPECT_TRUE(start.Entries().empty());
+  EXPECT_EQ(game.Entries(), (std::vector<std::string>{"Korvax.LOG", "Korvax.UND", "PLAYER.DAT"}));
   std::vector<std::string> images;
-  for (const auto& e : std::filesystem::directory_iterator(start.File("Korvax.UND"))) {
+  for (const auto& e : std::filesystem::directory_iterator(game.File("Korvax.UND"))) {
     images.push_back(e.path().filename().string());
   }
   std::sort(images.begin(), images.end());
@@ -95,7 +96,12 @@ TEST_F(HistoryFixture, UsageErrorsAndUnknownChanges) {
       {{"history", "--limit", "many"}, 64, ""},
       {{"undo", "1", "2"}, 64, "korvax: undo takes at most one change ID"},
       {{"undo", "-3"}, 64, ""},
-      {{"undo", "x1"}, 64, "korvax: not a change ID: x1"},
+      {{"undo", "x1"}, 64, "korvax: not a change ID: x1 (1, 2, 3, ...)"},
+      {{"undo", "01"}, 64, "korvax: not a change ID: 01 (1, 2, 3, ...)"},
+      {{"undo", "0"}, 64, "korvax: not a change ID: 0 (1, 2, 3, ...)"},
+      {{"history", "--limit", "-1"}, 64, "korvax: not a count: -1 (1, 2, 3, ...)"},
+      {{"history", "--limit", "0"}, 64, "korvax: not a count: 0 (1, 2, 3, ...)"},
+      {{"history", "--limit", "1x"}, 64, "korvax: not a count: 1x (1, 2, 3, ...)"},
       {{"undo"}, 1, "korvax: no change in Korvax.LOG is left to undo."},
       {{"undo", "7"}, 1, "korvax: no change 7 in Korvax.LOG."},
   };
@@ -111,27 +117,41 @@ TEST_F(HistoryFixture, UsageErrorsAndUnknownChanges) {
   EXPECT_EQ(Run({"history"}), 0);
   EXPECT_EQ(out + err, "");
   EXPECT_EQ(start.Entries(), std::vector<std::string>{});
+  EXPECT_EQ(game.Entries(), std::vector<std::string>{"PLAYER.DAT"});
 }
 
-// A journal left by a cut-off change: the commands that write leave every
-// file alone until the editor has settled it; check names it.
+// A journal left by a change cut off between its two records: the commands
+// that write leave every file alone until the editor has settled it; check
+// names it.
 TEST_F(HistoryFixture, ACutOffChangeStopsEveryCommandThatWrites) {
   ASSERT_EQ(Run({"set", "0", "Gems=8"}), 0) << err;
-  start.WriteFile("Korvax.JNL", FormatChangeHeader({"1-1", "marriage change 1 for Arin (#0)", {}}) +
-                                    FormatJournalEntry({JournalEntry::Kind::Create, "MARRAGE.DAT", 0, std::nullopt,
-                                                        std::nullopt, "0\r\n"}));
+  PlayerRecord arin = game.ReadPlayer(0);
+  PlayerRecord married = arin;
+  married.Set(field::Charm, 5);
+  const PlayerRecord bryn = game.ReadPlayer(1);
+  PlayerRecord brynMarried = bryn;
+  brynMarried.Set(field::Charm, 5);
+  auto bytes = [](const PlayerRecord& p) { return std::string(p.Raw().begin(), p.Raw().end()); };
+  JournalChange cut{"2", "marriage change 1 for Arin (#0)", {}};
+  cut.pid = 999999;
+  cut.host = "elsewhere";
+  cut.entries = {{JournalEntry::Kind::Record, "PLAYER.DAT", 0, std::nullopt, bytes(arin), bytes(married)},
+                 {JournalEntry::Kind::Record, "PLAYER.DAT", 1, std::nullopt, bytes(bryn), bytes(brynMarried)}};
+  game.WriteFile("Korvax.JNL", FormatChange(cut));
+  // The first record was written before the change was cut off.
+  game.WritePlayers({married, bryn, game.ReadPlayer(2)});
   const auto players = game.ReadPlayers();
-  const std::string log = start.ReadFile("Korvax.LOG");
+  const std::string log = game.ReadFile("Korvax.LOG");
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"set", "0", "Gems=9"}, {"repair", "--all"}, {"undo"}}) {
     EXPECT_EQ(Run(args), 1) << args[0];
     EXPECT_EQ(err,
               "korvax: Korvax.JNL holds a change that was cut off before it was finished (marriage change 1 for "
-              "Arin (#0)); start the editor here to roll it back or keep it, then run this again. Nothing "
+              "Arin (#0)); start the editor on this game to roll it back or keep it, then run this again. Nothing "
               "changed.\n");
   }
   EXPECT_EQ(game.ReadPlayers(), players);
-  EXPECT_EQ(start.ReadFile("Korvax.LOG"), log);
+  EXPECT_EQ(game.ReadFile("Korvax.LOG"), log);
   EXPECT_EQ(Run({"check", "--json"}), 1);
   const auto report = nlohmann::json::parse(out);
   ASSERT_EQ(report["findings"].size(), 1u) << out;
@@ -149,16 +169,19 @@ TEST_F(HistoryFixture, RepairLogsOneChangeForEachPlayerItRepaired) {
 }
 
 // The screen's changes in the same log: a field edit, and a marriage whose
-// undo puts both records back but keeps the notices sent.
+// undo puts both records back but keeps the notices sent. An NPC marriage
+// file the game has written since stays as the game wrote it.
 TEST(ScreenHistory, AScreenEditAndAMarriageAreLoggedAndTheMarriageUndone) {
   struct Case {
     int request;
     std::string words;
     std::string kept;  // the files of the notices kept
+    bool gameRewritesVioletFile = false;
   };
   const std::vector<Case> cases = {
       {1, "#0 Al: married to Bea (#1)", "mail0.dat, mail1.dat, LOGNOW.TXT"},
       {-2, "#0 Al: married to Violet", "mail0.dat, LOGNOW.TXT"},
+      {-2, "#0 Al: married to Violet", "mail0.dat, LOGNOW.TXT", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.words);
@@ -177,7 +200,7 @@ TEST(ScreenHistory, AScreenEditAndAMarriageAreLoggedAndTheMarriageUndone) {
 
     std::ostringstream out;
     std::ostringstream err;
-    ASSERT_EQ(RunCommandLine({"history"}, out, err).exitStatus, 0);
+    ASSERT_EQ(RunCommandLine({"--dir", w.dir.Path().string(), "history"}, out, err).exitStatus, 0);
     // The time as the clock gave it, then the ID and the text.
     std::vector<std::string> texts;
     std::istringstream lines(out.str());
@@ -189,18 +212,25 @@ TEST(ScreenHistory, AScreenEditAndAMarriageAreLoggedAndTheMarriageUndone) {
     }
     EXPECT_EQ(texts, (std::vector<std::string>{"1 #0 Al: Gems 5 -> 42", "2 " + c.words}));
 
+    if (c.gameRewritesVioletFile) w.VioletFile(1);
+
     out.str("");
-    EXPECT_EQ(RunCommandLine({"--dir", w.dir.Path().string(), "undo"}, out, err).exitStatus, 0) << err.str();
+    EXPECT_EQ(RunCommandLine({"--dir", w.dir.Path().string(), "undo"}, out, err).exitStatus,
+              c.gameRewritesVioletFile ? 1 : 0)
+        << err.str();
     EXPECT_NE(out.str().find("Not taken back: the notices already sent (" + c.kept + ").\n"), std::string::npos)
+        << out.str();
+    EXPECT_EQ(out.str().find("Left alone, changed since: MARRAGE.DAT\n") != std::string::npos,
+              c.gameRewritesVioletFile)
         << out.str();
     EXPECT_EQ(w.MarriedTo(0), -1);
     EXPECT_EQ(w.MarriedTo(1), -1);
-    EXPECT_EQ(w.VioletNames(), -1);
+    EXPECT_EQ(w.VioletNames(), c.gameRewritesVioletFile ? 1 : -1);
     EXPECT_EQ(w.Player(0).Get(field::Gems), 42);
     EXPECT_EQ(w.dir.ReadFile("mail0.dat"), mail);
     EXPECT_EQ(w.dir.ReadFile("LOGNOW.TXT"), news);
     EXPECT_TRUE(w.NoLockLeft());
-    EXPECT_FALSE(w.t.startDir.Exists("Korvax.JNL"));
+    EXPECT_FALSE(w.dir.Exists("Korvax.JNL"));
   }
 }
 

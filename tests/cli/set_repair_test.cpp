@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "cli_fixture.h"
+#include "platform/host_calls.h"
 #include "session/record_fields.h"
 
 namespace korvax {
@@ -41,8 +44,8 @@ TEST_F(CliFixture, SetChangesOnlyItsFieldsBytesWithinTheScreensRules) {
       {"SkillClass=3", {179}, [](auto& p) { EXPECT_EQ(p.Get(field::SkillClass), 3); }},
       // Death takes the hit points along, as key P does.
       {"IsPlayerDead=yes", {72, 154}, [](auto& p) { EXPECT_EQ(p.Get(field::HitPoints), 0); }},
-      // A text is cut at the field's length; the bytes behind it stay.
-      {"Nickname=" + std::string(25, 'z'), Bytes(0, 21),
+      // A text may fill its field; the bytes behind it stay.
+      {"Nickname=" + std::string(20, 'z'), Bytes(0, 21),
        [](auto& p) { EXPECT_EQ(p.Text(field::Nickname), std::string(20, 'z')); }},
       {"RealName=Ren\u00E9e", Bytes(21, 6), [](auto& p) { EXPECT_EQ(p.Text(field::RealName), "Ren\x82" "e"); }},
   };
@@ -55,7 +58,7 @@ TEST_F(CliFixture, SetChangesOnlyItsFieldsBytesWithinTheScreensRules) {
     c.check(after);
     game.WritePlayers({game.ReadPlayer(0), before, game.ReadPlayer(2)});
   }
-  EXPECT_EQ(game.Entries(), std::vector<std::string>{"PLAYER.DAT"});
+  EXPECT_EQ(testing::GameEntries(game), std::vector<std::string>{"PLAYER.DAT"});
 }
 
 TEST_F(CliFixture, SetRefusesWhatTheScreenRefusesAndThenChangesNothing) {
@@ -78,17 +81,23 @@ TEST_F(CliFixture, SetRefusesWhatTheScreenRefusesAndThenChangesNothing) {
       {"LastTimeOn=3", "LastTimeOn takes nothing: the screen does not change it."},
       {"Nickname=a\u2603", "Nickname: the text holds a character the screen cannot type (\"\u2603\")."},
       {"Nickname=\u263A", "Nickname: the text holds a character the screen cannot type (\"\u263A\")."},
+      // A control byte would be carried out by a terminal that shows the name.
+      {"Nickname=a\x1b[2J", "Nickname: the text holds a character the screen cannot type (a control character)."},
+      {"WeaponName=\x7f", "WeaponName: the text holds a character the screen cannot type (a control character)."},
+      // Counted in characters, not in the bytes of UTF-8.
+      {"Nickname=" + std::string(20, 'z') + "\u00E9",
+       "Nickname: the text is 21 characters long; Nickname holds at most 20."},
   };
   const std::string bytes = game.ReadFile("PLAYER.DAT");
   for (const Case& c : cases) {
     // The good assignment beside it is not applied either.
-    EXPECT_EQ(Run({"set", "1", "GoldInHand=1", c.assignment}), 1) << c.assignment;
+    EXPECT_EQ(Run({"set", "1", "Charm=11", c.assignment}), 1) << c.assignment;
     EXPECT_EQ(err, "korvax set: " + c.why + "\nkorvax set: nothing changed.\n") << c.assignment;
     EXPECT_EQ(game.ReadFile("PLAYER.DAT"), bytes) << c.assignment;
   }
   EXPECT_EQ(Run({"set", "3", "Level=2"}), 1);
   EXPECT_EQ(err, "korvax: no record 3 to change: the records are numbered 0 to 2\n");
-  EXPECT_EQ(game.Entries(), std::vector<std::string>{"PLAYER.DAT"});
+  EXPECT_EQ(testing::GameEntries(game), std::vector<std::string>{"PLAYER.DAT"});
 }
 
 TEST_F(CliFixture, SetListsEveryFieldAndSaysWhatItChangedWhenAsked) {
@@ -131,8 +140,34 @@ TEST_F(CliFixture, RepairMakesTheScreensRepairsAndPrintsThemQuietWhenClean) {
   EXPECT_EQ(game.ReadPlayer(0).Get(field::Level), 12);
   EXPECT_EQ(game.ReadPlayer(1), untouched);
   EXPECT_EQ(game.ReadPlayer(2).Get(field::ThiefUses), 3);
-  EXPECT_EQ(game.Entries(), std::vector<std::string>{"PLAYER.DAT"});
+  EXPECT_EQ(testing::GameEntries(game), std::vector<std::string>{"PLAYER.DAT"});
   EXPECT_EQ(Run({"repair", "9"}), 1);
+}
+
+// PLAYER.DAT may no longer be opened once the first repair is logged: the
+// run ends with the trouble's status, and its output still names the
+// repair it made before.
+TEST_F(CliFixture, RepairThatFailsHalfWaySaysWhatItRepairedBefore) {
+  std::vector<PlayerRecord> players = game.ReadPlayers();
+  players[0].Set(field::Gems, -1);
+  players[2].Set(field::Gems, -1);
+  game.WritePlayers(players);
+  ScopedHostCalls host;
+  static std::filesystem::path log;
+  log = game.File("Korvax.LOG");
+  Host().open = [](const char* path, int flags, mode_t mode) {
+    if (std::string_view(path).ends_with("/PLAYER.DAT") && std::filesystem::exists(log)) {
+      errno = EACCES;
+      return -1;
+    }
+    return ::open(path, flags, mode);
+  };
+  EXPECT_EQ(Run({"repair", "--all"}), kExitNoPermission);
+  EXPECT_EQ(out,
+            "Rec Player Changed\n"
+            "  0 Arin   Gems -1 -> 20: Reset negative Gems field to Level * 5 gems. User\n"
+            "           will need to adjust field to proper amount.\n");
+  EXPECT_NE(err.find("I/O error 5 (access denied)"), std::string::npos) << err;
 }
 
 }  // namespace

@@ -23,11 +23,11 @@ std::vector<std::string> Events(const std::vector<DialogEvent>& log) {
 
 TEST_F(DialogsTest, LogsEachDialogAndGivesItsAnswer) {
   console.Type("x\r");
-  EXPECT_EQ(PromptText(session, " Installation ", "Enter directory path to LORD", "C:", 60), "C:x");
+  EXPECT_EQ(PromptText(session, " Installation ", "Enter directory path to LORD", "C:", 60), "x");
   console.Push(Key::Char(kEscape));
   EXPECT_EQ(PromptText(session, " T ", "p", "keep", 20), "keep");
   console.Type("0\r");
-  EXPECT_EQ(PromptNumber(session, " Hit-Points Change ", "Enter # (0-32000)?", 5, 0, 32000), 50);
+  EXPECT_EQ(PromptNumber(session, " Hit-Points Change ", "Enter # (0-32000)?", 5, 0, 32000), 0);
   console.Push(Key::Char(kEscape));
   EXPECT_EQ(PromptNumber(session, " Enter Selection ", "Type?", 0, 1, 2), 0);
   console.Push(Key::Char(kEnter));
@@ -53,6 +53,7 @@ TEST_F(DialogsTest, LogsEachDialogAndGivesItsAnswer) {
 }
 
 TEST_F(DialogsTest, LogsTheRefusalOfANumberOutOfRange) {
+  console.Push(Key::Special(KeyKind::End));
   console.Type("00\r\r");
   console.Push(Key::Char(kEscape));
   EXPECT_EQ(PromptNumber(session, " Kills Change ", "Enter # of player Kills (0-32000)?", 400, 0, 32000), 400);

@@ -9,7 +9,9 @@ scenario_number_editors() {
   keys 4
   expect_text " Hit-Points Change "
   expect_text "Enter # of Hit-Points (0-32000)?"
-  answer_prompt 1234
+  # The offered 145 is selected: the first key typed replaces it.
+  type_text 1234
+  keys Enter
   expect_at 4 47 "(4) Hit Points      : 1,234"
   expect_gone " Hit-Points Change "
 
@@ -75,7 +77,15 @@ scenario_extended_info() {
   expect_text "LORD information for player:  Lady Renée."
   keys 3
   expect_at 4 6 "(3) Has a Horse?   : Yes! "
-  keys q
+  local extended
+  extended=$(screen)
+  keys F1
+  expect_text " Extended Info Keys "
+  expect_text "Save and Exit"
+  keys Enter
+  expect_gone " Extended Info Keys "
+  wait_until "the Extended Info screen as it was" screen_is "$extended"
+  keys Escape
   expect_centered 1 "**  Quillmar KORVAX LORD Tharnel Utility v$KORVAX_VERSION **"
   expect_position 1
   expect_at 3 3 "(1) Real Name    :Renée Fontaine"

@@ -39,6 +39,7 @@ text_at() {
   [ "${line:$(($2 - 1)):${#3}}" = "$3" ]
 }
 row_is() { [ "$(screen | sed -n "${1}p")" = "$2" ]; }
+screen_is() { [ "$(screen)" = "$1" ]; }
 
 expect_text() { wait_until "\"$1\" on the screen" screen_has "$1"; }
 expect_gone() { wait_until "\"$1\" to leave the screen" screen_lacks "$1"; }
@@ -65,6 +66,7 @@ keys() { "${TMUX_CMD[@]}" send-keys -t e2e "$@"; }
 type_text() { "${TMUX_CMD[@]}" send-keys -t e2e -l -- "$1"; }
 
 # Answers an open number or text prompt: clears the offered default, types.
+# (Typing alone replaces the default too, which is selected when offered.)
 answer_prompt() {
   keys C-u
   type_text "$1"

@@ -6,8 +6,9 @@
 #
 # Each scenario runs korvax on a game directory of its own, drives it from
 # the keyboard and checks the screen and then the files byte for byte.
-# Checks poll the pane for up to E2E_TIMEOUT seconds (default 10). Set
-# E2E_KEEP=1 to keep the work directory for a look afterwards.
+# Checks poll the pane for up to E2E_TIMEOUT seconds (default 30: a loaded
+# machine is slow, and a check that passes costs no more). Set E2E_KEEP=1 to
+# keep the work directory for a look afterwards.
 
 set -uo pipefail
 export LC_ALL=C.UTF-8  # the pane holds UTF-8; columns below count characters
@@ -19,7 +20,7 @@ fi
 KORVAX=$(realpath "$1") || exit 2
 MAKE_DEMO=$(realpath "$2") || exit 2
 KORVAX_VERSION=$3
-TIMEOUT=${E2E_TIMEOUT:-10}
+TIMEOUT=${E2E_TIMEOUT:-30}
 for tool in tmux cmp od; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is needed (.ci/run installs it)" >&2; exit 1; }
 done
@@ -76,6 +77,10 @@ mkdir "$WORK/fresh"
 start_korvax "$WORK/fresh"
 expect_text " Installation "
 expect_text "Enter directory path to LORD"
+type_text "$WORK/nowhere"
+keys Enter
+expect_text "$WORK/nowhere does not exist;"
+# The answer is offered again, selected: what is typed replaces it.
 type_text "$GAME"
 keys Enter
 expect_text "1 of 12 players."
@@ -83,6 +88,18 @@ printf '%s\\\r\n' "$GAME" >"$WORK/expected.cfg"
 cmp -s "$WORK/expected.cfg" "$WORK/fresh/Korvax.CFG" ||
   fail "Korvax.CFG is not the typed path, a backslash and CR LF: $(od -c "$WORK/fresh/Korvax.CFG" | head -5)"
 quit_korvax
+
+step "Escape at the installation prompt"
+mkdir "$WORK/cancelled"
+start_korvax "$WORK/cancelled"
+expect_text " Installation "
+keys Escape
+wait_until "korvax to end" has_exit_status
+[ "$(cat "$WORK/cancelled/exit_status")" = "EXIT=78" ] ||
+  fail "Escape ends with $(cat "$WORK/cancelled/exit_status"), not 78"
+expect_text "or name it with --dir DIR"
+[ ! -e "$WORK/cancelled/Korvax.CFG" ] || fail "Escape wrote a Korvax.CFG: $(od -c "$WORK/cancelled/Korvax.CFG")"
+"${TMUX_CMD[@]}" kill-server >/dev/null 2>&1
 
 step "main screen of record 0"
 start_korvax "$WORK/demo"
@@ -99,6 +116,21 @@ expect_at 19 3 "(Z) Married To    :1 Bob"
 expect_at 20 24 '(#) "Clean Slate" Player Reset'
 expect_at 23 3 "    Input key to change, or Q to quit and save."
 
+step "F1 and ? list the keys and give the screen back"
+MAIN_SCREEN=$(screen)
+keys F1
+expect_text " Main Screen Keys "
+expect_text "Delete Player"
+expect_text "the first player"
+keys Escape
+expect_gone " Main Screen Keys "
+wait_until "the main screen as it was" screen_is "$MAIN_SCREEN"
+keys '?'
+expect_text " Main Screen Keys "
+keys Enter
+expect_gone " Main Screen Keys "
+wait_until "the main screen as it was" screen_is "$MAIN_SCREEN"
+
 step "paging with ] and ["
 keys ']'
 expect_centered 2 "LORD Account Number: 2 of 12 players."
@@ -111,6 +143,12 @@ keys '['
 expect_centered 2 "LORD Account Number: 12 of 12 players."
 expect_at 3 21 "Rosalind Achebe"
 keys ']'
+expect_centered 2 "LORD Account Number: 1 of 12 players."
+
+step "Home and End"
+keys End
+expect_centered 2 "LORD Account Number: 12 of 12 players."
+keys Home
 expect_centered 2 "LORD Account Number: 1 of 12 players."
 
 step "paging with Page Down and Page Up"

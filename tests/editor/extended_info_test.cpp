@@ -183,6 +183,31 @@ TEST_F(ExtendedInfoFixture, EachKeyChangesItsFieldAndSaves) {
   EXPECT_EQ(t.dialogs[0].text, "Enter # of player Kills (0-32000)?");
 }
 
+// Escape leaves as Q does; "?" and F1 list the screen's keys over it and
+// give it back as it was.
+TEST_F(ExtendedInfoFixture, EscapeLeavesAndQuestionMarkListsTheKeys) {
+  DrawOnly();
+  const VirtualScreen drawn = s.Screen();
+  for (Key help : {Key::Char('?'), Key::FunctionKey(1)}) {
+    t.console.Push(help);
+    t.console.Push(Key::Char(kEscape));
+    t.console.Push(Key::Char(kEscape));
+    EXPECT_EQ(ExtendedInfoEditor(s), Redraw::Screen);
+    EXPECT_EQ(t.console.PendingKeys(), 0u);
+    ASSERT_FALSE(t.dialogs.empty());
+    EXPECT_EQ(t.dialogs.back().title, " Extended Info Keys ");
+    const std::string& text = t.dialogs.back().text;
+    EXPECT_NE(text.find("|6                   # of Kids|"), std::string::npos) << text;
+    EXPECT_NE(text.find("|Q or Esc            Save and Exit"), std::string::npos);
+  }
+  // The box closed onto the screen as drawn: read it back before leaving.
+  t.console.Type("?");
+  t.console.Push(Key::Char(kEnter));
+  DrawOnly();
+  for (int row = 1; row <= VirtualScreen::kRows; ++row) EXPECT_EQ(RowText(row), drawn.RowText(row)) << row;
+  EXPECT_EQ(dir.ReadPlayer(1), p);
+}
+
 TEST_F(ExtendedInfoFixture, KeyNineFlipsBothFlagsEachByItsOwnRule) {
   p.Set(field::HighSpirits, 1);
   p.Set(field::WeirdForestEvent, 0);

@@ -16,6 +16,7 @@
 #include "platform/directory_watch.h"
 #include "platform/host_calls.h"
 #include "platform/record_file.h"
+#include "playerdb/change_store.h"
 #include "playerdb/lock_file.h"
 #include "playerdb/record_access.h"
 #include "support/game_dir.h"
@@ -153,6 +154,8 @@ struct GameAtTheNextKey : HeadlessConsole {
 TEST_F(LiveRecord, TheGamesChangeDuringAPromptStaysAndShowsAndTheOperatorsFieldWins) {
   GameAtTheNextKey console;
   Session editor(console);
+  ChangeStore store(dir.GamePath());
+  editor.Store = &store;
   editor.GamePath = dir.GamePath();
   editor.TranslationOn = true;
   editor.CurrentIndex = 1;
@@ -169,6 +172,53 @@ TEST_F(LiveRecord, TheGamesChangeDuringAPromptStaysAndShowsAndTheOperatorsFieldW
   EXPECT_EQ(editor.CurrentPlayer, stored);
   EXPECT_EQ(editor.Screen().RowText(5).substr(20, 6), "98,765");
   EXPECT_EQ(editor.Screen().RowText(12).substr(20, 2), "9 ");
+}
+
+// What a command assigns is what the operator meant, even a value the record
+// held when it was read: the game writes the field while the command asks
+// its first question, and the command's value still wins. A field the
+// command leaves alone (DaysGone) keeps the game's write, and a cancelled
+// prompt assigns nothing.
+TEST_F(LiveRecord, AFieldTheCommandAssignsWinsEvenWhereItHoldsTheValueRead) {
+  struct Case {
+    const char* what;
+    char key;
+    std::string keys;
+    NumberField f;
+    std::int32_t read, game, stored;
+  } cases[] = {
+      {"deletion's bank gold", 'X', "y", field::GoldInBank, 0, 777, 0},
+      {"deletion's gems", 'X', "y", field::Gems, 0, 55, 0},
+      {"new day's daily flag", '*', kEnterKey + kEnterKey, field::SeenMaster, 0, kFlagYes, 0},
+      {"the strength editor", 'C', kClear + "20" + kEnterKey, field::Strength, 20, 999, 20},
+      {"the strength editor's default", 'C', kEnterKey, field::Strength, 20, 999, 20},
+      {"the strength editor cancelled", 'C', std::string(1, static_cast<char>(kEscape)), field::Strength, 20, 999,
+       999},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayerRecord bob = MakePlayer("Bob");
+    bob.Set(c.f, c.read);
+    dir.WritePlayers({MakePlayer("Al"), bob, MakePlayer("Cy")});
+    GameAtTheNextKey console;
+    Session editor(console);
+    ChangeStore store(dir.GamePath());
+    editor.Store = &store;
+    editor.GamePath = dir.GamePath();
+    editor.TranslationOn = true;
+    editor.CurrentIndex = 1;
+    LoadCurrentPlayer(editor);
+    console.turn = [&] {
+      GameTurn(editor.PlayerPath, 1, [&](PlayerRecord& r) { r.Set(c.f, c.game), r.Set(field::DaysGone, 12); });
+    };
+    console.Type(c.keys);
+    RunCommand(editor, c.key);
+    EXPECT_EQ(console.PendingKeys(), 0u);
+    const PlayerRecord stored = dir.ReadPlayer(1);
+    EXPECT_EQ(stored.Get(c.f), c.stored);
+    EXPECT_EQ(stored.Get(field::DaysGone), 12);
+    EXPECT_EQ(editor.CurrentPlayer, stored);
+  }
 }
 
 TEST_F(LiveRecord, WaitingForAKeyTheScreenRedrawsOnlyWhenWhatItShowsChanged) {
@@ -321,6 +371,45 @@ TEST_F(LiveRecord, APlayerInTheGameIsAnnouncedOncePerVisit) {
   t.console.Type(kEnterKey);
   RunCommand(s, 'D');
   EXPECT_EQ(OnlineAdvisories(), 2);
+  EXPECT_EQ(t.console.PendingKeys(), 0u);
+}
+
+// The announcement closes on any key and passes that key on: typed ahead, it
+// answers the command's prompt; Enter or Escape only close the box. Looking
+// at Extended Info announces nothing.
+TEST_F(LiveRecord, TheOnlineAdvisoryPassesTheKeyThatClosesItOn) {
+  GameTurn(s.PlayerPath, 1, [](PlayerRecord& r) { r.Set(field::OnNow, 1); });
+  struct Case {
+    std::string keys;
+    std::int32_t gems;
+  } cases[] = {
+      {"7" + kEnterKey, 7},
+      {"\x1b" + kClear + "8" + kEnterKey, 8},
+      {kEnterKey + kClear + "9" + kEnterKey, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gems);
+    RunCommand(s, ']');
+    RunCommand(s, '[');
+    t.console.Type("q");
+    RunCommand(s, '$');
+    EXPECT_EQ(OnlineAdvisories(), 0);
+    t.console.Type(c.keys);
+    RunCommand(s, 'I');
+    EXPECT_EQ(t.console.PendingKeys(), 0u);
+    EXPECT_EQ(OnlineAdvisories(), 1);
+    EXPECT_EQ(dir.ReadPlayer(1).Get(field::Gems), c.gems);
+    t.dialogs.clear();
+  }
+  // A key that answers nothing goes on to the main screen's next command:
+  // D once more toggles the flag back.
+  RunCommand(s, ']');
+  RunCommand(s, '[');
+  t.console.Type("Dq");
+  RunCommand(s, 'D');
+  EXPECT_EQ(dir.ReadPlayer(1).Get(field::SeenMaster), kFlagYes);
+  EditorLoop(s);
+  EXPECT_EQ(dir.ReadPlayer(1).Get(field::SeenMaster), 0);
   EXPECT_EQ(t.console.PendingKeys(), 0u);
 }
 

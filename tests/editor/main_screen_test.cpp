@@ -107,6 +107,51 @@ TEST_F(MainScreenFixture, PagingStaysWithinTheFirst255Records) {
   EXPECT_EQ(s.CurrentPlayer.Text(field::Nickname), "Nick254");
 }
 
+TEST_F(MainScreenFixture, HomeAndEndGoToTheFirstAndTheLastPlayer) {
+  WritePlayers(12);
+  s.CurrentIndex = 5;
+  LoadCurrentPlayer(s);
+  t.console.Push(Key::Special(KeyKind::End));
+  t.console.Type("q");
+  EditorLoop(s);
+  EXPECT_EQ(s.CurrentIndex, 11);
+  EXPECT_EQ(RowText(2), Centered("LORD Account Number: 12 of 12 players."));
+  t.console.Push(Key::Special(KeyKind::Home));
+  t.console.Type("q");
+  EditorLoop(s);
+  EXPECT_EQ(s.CurrentIndex, 0);
+  EXPECT_EQ(s.CurrentPlayer.Text(field::Nickname), "Nick0");
+}
+
+// "?" and F1 open the list of keys over the screen; Enter or Escape closes
+// it and the screen is as it was, cell for cell. The keys hold no command of
+// their own among the screen's.
+TEST_F(MainScreenFixture, QuestionMarkAndF1ListTheKeysAndGiveTheScreenBack) {
+  WritePlayers(3);
+  LoadCurrentPlayer(s);
+  DrawEditorScreen(s);
+  const VirtualScreen drawn = s.Screen();
+  const std::string file = dir.ReadFile("PLAYER.DAT");
+  for (Key help : {Key::Char('?'), Key::FunctionKey(1)}) {
+    for (std::uint8_t close : {kEnter, kEscape}) {
+      t.dialogs.clear();
+      t.console.Push(help);
+      t.console.Push(Key::Char(close));
+      t.console.Type("q");
+      EditorLoop(s);
+      ASSERT_EQ(t.dialogs.size(), 1u);
+      EXPECT_EQ(t.dialogs[0].title, " Main Screen Keys ");
+      EXPECT_NE(t.dialogs[0].text.find("|X                   Delete Player|"), std::string::npos) << t.dialogs[0].text;
+      EXPECT_NE(t.dialogs[0].text.find("|Home or <           the first player|"), std::string::npos);
+      for (int row = 1; row <= VirtualScreen::kRows; ++row)
+        for (int col = 1; col <= VirtualScreen::kColumns; ++col)
+          ASSERT_EQ(s.Screen().At(col, row), drawn.At(col, row)) << col << "," << row;
+    }
+  }
+  EXPECT_EQ(dir.ReadFile("PLAYER.DAT"), file);
+  EXPECT_EQ(testing::GameEntries(dir), std::vector<std::string>{"PLAYER.DAT"});
+}
+
 TEST_F(MainScreenFixture, TheLoopLendsItsDrawingToTheCommandsBelowTheEditor) {
   WritePlayers(1);
   LoadCurrentPlayer(s);
@@ -120,7 +165,7 @@ TEST_F(MainScreenFixture, TheLoopPagesByKeysAndQuitsOnQ) {
   WritePlayers(3);
   LoadCurrentPlayer(s);
   t.console.Push(Key::Special(KeyKind::PageDown));
-  t.console.Type("]?q");
+  t.console.Type("]!q");
   EditorLoop(s);
   EXPECT_EQ(s.CurrentIndex, 2);
   EXPECT_EQ(t.console.PendingKeys(), 0u);

@@ -92,7 +92,7 @@ TEST_F(NewDayFixture, StartsTheDayAndRemovesThePlayersDayFiles) {
   EXPECT_EQ(stored.Get(field::AsleepAtInn), kFlagYes);
   EXPECT_EQ(stored.Get(field::WarriorUses), 3);  // 10 / 4, plus 1 for the class
   EXPECT_EQ(stored.Get(field::ThiefUses), 5);    // above its 2, so kept
-  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"DO1.BAT", "Info.1", "Info.120", "PLAYER.DAT"}));
+  EXPECT_EQ(testing::GameEntries(dir), (std::vector<std::string>{"DO1.BAT", "Info.1", "Info.120", "PLAYER.DAT"}));
   EXPECT_NE(s.Screen().RowText(2).find("13 of 13 players."), std::string::npos);
 }
 
@@ -120,24 +120,39 @@ TEST_F(NewDayFixture, GemsAdvisoryComesFirstAndOnNowAdvisoryLast) {
   EXPECT_EQ(stored.Get(field::OnNow), 1);
 }
 
-// A day file that cannot go would leave the day half new: nothing starts.
-TEST_F(NewDayFixture, ADayFileThatCannotBeDeletedRefusesTheNewDay) {
+// The day does not depend on its files: one that cannot go stays, and the
+// advisory after the day names it.
+TEST_F(NewDayFixture, ADayFileThatCannotBeDeletedIsNamedAfterTheDayHasRun) {
   p.Set(field::HitPoints, 1);
+  p.Set(field::SeenMaster, kFlagYes);
   SaveCurrentPlayer(s);
+  std::filesystem::create_directory(dir.File("Info.12"));
+  dir.WriteFile("Info.12/kept", "x");
   dir.WriteFile("DO12.BAT", "pending");
-  const std::string before = dir.ReadFile("PLAYER.DAT");
   {
     ScopedHostCalls restore;
     testing::RefuseAccessTo("DO12.BAT");
-    t.console.Push(Key::Char(kEnter));
-    RunCommand(s, '*');
+    RunNewDay(1);
   }
-  EXPECT_EQ(dir.ReadFile("PLAYER.DAT"), before);
-  EXPECT_EQ(p.Get(field::HitPoints), 1);
+  const PlayerRecord stored = dir.ReadPlayer(12);
+  EXPECT_EQ(stored.Get(field::HitPoints), stored.Get(field::HitMax));
+  EXPECT_EQ(stored.Get(field::SeenMaster), 0);
+  EXPECT_TRUE(dir.Exists("Info.12/kept"));
   EXPECT_EQ(dir.ReadFile("DO12.BAT"), "pending");
-  EXPECT_EQ(Titles(), std::vector<std::string>{" Change Refused: "});
-  EXPECT_EQ(t.dialogs[0].text, dir.GamePath() + "DO12.BAT|cannot be deleted: access denied.|No changes made.");
-  EXPECT_TRUE(t.startDir.Entries().empty());
+  EXPECT_EQ(Titles(), (std::vector<std::string>{" Forest Fights Change ", " Human Fights Change ", " Advisory: "}));
+  EXPECT_EQ(t.dialogs.back().text,
+            "The new day has run, but Info.12 (access denied) and DO12.BAT (access denied) could not be "
+            "deleted;|they are left in the game directory.");
+  EXPECT_NE(s.Screen().RowText(2).find("13 of 13 players."), std::string::npos);
+  EXPECT_FALSE(dir.Exists("Korvax.JNL"));
+
+  // One that goes and one that will not.
+  dir.WriteFile("DO12.BAT", "again");
+  RunNewDay(1);
+  EXPECT_FALSE(dir.Exists("DO12.BAT"));
+  EXPECT_EQ(t.dialogs.back().text,
+            "The new day has run, but Info.12 (access denied) could not be deleted;|it is left in the game "
+            "directory.");
 }
 
 }  // namespace

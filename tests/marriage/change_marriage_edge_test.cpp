@@ -219,6 +219,47 @@ TEST(ChangeMarriageEdges, APlayerMarriedToBothCharactersLeavesBothForAPlayer) {
   }
 }
 
+// The player divorced from a character may also be married to a player
+// who names it back: that spouse is divorced too, so nobody is left married
+// to a divorcee. Al (0) asks for Bea (1), married to a character and to Di
+// (3).
+TEST(ChangeMarriageEdges, ThePlayerLeavingACharacterLeavesAPlayerSpouseToo) {
+  struct Case {
+    const char* what;
+    int currentSpouse;  // of Al
+    bool bard;          // Bea named by MARBARD.DAT rather than MARRAGE.DAT
+  } cases[] = {
+      {"19: Al married to nobody", -1, false},
+      {"21: Al married to Cy", 2, false},
+      {"22: Al married to Cy, Bea to Seth Able", 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MarriageWorld w({kMale, kFemale, kFemale, kMale});
+    if (c.currentSpouse >= 0) w.Marry(0, c.currentSpouse);
+    w.Marry(1, 3);
+    c.bard ? w.BardFile(1) : w.VioletFile(1);
+    w.Start(0);
+    w.Request(1);
+    for (int i = 0; i < 40; ++i) w.t.console.Push(Key::Char(kEnter));
+    ChangeMarriage(w.s);
+    EXPECT_EQ(w.MarriedTo(0), 1);
+    EXPECT_EQ(w.MarriedTo(1), 0);
+    EXPECT_EQ(w.MarriedTo(3), -1);
+    if (c.currentSpouse >= 0) {
+      EXPECT_EQ(w.MarriedTo(c.currentSpouse), -1);
+    }
+    EXPECT_EQ(w.VioletNames(), -1);
+    EXPECT_EQ(w.BardNames(), -1);
+    // Bea loses Charm once for the change; Di once for her divorce.
+    EXPECT_EQ(w.Charm(1), 5);
+    EXPECT_EQ(w.Charm(3), 5);
+    EXPECT_EQ(w.MailLetters(3), "D");
+    EXPECT_EQ(w.MailLetters(1), "DDW");
+    EXPECT_TRUE(w.Showed(" Player Divorce Info: ", "Bea has been divorced from Di!"));
+  }
+}
+
 TEST(ChangeMarriageEdges, SameSexQuestionCanComeTwice) {
   struct Case {
     const char* keys;  // after the prompt: the update box, then the questions

@@ -45,9 +45,33 @@ TEST(ChangeRefusal, AFileThatCannotBeChangedRefusesTheWholeChange) {
     EXPECT_TRUE(w.Showed(" Change Refused: ", w.dir.GamePath() + c.refused + "|cannot be " + c.verb +
                                                   ": access denied.|No changes made."));
     EXPECT_EQ(w.Titles().back(), " Change Refused: ");
-    EXPECT_TRUE(w.t.startDir.Entries().empty());
+    EXPECT_FALSE(w.dir.Exists("Korvax.JNL"));
     EXPECT_TRUE(w.NoLockLeft());
   }
+}
+
+// The check asks only of the files the change writes: a divorce whose second
+// party is named exactly as a character sends that player no mail, so its
+// mail file is no reason to refuse.
+TEST(ChangeRefusal, AFileTheChangeDoesNotWriteRefusesNothing) {
+  MarriageWorld w({kMale, kFemale});
+  w.players[1].SetText(field::Nickname, "Seth Able");
+  w.Marry(0, 1);
+  w.dir.WriteFile("mail1.dat", "old mail\r\n");
+  w.Start(0);
+  w.Request(-1);
+  for (int i = 0; i < 40; ++i) w.t.console.Push(Key::Char(kEnter));
+  {
+    ScopedHostCalls restore;
+    testing::RefuseAccessTo("mail1.dat");
+    ChangeMarriage(w.s);
+  }
+  EXPECT_EQ(w.MarriedTo(0), -1);
+  EXPECT_EQ(w.MarriedTo(1), -1);
+  EXPECT_EQ(w.MailLetters(0), "D");
+  EXPECT_EQ(w.dir.ReadFile("mail1.dat"), "old mail\r\n");
+  for (const std::string& title : w.Titles()) EXPECT_NE(title, " Change Refused: ");
+  EXPECT_TRUE(w.NoLockLeft());
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ using testing::MarriageWorld;
 
 // A marriage state: couples name each other, each character's file names a
 // player married to nobody, and nobody is married twice, except that both
-// files may name one player who is no party of the request.
+// files may name one player who is not the current one, or one file may
+// name a player of a couple that is not the current player's.
 struct State {
   std::vector<int> sexes, charms, spouse;
   int violet = -1, bard = -1;
@@ -62,6 +63,20 @@ void MarryToBothCharacters(State& st, int p, std::mt19937& rng) {
   st.violet = st.bard = free[rng() % free.size()];
 }
 
+// One character's file names a player of a couple other than p's own, as
+// LORDCFG or a file edited by hand may leave it: married to that character
+// and to a player who names it back.
+void MarryACoupleToACharacter(State& st, int p, std::mt19937& rng) {
+  std::vector<int> married;
+  for (int i = 0; i < static_cast<int>(st.spouse.size()); ++i) {
+    const int spouse = st.spouse[static_cast<std::size_t>(i)];
+    if (spouse >= 0 && i != p && spouse != p) married.push_back(i);
+  }
+  if (married.empty()) return;
+  const int x = married[rng() % married.size()];
+  (rng() % 2 ? st.violet : st.bard) = x;
+}
+
 // What the state should be after the request, every question answered Yes,
 // and who was divorced on the way.
 struct Outcome {
@@ -102,16 +117,26 @@ Outcome Expected(const State& st, int p, int r) {
     at(a.spouse, r) = p;
     return o;
   }
-  // The character's husband or wife keeps a marriage to the other one.
+  // The character's husband or wife keeps a marriage to the other one, and
+  // loses one to a player as well.
   int& npc = st.sexes[static_cast<std::size_t>(p)] == kMale ? a.violet : a.bard;
-  if (npc >= 0) o.divorced.insert(npc);
+  if (npc >= 0) {
+    o.divorced.insert(npc);
+    int& spouse = at(a.spouse, npc);
+    if (spouse >= 0) {
+      at(a.spouse, spouse) = -1;
+      o.divorced.insert(spouse);
+      spouse = -1;
+    }
+  }
   npc = p;
   return o;
 }
 
 // The game's rules: a couple names each other, and a character's file names
-// a player whose MarriedTo is -1. Nobody is married to both characters
-// unless the state began so for that player.
+// a player whose MarriedTo is -1. Nobody is married to both characters, nor
+// to a character and a player, unless the state began so for that player
+// and the change left that player alone.
 void ExpectConsistent(const MarriageWorld& w, const State& before, int n) {
   int violet = w.VioletNames();
   int bard = w.BardNames();
@@ -122,10 +147,10 @@ void ExpectConsistent(const MarriageWorld& w, const State& before, int n) {
       EXPECT_EQ(w.MarriedTo(spouse), i) << i << " is not named back";
     }
   }
-  for (int npc : {violet, bard}) {
-    if (npc >= 0) {
-      EXPECT_EQ(w.MarriedTo(npc), -1) << npc << " married to a player and a character";
-    }
+  for (const auto& [npc, was] : {std::pair{violet, before.violet}, std::pair{bard, before.bard}}) {
+    if (npc < 0 || w.MarriedTo(npc) == -1) continue;
+    EXPECT_TRUE(npc == was && w.MarriedTo(npc) == before.spouse[static_cast<std::size_t>(npc)])
+        << npc << " married to a player and a character";
   }
   if (violet >= 0 && violet == bard) {
     EXPECT_EQ(before.violet, violet) << "married to both characters";
@@ -141,7 +166,9 @@ TEST(MarriageProperty, EveryConfirmedChangeLeavesAConsistentState) {
     State st = RandomState(rng);
     const int n = static_cast<int>(st.sexes.size());
     const int p = std::uniform_int_distribution<int>(0, n - 1)(rng);
-    if (flaws() % 4 == 0) MarryToBothCharacters(st, p, flaws);
+    const unsigned flaw = flaws() % 8;
+    if (flaw < 2) MarryToBothCharacters(st, p, flaws);
+    if (flaw == 2 || flaw == 3) MarryACoupleToACharacter(st, p, flaws);
     // Character requests are the richest in kinds of change, so they come often.
     const int pick = std::uniform_int_distribution<int>(0, 7)(rng);
     const int r = pick < 2 ? -2 : pick < 3 ? -1 : std::uniform_int_distribution<int>(0, n - 1)(rng);

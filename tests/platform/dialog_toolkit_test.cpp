@@ -148,12 +148,13 @@ TEST(DialogBox, GivesBackTheCellsAndCursorItCovered) {
     std::function<void(Console&)> dialog;
   } cases[] = {
       {"message", {kEnterKey}, [](Console& c) { Message(c, " M ", "text|more"); }},
+      {"notice", {S(KeyKind::Down)}, [](Console& c) { EXPECT_EQ(Notice(c, " M ", "text").kind, KeyKind::Down); }},
       {"yes/no", {C('n')}, [](Console& c) { YesNo(c, " Q ", "sure?"); }},
       {"ok/cancel", {kTabKey, kEnterKey}, [](Console& c) { OkCancel(c, " Q ", "sure?"); }},
       {"text", {C('x'), kEnterKey}, [](Console& c) { InputText(c, " T ", "name", "Bob", 60); }},
       {"number refused then cancelled",
        {kClear, C('x'), kEnterKey, kEnterKey, kEsc},
-       [](Console& c) { InputNumber(c, " N ", "how many", 5, 0, 10); }},
+       [](Console& c) { InputNumber(c, " N ", "how many", 5, 0, 10, "0 to 10"); }},
   };
   for (const auto& c : cases) {
     HeadlessConsole console;
@@ -237,29 +238,39 @@ TEST(InputText, EditsTheLineByItsKeys) {
     std::vector<Key> keys;
     std::optional<std::string> result;
   } cases[] = {
+      // The default is selected: typed keys replace it, Backspace and
+      // Delete clear it, Ctrl-U still clears, cursor keys edit it in place.
       {bob, 50, {kEnterKey}, "Bob"},
       {bob, 50, {kEsc}, std::nullopt},
-      {bob, 50, {C('b'), C('y'), kEnterKey}, "Bobby"},
+      {bob, 50, {C('A'), C('l'), kEnterKey}, "Al"},
+      {bob, 50, {S(KeyKind::End), C('b'), C('y'), kEnterKey}, "Bobby"},
+      {bob, 50, {C(kBackspace), kEnterKey}, ""},
+      {bob, 50, {S(KeyKind::Delete), C('J'), C('o'), kEnterKey}, "Jo"},
+      {bob, 50, {C(127), C(127), kEnterKey}, ""},
       {bob, 50, {kClear, C('A'), C('l'), kEnterKey}, "Al"},
-      {bob, 50, {C(kBackspace), kEnterKey}, "Bo"},
-      {bob, 50, {C(127), C(127), kEnterKey}, "B"},
+      {bob, 50, {C('A'), kEsc}, std::nullopt},
+      {bob, 50, {S(KeyKind::End), C(kBackspace), kEnterKey}, "Bo"},
       {bob, 50, {S(KeyKind::Home), C('X'), kEnterKey}, "XBob"},
       {bob, 50, {S(KeyKind::Home), S(KeyKind::Delete), kEnterKey}, "ob"},
       {bob, 50, {S(KeyKind::End), S(KeyKind::Delete), kEnterKey}, "Bob"},
       {bob, 50, {S(KeyKind::Left), C(kBackspace), kEnterKey}, "Bb"},
+      {bob, 50, {S(KeyKind::Right), C('!'), kEnterKey}, "Bob!"},
       {bob, 50, {S(KeyKind::Home), S(KeyKind::Left), S(KeyKind::Right), C('x'), kEnterKey}, "Bxob"},
       {bob, 50, {S(KeyKind::Home), S(KeyKind::End), S(KeyKind::Right), C('x'), kEnterKey}, "Bobx"},
-      {bob, 50, {C(0xC9), C(1), C(0), S(KeyKind::Up), S(KeyKind::Function), kEnterKey}, "Bob\xC9"},
-      {bob, 5, {C('a'), C('b'), C('c'), kEnterKey}, "Bobab"},
+      // Keys that type nothing leave the selection.
+      {bob, 50, {C(1), C(0), S(KeyKind::Up), S(KeyKind::Function), S(KeyKind::Insert), C(0xC9), kEnterKey}, "\xC9"},
+      {bob, 5, {C('a'), C('b'), C('c'), C('d'), C('e'), C('f'), kEnterKey}, "abcde"},
       {"Abcdefgh", 5, {kEnterKey}, "Abcde"},
+      {"Abcdefgh", 5, {S(KeyKind::End), C('x'), kEnterKey}, "Abcde"},
       {"", 0, {C('a'), kEnterKey}, ""},
+      {"", 50, {C('a'), C('b'), kEnterKey}, "ab"},
       {bob, 50, {kTabKey, kEnterKey}, "Bob"},
       {bob, 50, {kTabKey, C('x'), kEnterKey}, "Bob"},
       {bob, 50, {kTabKey, kTabKey, kEnterKey}, std::nullopt},
       {bob, 50, {kTabKey, S(KeyKind::Right), kEnterKey}, std::nullopt},
       {bob, 50, {kTabKey, S(KeyKind::Right), S(KeyKind::Left), kEnterKey}, "Bob"},
-      {bob, 50, {kTabKey, kTabKey, kTabKey, C('x'), kEnterKey}, "Bobx"},
-      {bob, 50, {C('y'), C('n'), kEnterKey}, "Bobyn"},
+      {bob, 50, {kTabKey, kTabKey, kTabKey, C('x'), kEnterKey}, "x"},
+      {bob, 50, {C('y'), C('n'), kEnterKey}, "yn"},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
@@ -282,6 +293,13 @@ TEST(InputText, PrefillsTheDefaultWithTheCursorAtItsEnd) {
   EXPECT_EQ(screen.CursorRow(), box->top + 3);
   EXPECT_EQ(screen.CursorColumn(), static_cast<int>(box->left) + 3 + 3);
   EXPECT_EQ(screen.At(screen.CursorColumn(), screen.CursorRow()).ch, ' ');
+  // Selected, the default stands out from the rest of the field; a cursor
+  // key drops the selection.
+  const int row = screen.CursorRow(), first = static_cast<int>(box->left) + 3;
+  EXPECT_NE(screen.At(first, row).attr, screen.At(first + 3, row).attr);
+  console.Push(S(KeyKind::End));
+  Hold([&] { InputText(console, " Player Search ", " Enter full or partial name: ", "Bob", 50); });
+  EXPECT_EQ(screen.At(first, row).attr, screen.At(first + 3, row).attr);
 }
 
 TEST(InputText, ScrollsALineLongerThanTheField) {
@@ -312,7 +330,8 @@ TEST(InputNumber, TakesWholeNumbersWithinTheRange) {
       {{kEnterKey}, 0, 32000, 7},
       {{kEsc}, 0, 32000, std::nullopt},
       {{kTabKey, kTabKey, kEnterKey}, 0, 32000, std::nullopt},
-      {{C('5'), kEnterKey}, 0, 32000, 75},
+      {{C('5'), kEnterKey}, 0, 32000, 5},
+      {{S(KeyKind::End), C('5'), kEnterKey}, 0, 32000, 75},
       {{kClear, C(' '), C('-'), C('2'), C(' '), kEnterKey}, -2, 10, -2},
       {{kClear, C('+'), C('9'), kEnterKey}, 0, 10, 9},
       {{kClear, C('0'), C('0'), C('1'), kEnterKey}, 0, 10, 1},
@@ -321,31 +340,23 @@ TEST(InputNumber, TakesWholeNumbersWithinTheRange) {
     const Case& c = cases[i];
     HeadlessConsole console;
     PushAll(console, c.keys);
-    EXPECT_EQ(InputNumber(console, " N ", "How many?", 7, c.minimum, c.maximum), c.result) << "case " << i;
+    EXPECT_EQ(InputNumber(console, " N ", "How many?", 7, c.minimum, c.maximum, "R"), c.result) << "case " << i;
   }
   HeadlessConsole console;
   console.Push(kClear);
   console.Type("-2147483648");
   console.Push(kEnterKey);
-  EXPECT_EQ(InputNumber(console, " N ", "?", 0, INT32_MIN, INT32_MAX), INT32_MIN);
+  EXPECT_EQ(InputNumber(console, " N ", "?", 0, INT32_MIN, INT32_MAX, "R"), INT32_MIN);
 }
 
-TEST(InputNumber, RefusesBadEntriesNamingTheRangeAndStaysOpen) {
+TEST(InputNumber, RefusesBadEntriesWithItsTextAndStaysOpen) {
   struct Case {
     std::string typed;
     std::int32_t minimum, maximum;
-    std::string message;
   } cases[] = {
-      {"", 0, 32000, "Please enter a whole number from 0 to 32,000."},
-      {"abc", 0, 32000, "Please enter a whole number from 0 to 32,000."},
-      {"12x", 1, 12, "Please enter a whole number from 1 to 12."},
-      {"1 2", 1, 12, "Please enter a whole number from 1 to 12."},
-      {"-", 0, 15, "Please enter a whole number from 0 to 15."},
-      {"13", 1, 12, "Please enter a whole number from 1 to 12."},
-      {"-3", -2, 254, "Please enter a whole number from -2 to 254."},
-      {"2147483648", 0, 2000000000, "Please enter a whole number from 0 to 2,000,000,000."},
-      {"99999999999", INT32_MIN, INT32_MAX,
-       "Please enter a whole number from -2,147,483,648 to 2,147,483,647."},
+      {"", 0, 32000},  {"abc", 0, 32000}, {"12x", 1, 12},  {"1 2", 1, 12},
+      {"-", 0, 15},    {"13", 1, 12},     {"-3", -2, 254}, {"2147483648", 0, 2000000000},
+      {"99999999999", INT32_MIN, INT32_MAX},
   };
   for (const auto& c : cases) {
     HeadlessConsole console;
@@ -354,23 +365,23 @@ TEST(InputNumber, RefusesBadEntriesNamingTheRangeAndStaysOpen) {
     console.Push(kClear);
     console.Type(c.typed);
     console.Push(kEnterKey);
-    Hold([&] { InputNumber(console, " N ", "How many?", 1, c.minimum, c.maximum, observe); });
+    Hold([&] { InputNumber(console, " N ", "How many?", 1, c.minimum, c.maximum, "Out of range.", observe); });
     auto box = FindBox(console.Screen(), " Invalid Entry ");
     ASSERT_TRUE(box) << c.typed;
-    EXPECT_EQ(box->rows.front(), c.message);
+    EXPECT_EQ(box->rows.front(), "Out of range.");
     ASSERT_EQ(refusals.size(), 1u);
     EXPECT_EQ(refusals[0].first, " Invalid Entry ");
-    EXPECT_EQ(refusals[0].second, c.message);
+    EXPECT_EQ(refusals[0].second, "Out of range.");
   }
   // After the refusal the entry is still there to be mended.
   HeadlessConsole console;
   console.Push(kClear);
   console.Type("40000");
   for (Key k : {kEnterKey, kEnterKey, C(kBackspace), kEnterKey}) console.Push(k);
-  EXPECT_EQ(InputNumber(console, " N ", "How many?", 1, 0, 32000), 4000);
+  EXPECT_EQ(InputNumber(console, " N ", "How many?", 1, 0, 32000, "R"), 4000);
   // A default outside the range is refused too; cancelling still works.
   for (Key k : {kEnterKey, kEnterKey, kEsc}) console.Push(k);
-  EXPECT_EQ(InputNumber(console, " N ", "Type?", 0, 1, 2), std::nullopt);
+  EXPECT_EQ(InputNumber(console, " N ", "Type?", 0, 1, 2, "R"), std::nullopt);
   EXPECT_EQ(console.PendingKeys(), 0u);
 }
 

@@ -304,7 +304,7 @@ TEST_F(FailingHost, AppendingOpensOnceToCreateOrAppendAndTakesBackWhatItCouldNot
   DosAppend(Root() + "\\LOGNOW.TXT", "one\r\n");
   DosAppend(Root() + "\\LOGNOW.TXT", "two\r\n");
   EXPECT_EQ(dir.ReadFile("LOGNOW.TXT"), "one\r\ntwo\r\n");
-  EXPECT_EQ(flags, std::vector<int>(2, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC));
+  EXPECT_EQ(flags, std::vector<int>(2, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
 
   // Half the line goes out, then the disk is full.
   writes = 0;

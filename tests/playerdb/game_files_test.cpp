@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "platform/dos_error.h"
+#include "platform/headless_console.h"
 #include "platform/host_calls.h"
 #include "support/game_dir.h"
 
@@ -14,6 +15,13 @@ namespace korvax {
 namespace {
 
 using testing::TempGameDir;
+
+// A session without a change store: the door's writes go straight to disk.
+Session& Plain() {
+  static HeadlessConsole console;
+  static Session session(console);
+  return session;
+}
 
 struct FileHelpers : ::testing::Test {
   TempGameDir dir;
@@ -32,10 +40,10 @@ TEST_F(FileHelpers, FileExistsFindsFilesAndDirectoriesInAnyCase) {
 TEST_F(FileHelpers, DeleteFileIfPresentCodes) {
   dir.WriteFile("INFO.3", "x");
   std::filesystem::create_directory(dir.File("DO3.BAT"));
-  EXPECT_EQ(DeleteFileIfPresent(Dos("INFO.3")), 0);
+  EXPECT_EQ(DeleteFileIfPresent(Plain(), Dos("INFO.3")), 0);
   EXPECT_FALSE(dir.Exists("INFO.3"));
-  EXPECT_EQ(DeleteFileIfPresent(Dos("INFO.3")), 255);
-  EXPECT_EQ(DeleteFileIfPresent(Dos("DO3.BAT")), 1) << "a directory cannot be deleted as a file";
+  EXPECT_EQ(DeleteFileIfPresent(Plain(), Dos("INFO.3")), 255);
+  EXPECT_EQ(DeleteFileIfPresent(Plain(), Dos("DO3.BAT")), 1) << "a directory cannot be deleted as a file";
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"DO3.BAT"});
 }
 
@@ -66,8 +74,8 @@ struct LockedAccess {
 const std::vector<LockedAccess>& LockedAccesses() {
   static const std::vector<LockedAccess> accesses = {
       {"ReadFileHead", [](const std::string& path) { ReadFileHead(path, 64); }},
-      {"CreateNewFile", [](const std::string& path) { CreateNewFile(path, "7\r\n"); }},
-      {"AppendLines", [](const std::string& path) { AppendLines(path, {"one", "two"}); }},
+      {"CreateNewFile", [](const std::string& path) { CreateNewFile(Plain(), path, "7\r\n"); }},
+      {"AppendLines", [](const std::string& path) { AppendLines(Plain(), path, {"one", "two"}); }},
   };
   return accesses;
 }
@@ -137,7 +145,7 @@ TEST_F(LockedDoor, EachLockingAccessOpensTheFileOnlyUnderItsLockAndDropsIt) {
 
 TEST_F(LockedDoor, CreateNewFileLeavesAFileThatIsThereUntouchedAndUnlocked) {
   dir.WriteFile("NOTE.TXT", "3\r\n");
-  EXPECT_FALSE(CreateNewFile(Dos("NOTE.TXT"), "7\r\n"));
+  EXPECT_FALSE(CreateNewFile(Plain(), Dos("NOTE.TXT"), "7\r\n"));
   EXPECT_TRUE(lockedAtOpen.empty()) << "the file was opened";
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"NOTE.TXT"});
   EXPECT_EQ(dir.ReadFile("NOTE.TXT"), "3\r\n");
@@ -214,7 +222,7 @@ TEST_F(FileHelpers, ANoticeWhoseFileCannotBeLookedAtIsAnErrorAndLosesNothing) {
     failingTest = c.test;
     failingListing = c.listing;
     try {
-      AppendLines(Dos(c.program), {"new"});
+      AppendLines(Plain(), Dos(c.program), {"new"});
       ADD_FAILURE() << "no error";
     } catch (const DosError& e) {
       EXPECT_EQ(e.Code(), c.code);

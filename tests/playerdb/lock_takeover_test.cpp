@@ -245,7 +245,7 @@ TEST_P(LockTakeover, AnAppendLeavesTheTakenLockAloneAndLosesNoLine) {
     h.afterWrite = [&] { ASSERT_TRUE(node.Do('L') && node.Do('D')); };
   }
   InstallHooks(h);
-  AppendLines(s.NewsPath, {"  Korvax wrote this."});
+  AppendLines(s, s.NewsPath, {"  Korvax wrote this."});
   if (GetParam() == When::AfterCreate) {
     EXPECT_TRUE(node.Removed()) << "Korvax removed the node's lock";
   }
@@ -273,7 +273,7 @@ TEST_F(LockTakeover, AnAppendFoundWholeIsNotMadeTwice) {
   h.beforeWrite = [&] { ASSERT_TRUE(node.Do('T')); };
   h.afterWrite = [&] { ASSERT_TRUE(node.Do('S') && node.Do('L') && node.Do('D')); };
   InstallHooks(h);
-  AppendLines(s.NewsPath, {"  Korvax wrote this."});
+  AppendLines(s, s.NewsPath, {"  Korvax wrote this."});
   EXPECT_EQ(h.writes, 1);
   EXPECT_EQ(dir.ReadFile("LOGNOW.TXT"), "  Old news.\r\n  Korvax wrote this.\r\n" + std::string(GameNode::kLine));
 }

@@ -173,9 +173,20 @@ TEST(PlayerRecord, MergeLaysOnlyOurChangedFieldsWholeOntoTheRecordOnDisk) {
        [](PlayerRecord& r) { r.SetText(field::Nickname, "Al"); }},
       {"bytes outside the fields go one by one", [](PlayerRecord& r) { r.Raw()[190] = 1; },
        [](PlayerRecord& r) { r.Raw()[191] = 2; }, [](PlayerRecord& r) { r.Raw()[190] = 1, r.Raw()[191] = 2; }},
+      {"the bytes after the last field are carried", [](PlayerRecord& r) { r.Raw()[kPlayerRecordSize - 1] = 7; },
+       [](PlayerRecord& r) { r.Raw()[kPlayerRecordSize - 3] = 8; },
+       [](PlayerRecord& r) { r.Raw()[kPlayerRecordSize - 1] = 7, r.Raw()[kPlayerRecordSize - 3] = 8; }},
       {"no change of ours keeps the disk", [](PlayerRecord&) {},
        [](PlayerRecord& r) { r.Set(field::Gems, 4), r.Raw()[191] = 2; },
        [](PlayerRecord& r) { r.Set(field::Gems, 4), r.Raw()[191] = 2; }},
+      // What we assigned wins even where it equals what we read.
+      {"a field we assigned its old value wins",
+       [](PlayerRecord& r) { r.Set(field::Gems, r.Get(field::Gems)); },
+       [](PlayerRecord& r) { r.Set(field::Gems, 4), r.Set(field::Charm, 3); },
+       [](PlayerRecord& r) { r.Set(field::Charm, 3); }},
+      {"a text we assigned its old value wins whole",
+       [](PlayerRecord& r) { r.SetText(field::Nickname, r.Text(field::Nickname)); },
+       [](PlayerRecord& r) { r.SetText(field::Nickname, "Zed"); }, [](PlayerRecord&) {}},
   };
   const PlayerRecord base = DistinctBytes();
   for (const Case& c : cases) {
@@ -187,6 +198,25 @@ TEST(PlayerRecord, MergeLaysOnlyOurChangedFieldsWholeOntoTheRecordOnDisk) {
     // Where nobody else wrote, the merge writes exactly our record.
     EXPECT_EQ(MergeChanges(base, base, ours), ours) << c.name;
   }
+  // The last character of a full-length text belongs to its field: two such
+  // names, ours differing from what we read in that character only, are
+  // never mixed. (A record built from bytes, as an undo's, carries no
+  // assignments.)
+  PlayerRecord read = base;
+  read.SetText(field::Nickname, std::string(20, 'a'));
+  PlayerRecord ourName = read, theirName = read;
+  ourName.SetText(field::Nickname, std::string(19, 'a') + "b");
+  ourName.ForgetAssignments();
+  theirName.SetText(field::Nickname, std::string(20, 'c'));
+  EXPECT_EQ(MergeChanges(theirName, read, ourName).Text(field::Nickname), std::string(19, 'a') + "b");
+
+  // The merge keeps our assignments until the record is written.
+  PlayerRecord ours = base;
+  ours.Set(field::Gems, ours.Get(field::Gems));
+  EXPECT_TRUE(MergeChanges(base, base, ours).Assigned(field::Gems.offset, 2));
+  EXPECT_FALSE(MergeChanges(base, base, ours).Assigned(field::Charm.offset, 2));
+  ours.ForgetAssignments();
+  EXPECT_FALSE(ours.Assigned(0, kPlayerRecordSize));
 }
 
 }  // namespace

@@ -30,5 +30,32 @@ TEST(RecordFields, EveryFieldOnceInTheOrderOfTheRecordWithoutOverlap) {
   EXPECT_EQ(RecordFieldOf(field::MarriedTo)->name, "MarriedTo");
 }
 
+// The units a change is described, merged and taken back in: a text with its
+// length byte and every character it can hold, a number whole, and each byte
+// outside the fields alone, up to the record's last.
+TEST(RecordFields, ADifferenceIsTheUnitItLiesIn) {
+  struct Case {
+    const char* name;
+    void (*edit)(PlayerRecord&);
+    RecordUnit unit;
+  };
+  const Case cases[] = {
+      {"the last character of a full-length text",
+       [](PlayerRecord& r) { r.SetText(field::Nickname, std::string(19, 'a') + "b"); },
+       {field::Nickname.offset, 21, FindRecordField("Nickname")}},
+      {"the high byte of a number", [](PlayerRecord& r) { r.Raw()[field::GoldInBank.offset + 3] = 9; },
+       {field::GoldInBank.offset, 4, FindRecordField("GoldInBank")}},
+      {"the record's last byte", [](PlayerRecord& r) { r.Raw()[kPlayerRecordSize - 1] = 9; },
+       {kPlayerRecordSize - 1, 1, nullptr}},
+  };
+  PlayerRecord base;
+  base.SetText(field::Nickname, std::string(20, 'a'));
+  for (const Case& c : cases) {
+    PlayerRecord changed = base;
+    c.edit(changed);
+    EXPECT_EQ(DifferingUnits(base, changed), std::vector<RecordUnit>{c.unit}) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace korvax

@@ -12,8 +12,6 @@
 #include "editor/main_screen.h"
 #include "platform/directory_watch.h"
 #include "platform/host_calls.h"
-#include "playerdb/change_journal.h"
-#include "playerdb/change_log.h"
 
 namespace korvax::testing {
 
@@ -106,7 +104,7 @@ void RefuseAccessTo(const std::string& suffix) {
   };
 }
 
-TestSession::TestSession(const TempGameDir& dir) : session(console) {
+TestSession::TestSession(const TempGameDir& dir) : store(dir.GamePath()), session(console) {
   session.TranslationOn = true;
   session.DialogLog = &dialogs;
   session.GamePath = dir.GamePath();
@@ -116,9 +114,17 @@ TestSession::TestSession(const TempGameDir& dir) : session(console) {
   session.NewsPath = session.GamePath + "LOGNOW.TXT";
   WatchDirectoryOf(session.PlayerPath);
   session.MainScreenPainter = DrawEditorScreen;
-  JournalFile() = startDir.File("Korvax.JNL").string();
-  ChangeLogFile() = startDir.File("Korvax.LOG").string();
-  UndoImageDirectory() = startDir.File("Korvax.UND").string();
+  session.Store = &store;
+}
+
+bool IsStoreFile(const std::string& name) { return name.starts_with("Korvax."); }
+
+std::vector<std::string> GameEntries(const TempGameDir& dir) {
+  std::vector<std::string> names;
+  for (const std::string& name : dir.Entries()) {
+    if (!IsStoreFile(name)) names.push_back(name);
+  }
+  return names;
 }
 
 }  // namespace korvax::testing

@@ -6,6 +6,7 @@
 
 #include "session/session.h"
 #include "platform/headless_console.h"
+#include "playerdb/change_store.h"
 #include "session/player_record.h"
 
 namespace korvax::testing {
@@ -47,15 +48,23 @@ PlayerRecord MakePlayer(const std::string& nickname, const std::string& realName
 
 // A session on a headless console whose paths point into the directory, as
 // start-up would have set them, with translation on, the game directory
-// watched, and with the main screen painter the editor installs.
-// The change journal goes to a start directory of its own, beside the game
+// watched, with the main screen painter the editor installs, and with a
+// change store of its own in the game directory. startDir is a start
+// directory of its own, beside the game
 // directory as the configuration file is.
 struct TestSession {
   explicit TestSession(const TempGameDir& dir);
   TempGameDir startDir;
   HeadlessConsole console;
+  ChangeStore store;
   Session session;
   std::vector<DialogEvent> dialogs;
 };
+
+// Korvax's own files in a game directory: the change store, and what it set
+// aside.
+bool IsStoreFile(const std::string& name);
+// The entries of the directory that are not Korvax's own.
+std::vector<std::string> GameEntries(const TempGameDir& dir);
 
 }  // namespace korvax::testing
