@@ -33,16 +33,19 @@ namespace korvax {
 //
 // In the watched game directory the host reports what becomes of the lock's
 // name (directory_watch). Our lock is created opened for reading only, so
-// the only report our own creation makes is the creation itself. A write to
-// it, a close after writing, its removal or a second creation reported
-// after that are another program's: one whose create-new is not one step
-// has opened our new lock as its own (DOSBox tests whether the file is there
-// and then creates it with truncation, and our lock may come between the
-// two), or has removed it. The lock is then taken over: it belongs to that
-// program, which will remove it when it is done, and we leave it alone and
-// wait for that. A lock in another case created beside ours is contested,
-// as above. Waits sleep until the lock's name is reported or the lock would
-// be stale, instead of looking every few milliseconds.
+// our own creation reports no write: only the creation, an open and a close
+// unwritten, as a look does. A write to it, a close after writing, its
+// removal or a second creation reported after that are another program's:
+// one whose create-new is not one step has opened our new lock as its own
+// (DOSBox tests whether the file is there and then creates it with
+// truncation, and our lock may come between the two), or has removed it.
+// The lock is then taken over: it belongs to that program, which will remove
+// it when it is done, and we leave it alone and wait for that. While another
+// program has it open, what it means to do is not known yet, and the last
+// looks before a write and before the lock goes wait until it has closed it.
+// A lock in another case created beside ours is contested, as above. Waits
+// sleep until the lock's name is reported or the lock would be stale,
+// instead of looking every few milliseconds.
 namespace {
 
 // A lock this process created: its host path, the data file it guards as

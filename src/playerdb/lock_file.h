@@ -109,10 +109,11 @@ class ReadOnlyLocking {
 // In the watched game directory a lock can be taken over: a program whose
 // create-new is not one step (DOSBox tests for the file, then creates it
 // over whatever is there) may take our new lock for its own. An access
-// therefore asks StillHeld() right before it writes, and writes nothing when
-// that is false; and when Release() says the lock was not ours alone to
-// the end, the access is made again from the start under a new lock, with
-// a fresh read: what it read may be torn, what it wrote may be written over.
+// therefore asks StillHeld() at the last moment before it writes (the file
+// layer's writers take it as their last look), and writes nothing when that
+// is false; and when Release() says the lock was not ours alone to the end,
+// the access is made again from the start under a new lock, with a fresh
+// read: what it read may be torn, what it wrote may be written over.
 class LockGuard {
  public:
   explicit LockGuard(std::string_view dataPath);
