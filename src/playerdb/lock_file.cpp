@@ -114,7 +114,6 @@ class LockSite {
   }
 
   std::vector<std::string> List() { return ListHostPlace(place_); }
-  const std::string& Directory() const { return place_.dir; }
 
   // The reports of the lock's name, in the watched directory; none elsewhere.
   std::unique_ptr<NameWatch> WatchLock() const {
