@@ -143,6 +143,9 @@ HostCalls Faulty() {
     return Strikes(kNamesPath | ((f & O_CREAT) != 0 ? kNeedsRoom : 0)) ? -1 : After(real.open(p, f, m));
   };
   h.read = [](int fd, void* b, std::size_t n) -> ssize_t { return Strikes(0) ? -1 : real.read(fd, b, n); };
+  h.pread = [](int fd, void* b, std::size_t n, off_t at) -> ssize_t {
+    return Strikes(0) ? -1 : real.pread(fd, b, n, at);
+  };
   h.write = [](int fd, const void* b, std::size_t n) -> ssize_t {
     if (CountsWritesOnly(active->fault)) {
       long at = ++active->counted;
