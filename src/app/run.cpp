@@ -126,7 +126,7 @@ void InstallPrompt(Session& s) {
 std::string LoadConfiguration(Session& s) {
   if (!FileExists(file_name::Config)) InstallPrompt(s);
   const std::string line = ReadConfiguredLine();
-  s.Paths = GamePaths(GamePathOfLine(line));
+  UseGameDirectory(s, GamePathOfLine(line));
   return line;
 }
 
@@ -173,7 +173,7 @@ int RunKorvax(Session& s, std::string_view parameter1, const std::optional<std::
   s.CurrentIndex = RecordNumber(0);
   std::string written;
   if (gamePath) {
-    s.Paths = GamePaths(*gamePath);
+    UseGameDirectory(s, *gamePath);
     written = *gamePath;
   } else {
     written = LoadConfiguration(s);

@@ -48,12 +48,12 @@ CliSession::CliSession(const CommandRun& run) : session(console) {
   session.TranslationOn = true;
   std::string_view source = "--dir";
   if (run.gamePath) {
-    session.Paths = GamePaths(*run.gamePath);
+    UseGameDirectory(session, *run.gamePath);
   } else if (FileExists(file_name::Config)) {
-    session.Paths = GamePaths(ReadConfiguredGamePath());
+    UseGameDirectory(session, ReadConfiguredGamePath());
     source = file_name::Config;
   } else if (run.korvaxDir) {
-    session.Paths = GamePaths(GamePathFromEnvironment(*run.korvaxDir));
+    UseGameDirectory(session, GamePathFromEnvironment(*run.korvaxDir));
     source = "KORVAX_DIR";
   } else {
     throw CommandTrouble(kExitConfiguration,

@@ -56,6 +56,14 @@ bool RefreshCurrentPlayer(Session& s);
 // holds is left to the next command to report). True when the screen has
 // something new to show: the record, or the number of records.
 bool FollowPlayerFile(Session& s);
+// How to wait for the next key while following PLAYER.DAT: where the host
+// reports the game directory's changes, until a report comes, with no time
+// limit; elsewhere (a network share, no inotify), for 2 seconds at a time.
+KeyWait FollowWait();
+// Takes in what the host has reported of the game directory since the last
+// time; true when anything was. Comes before FollowPlayerFile's look, so
+// that a change reported after it wakes the next wait.
+bool TakeGameDirectoryReports();
 // Number of records, or 1 when PLAYER.DAT does not exist; a test for it
 // that fails otherwise is a DosError, never a file of one record.
 std::int16_t PlayerCount(const Session& s);
@@ -88,5 +96,9 @@ bool WritePlayerRecord(Session& s, RecordNumber n, PlayerRecord& buffer, PlayerR
 // longer.
 std::optional<PlayerRecord> TakeRecordBack(Session& s, std::string_view path, std::uint32_t record,
                                            const PlayerRecord& written, const PlayerRecord& before);
+
+// The run's game directory, once it is known: the session's paths are
+// built from it, and the directory is watched from then on (lock_file.h).
+void UseGameDirectory(Session& s, std::string directory);
 
 }  // namespace korvax

@@ -406,7 +406,7 @@ TEST(LiveChange, ASecondEditorAndSetNeitherRollBackNorTouchAChangeInProgress) {
     Session s(console);
     s.Store = &store;
     s.TranslationOn = true;
-    s.Paths = GamePaths(dir.GamePath());
+    UseGameDirectory(s, dir.GamePath());
     s.MainScreenPainter = DrawEditorScreen;
     LoadCurrentPlayer(s);
     console.Push(Key::Char(kEnter));

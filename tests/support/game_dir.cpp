@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include "editor/main_screen.h"
+#include "playerdb/record_access.h"
+#include "platform/directory_watch.h"
 #include "platform/host_calls.h"
 
 namespace korvax::testing {
@@ -106,7 +108,7 @@ void RefuseAccessTo(const std::string& suffix) {
 TestSession::TestSession(const TempGameDir& dir) : store(dir.GamePath()), session(console) {
   session.TranslationOn = true;
   session.DialogLog = &dialogs;
-  session.Paths = GamePaths(dir.GamePath());
+  UseGameDirectory(session, dir.GamePath());
   session.MainScreenPainter = DrawEditorScreen;
   session.Store = &store;
 }
