@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/health_check.h"
+#include "validate/health_check.h"
 #include "session/text.h"
 #include "playerdb/game_files.h"
 #include "console/codes.h"

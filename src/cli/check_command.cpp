@@ -3,7 +3,7 @@
 #include "cli/cli_session.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
-#include "cli/health_check.h"
+#include "validate/health_check.h"
 #include "cli/text_table.h"
 #include "playerdb/game_files.h"
 #include "playerdb/lock_file.h"

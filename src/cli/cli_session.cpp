@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "cli/exit_status.h"
-#include "cli/game_snapshot.h"
+#include "playerdb/game_snapshot.h"
 #include "cli/output_text.h"
 #include "playerdb/change_journal.h"
 #include "playerdb/configuration.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "cli/game_snapshot.h"
+#include "playerdb/game_snapshot.h"
 #include "session/record_fields.h"
 #include "session/session.h"
 

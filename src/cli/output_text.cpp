@@ -2,7 +2,6 @@
 
 #include <ostream>
 
-#include "console/codes.h"
 #include "platform/cp437.h"
 
 namespace korvax {
@@ -10,24 +9,9 @@ namespace {
 
 constexpr std::uint8_t kDel = 0x7F;
 
-bool IsControl(std::uint8_t byte) { return byte < 0x20 || byte == kDel; }
-
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 }  // namespace
-
-std::string JsonBytes(std::string_view bytes) {
-  std::string out;
-  for (char c : bytes) {
-    auto byte = static_cast<std::uint8_t>(c);
-    out += IsControl(byte) ? Utf8(byte) : Utf8(Cp437ToUnicode(byte));
-  }
-  return out;
-}
-
-std::string ShownText(const Session& s, std::string_view coded) { return GlyphsUtf8(StripCodes(s, coded)); }
-
-std::string ShownJsonText(const Session& s, std::string_view coded) { return JsonBytes(StripCodes(s, coded)); }
 
 std::size_t DisplayWidth(std::string_view utf8) {
   std::size_t width = 0;
@@ -45,11 +29,6 @@ std::string CutToWidth(std::string_view utf8, std::size_t width) {
     out += utf8[i];
   }
   return out + Utf8(U'\u2026');
-}
-
-std::string TrimRight(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
 }
 
 nlohmann::ordered_json JsonDocument() { return {{"format", kJsonFormat}}; }

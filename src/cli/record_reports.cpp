@@ -3,9 +3,10 @@
 #include "cli/cli_session.h"
 #include "cli/commands.h"
 #include "cli/field_values.h"
-#include "cli/game_snapshot.h"
+#include "playerdb/game_snapshot.h"
 #include "cli/text_table.h"
 #include "console/input.h"
+#include "session/text.h"
 
 namespace korvax {
 namespace {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "session/text.h"
+
 namespace korvax {
 namespace {
 

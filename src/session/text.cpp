@@ -24,6 +24,11 @@ std::string UpperCase(std::string_view text) {
   return upper;
 }
 
+std::string TrimRight(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
 std::string AddBackslash(std::string_view path) {
   if (path.empty()) return "";
   char last = path.back();

@@ -12,6 +12,9 @@ namespace korvax {
 std::string UpperCase(std::string_view text);
 char UpperCaseChar(char c);
 
+// The text without the blanks at its end.
+std::string TrimRight(std::string text);
+
 // The path with "\" added unless it is empty or ends in "\", "/" or ":".
 std::string AddBackslash(std::string_view path);
 

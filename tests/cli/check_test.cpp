@@ -3,10 +3,8 @@
 #include <unistd.h>
 
 #include <functional>
-#include <set>
 #include <nlohmann/json.hpp>
 
-#include "cli/health_check.h"
 #include "cli_fixture.h"
 #include "platform/host_calls.h"
 #include "session/text.h"
@@ -27,16 +25,6 @@ void SetAge(const std::filesystem::path& file, std::int64_t secondsAgo) {
   using namespace std::chrono;
   auto when = system_clock::time_point(seconds(CliFixture::kNow - secondsAgo));
   std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::from_sys(when));
-}
-
-// Scripts tell the kinds apart by their words, and the editor's advisory
-// after a kept cut-off change names every marriage kind in its own.
-TEST(FindingKinds, EachHasItsOwnWordAndEachMarriageKindItsTrouble) {
-  std::set<std::string_view> words;
-  for (const FindingKindWords& k : kFindingKinds) {
-    EXPECT_TRUE(words.insert(k.word).second) << k.word;
-    EXPECT_EQ(k.group == FindingGroup::Marriages, !k.trouble.empty()) << k.word;
-  }
 }
 
 // Each planted fault on the clean fixture (Arin and Bryn married to each

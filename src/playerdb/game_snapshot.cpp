@@ -1,8 +1,7 @@
-#include "cli/game_snapshot.h"
+#include "playerdb/game_snapshot.h"
 
 #include <algorithm>
 
-#include "console/input.h"
 #include "playerdb/game_files.h"
 #include "playerdb/record_access.h"
 #include "session/record_number.h"

@@ -1,15 +1,16 @@
-#include "cli/health_check.h"
+#include "validate/health_check.h"
 
 #include <map>
 
-#include "cli/game_snapshot.h"
-#include "cli/output_text.h"
 #include "console/input.h"
+#include "console/shown_text.h"
+#include "platform/cp437.h"
+#include "platform/timer.h"
 #include "playerdb/change_journal.h"
-#include "playerdb/store_move.h"
+#include "playerdb/game_snapshot.h"
 #include "playerdb/lock_file.h"
 #include "playerdb/record_access.h"
-#include "platform/timer.h"
+#include "playerdb/store_move.h"
 #include "session/record_fields.h"
 #include "session/text.h"
 #include "validate/validate_stats.h"
