@@ -35,17 +35,17 @@
 
 #include "app/run.h"
 #include "cli/command_line.h"
+#include "dosfs/directory_watch.h"
+#include "dosfs/host_calls.h"
 #include "editor/main_screen.h"
 #include "marriage/npc_files.h"
-#include "platform/directory_watch.h"
-#include "platform/headless_console.h"
-#include "platform/host_calls.h"
 #include "playerdb/change_journal.h"
 #include "playerdb/change_log.h"
 #include "playerdb/journal_format.h"
 #include "playerdb/record_access.h"
 #include "session/player_record.h"
 #include "session/text.h"
+#include "terminal/headless_console.h"
 
 namespace fs = std::filesystem;
 using namespace korvax;

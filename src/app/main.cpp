@@ -8,10 +8,10 @@
 #include "app/run.h"
 #include "cli/command_line.h"
 #include "cli/exit_status.h"
+#include "dosfs/dos_error.h"
 #include "session/session.h"
 #include "session/text.h"
-#include "platform/dos_error.h"
-#include "platform/terminal_console.h"
+#include "terminal/terminal_console.h"
 
 // A report may carry text from a file (a path from Korvax.CFG), so its
 // control bytes are shown as escapes.

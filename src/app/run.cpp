@@ -5,20 +5,20 @@
 #include <string>
 #include <string_view>
 
-#include "validate/health_check.h"
-#include "session/text.h"
-#include "playerdb/game_files.h"
 #include "console/codes.h"
 #include "console/dialogs.h"
 #include "console/input.h"
+#include "dosfs/dos_error.h"
 #include "editor/main_screen.h"
 #include "items/operator_change.h"
 #include "marriage/npc_files.h"
-#include "platform/dos_error.h"
 #include "playerdb/change_journal.h"
 #include "playerdb/configuration.h"
+#include "playerdb/game_files.h"
 #include "playerdb/record_access.h"
 #include "playerdb/store_move.h"
+#include "session/text.h"
+#include "validate/health_check.h"
 
 namespace korvax {
 namespace {

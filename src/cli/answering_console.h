@@ -4,7 +4,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "platform/console.h"
+#include "terminal/console.h"
 
 namespace korvax {
 

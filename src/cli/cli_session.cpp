@@ -3,15 +3,15 @@
 #include <ostream>
 
 #include "cli/exit_status.h"
-#include "playerdb/game_snapshot.h"
 #include "cli/output_text.h"
+#include "codepage/cp437.h"
+#include "dosfs/dos_error.h"
 #include "playerdb/change_journal.h"
 #include "playerdb/configuration.h"
 #include "playerdb/game_files.h"
+#include "playerdb/game_snapshot.h"
 #include "playerdb/record_access.h"
 #include "playerdb/store_move.h"
-#include "platform/cp437.h"
-#include "platform/dos_error.h"
 #include "session/text.h"
 
 namespace korvax {

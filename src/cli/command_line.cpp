@@ -10,7 +10,7 @@
 #include "cli/answering_console.h"
 #include "cli/cli_session.h"
 #include "cli/commands.h"
-#include "platform/dos_error.h"
+#include "dosfs/dos_error.h"
 #include "playerdb/change_store.h"
 #include "playerdb/configuration.h"
 #include "playerdb/game_files.h"

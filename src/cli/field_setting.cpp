@@ -4,10 +4,10 @@
 
 #include "cli/field_values.h"
 #include "cli/output_text.h"
+#include "codepage/cp437.h"
 #include "console/input.h"
 #include "items/extended_items.h"
 #include "items/main_items.h"
-#include "platform/cp437.h"
 #include "session/numbers.h"
 #include "session/text.h"
 

@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "codepage/cp437.h"
 #include "console/shown_text.h"
-#include "platform/cp437.h"
 
 namespace korvax {
 

@@ -4,10 +4,10 @@
 #include "cli/commands.h"
 #include "cli/field_setting.h"
 #include "cli/text_table.h"
+#include "codepage/cp437.h"
 #include "console/input.h"
 #include "items/operator_change.h"
 #include "playerdb/record_access.h"
-#include "platform/cp437.h"
 
 namespace korvax {
 namespace {

@@ -1,8 +1,8 @@
 #include "console/dialogs.h"
 
 #include "console/input.h"
-#include "platform/dialog_toolkit.h"
 #include "session/numbers.h"
+#include "terminal/dialog_toolkit.h"
 
 namespace korvax {
 namespace {

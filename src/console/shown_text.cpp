@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "codepage/cp437.h"
 #include "console/codes.h"
-#include "platform/cp437.h"
 
 namespace korvax {
 namespace {

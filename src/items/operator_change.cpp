@@ -2,11 +2,11 @@
 
 #include <chrono>
 
+#include "codepage/cp437.h"
 #include "console/codes.h"
 #include "console/dialogs.h"
 #include "console/input.h"
 #include "items/change_words.h"
-#include "platform/cp437.h"
 #include "playerdb/record_access.h"
 
 namespace korvax {

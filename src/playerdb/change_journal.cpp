@@ -7,12 +7,12 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/dos_error.h"
-#include "platform/dos_files.h"
-#include "platform/host_paths.h"
-#include "platform/os_lock.h"
-#include "platform/record_file.h"
-#include "platform/timer.h"
+#include "dosfs/dos_error.h"
+#include "dosfs/dos_files.h"
+#include "dosfs/host_paths.h"
+#include "dosfs/os_lock.h"
+#include "dosfs/record_file.h"
+#include "dosfs/timer.h"
 #include "playerdb/change_images.h"
 #include "playerdb/change_log.h"
 #include "playerdb/game_files.h"

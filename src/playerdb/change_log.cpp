@@ -2,8 +2,8 @@
 
 #include <ctime>
 
-#include "platform/dos_files.h"
-#include "platform/host_paths.h"
+#include "dosfs/dos_files.h"
+#include "dosfs/host_paths.h"
 #include "session/numbers.h"
 
 namespace korvax {

@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "platform/dos_error.h"
-#include "platform/dos_files.h"
-#include "platform/host_paths.h"
+#include "dosfs/dos_error.h"
+#include "dosfs/dos_files.h"
+#include "dosfs/host_paths.h"
 #include "playerdb/change_journal.h"
 #include "playerdb/lock_file.h"
 

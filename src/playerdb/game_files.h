@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/directory_listing.h"
+#include "dosfs/directory_listing.h"
 #include "session/session.h"
 
 namespace korvax {

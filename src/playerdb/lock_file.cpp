@@ -6,11 +6,11 @@
 #include <optional>
 #include <vector>
 
-#include "platform/directory_watch.h"
-#include "platform/dos_error.h"
-#include "platform/dos_files.h"
-#include "platform/host_paths.h"
-#include "platform/timer.h"
+#include "dosfs/directory_watch.h"
+#include "dosfs/dos_error.h"
+#include "dosfs/dos_files.h"
+#include "dosfs/host_paths.h"
+#include "dosfs/timer.h"
 
 namespace korvax {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host_paths.h"
+#include "dosfs/host_paths.h"
 
 namespace korvax {
 

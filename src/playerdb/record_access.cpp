@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <optional>
 
-#include "session/record_fields.h"
-#include "playerdb/game_files.h"
-#include "platform/directory_watch.h"
-#include "platform/dos_files.h"
-#include "platform/record_file.h"
+#include "dosfs/directory_watch.h"
+#include "dosfs/dos_files.h"
+#include "dosfs/record_file.h"
 #include "playerdb/change_journal.h"
+#include "playerdb/game_files.h"
 #include "playerdb/lock_file.h"
+#include "session/record_fields.h"
 
 namespace korvax {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/file_stamp.h"
+#include "dosfs/file_stamp.h"
 #include "session/player_record.h"
 #include "session/session.h"
 

@@ -4,8 +4,8 @@
 #include <map>
 #include <set>
 
-#include "platform/dos_files.h"
-#include "platform/host_paths.h"
+#include "dosfs/dos_files.h"
+#include "dosfs/host_paths.h"
 #include "playerdb/change_journal.h"
 #include "playerdb/change_log.h"
 #include "playerdb/configuration.h"

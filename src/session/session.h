@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
 #include "session/characters.h"
 #include "session/game_paths.h"
 #include "session/player_record.h"
 #include "session/record_number.h"
+#include "terminal/console.h"
 
 namespace korvax {
 

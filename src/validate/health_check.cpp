@@ -2,10 +2,10 @@
 
 #include <map>
 
+#include "codepage/cp437.h"
 #include "console/input.h"
 #include "console/shown_text.h"
-#include "platform/cp437.h"
-#include "platform/timer.h"
+#include "dosfs/timer.h"
 #include "playerdb/change_journal.h"
 #include "playerdb/game_snapshot.h"
 #include "playerdb/lock_file.h"

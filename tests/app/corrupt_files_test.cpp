@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/run.h"
-#include "platform/host_calls.h"
+#include "dosfs/host_calls.h"
 #include "support/game_dir.h"
 
 namespace korvax {

@@ -10,9 +10,9 @@
 #include <sstream>
 
 #include "app/run.h"
-#include "platform/dos_error.h"
-#include "platform/dos_files.h"
-#include "platform/host_calls.h"
+#include "dosfs/dos_error.h"
+#include "dosfs/dos_files.h"
+#include "dosfs/host_calls.h"
 #include "playerdb/change_log.h"
 #include "support/game_dir.h"
 

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "platform/cp437.h"
-#include "platform/dos_error.h"
-#include "platform/headless_console.h"
+#include "codepage/cp437.h"
+#include "dosfs/dos_error.h"
 #include "session/text.h"
 #include "support/game_dir.h"
+#include "terminal/headless_console.h"
 
 namespace korvax {
 namespace {

@@ -14,14 +14,14 @@
 
 #include "cli/command_line.h"
 #include "cli/exit_status.h"
+#include "dosfs/dos_files.h"
+#include "dosfs/host_calls.h"
+#include "dosfs/os_lock.h"
 #include "editor/main_screen.h"
-#include "platform/dos_files.h"
-#include "platform/host_calls.h"
-#include "platform/key.h"
-#include "platform/os_lock.h"
 #include "playerdb/change_log.h"
 #include "playerdb/record_access.h"
 #include "support/game_dir.h"
+#include "terminal/key.h"
 
 namespace korvax {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <filesystem>
 
-#include "platform/dos_error.h"
-#include "platform/host_calls.h"
-#include "platform/key.h"
+#include "dosfs/dos_error.h"
+#include "dosfs/host_calls.h"
 #include "playerdb/record_access.h"
 #include "support/game_dir.h"
+#include "terminal/key.h"
 
 namespace korvax {
 namespace {

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli_fixture.h"
-#include "platform/host_calls.h"
+#include "dosfs/host_calls.h"
 #include "session/text.h"
 
 namespace korvax {

@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli_fixture.h"
-#include "platform/host_calls.h"
+#include "dosfs/host_calls.h"
 #include "session/record_fields.h"
 
 namespace korvax {

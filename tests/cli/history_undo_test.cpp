@@ -6,7 +6,7 @@
 #include "cli_fixture.h"
 #include "editor/main_screen.h"
 #include "marriage/marriage_world.h"
-#include "platform/key.h"
+#include "terminal/key.h"
 
 namespace korvax {
 namespace {

@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "cli_fixture.h"
-#include "platform/host_calls.h"
+#include "dosfs/host_calls.h"
 #include "session/record_fields.h"
 
 namespace korvax {

@@ -6,13 +6,13 @@
 #include "app/run.h"
 #include "cli/exit_status.h"
 #include "cli_fixture.h"
+#include "dosfs/host_calls.h"
 #include "editor/main_screen.h"
 #include "marriage/change_marriage.h"
 #include "marriage/marriage_world.h"
-#include "platform/host_calls.h"
-#include "platform/key.h"
 #include "playerdb/change_images.h"
 #include "playerdb/record_access.h"
+#include "terminal/key.h"
 
 namespace korvax {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/headless_console.h"
+#include "terminal/headless_console.h"
 
 namespace korvax {
 namespace {

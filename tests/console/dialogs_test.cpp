@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/headless_console.h"
+#include "terminal/headless_console.h"
 
 namespace korvax {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/headless_console.h"
 #include "session/numbers.h"
+#include "terminal/headless_console.h"
 
 namespace korvax {
 namespace {

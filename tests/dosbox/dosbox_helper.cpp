@@ -35,10 +35,10 @@
 #include <vector>
 
 #include "notices/notices.h"
-#include "platform/headless_console.h"
 #include "playerdb/record_access.h"
 #include "session/player_record.h"
 #include "session/session.h"
+#include "terminal/headless_console.h"
 
 extern char** environ;
 

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
+#include "dosfs/host_calls.h"
 #include "editor/editor_state.h"
 #include "editor/main_screen.h"
-#include "platform/host_calls.h"
 #include "playerdb/record_access.h"
 #include "support/game_dir.h"
 #include "support/screen_rows.h"

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <map>
 
+#include "dosfs/host_calls.h"
 #include "editor/main_screen.h"
 #include "marriage/married_to.h"
-#include "platform/host_calls.h"
 #include "playerdb/record_access.h"
 #include "session/text.h"
 #include "support/game_dir.h"

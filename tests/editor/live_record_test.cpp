@@ -11,11 +11,11 @@
 #include <thread>
 #include <utility>
 
+#include "dosfs/directory_watch.h"
+#include "dosfs/host_calls.h"
+#include "dosfs/record_file.h"
 #include "editor/extended_info.h"
 #include "editor/main_screen.h"
-#include "platform/directory_watch.h"
-#include "platform/host_calls.h"
-#include "platform/record_file.h"
 #include "playerdb/change_store.h"
 #include "playerdb/lock_file.h"
 #include "playerdb/record_access.h"

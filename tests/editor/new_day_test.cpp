@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "dosfs/host_calls.h"
 #include "editor/editor_state.h"
 #include "editor/main_screen.h"
-#include "platform/host_calls.h"
 #include "playerdb/record_access.h"
 #include "support/game_dir.h"
 

@@ -7,7 +7,7 @@
 
 #include "editor/main_screen.h"
 #include "marriage/marriage_world.h"
-#include "platform/key.h"
+#include "terminal/key.h"
 
 namespace korvax {
 namespace {

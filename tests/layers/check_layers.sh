@@ -2,17 +2,18 @@
 # Fails when a file under src/ includes a header of a folder its layer may not
 # see, and prints every such line. From the bottom up:
 #
-#   platform < session < playerdb < console < items, validate, notices
-#            < marriage, cleanslate < editor, cli < app
+#   codepage < terminal, dosfs < session < playerdb < console
+#            < items, validate, notices < marriage, cleanslate < editor, cli < app
 #
 # A folder sees only the folders below it; folders on one level do not see
-# each other. The editor and the command line (cli) stand side by side on
-# what they share (items: the screens' items, their texts and the words of
-# a change). Nothing includes app/. Only playerdb, the one door to the game
-# files, includes the file modules of platform (dos_files.h, record_file.h,
-# host_paths.h, host_calls.h, os_lock.h, directory_watch.h), and host_io.h
-# stays inside platform. A folder not in the order fails too, so a new one is
-# placed before it is used.
+# each other: the terminal (screen, keys, dialogs) and the DOS-style file
+# layer (dosfs) stand apart on the code page both use, and the editor and the
+# command line (cli) stand side by side on what they share (items: the
+# screens' items, their texts and the words of a change). Nothing includes
+# app/. Only playerdb, the one door to the game files, includes the file
+# modules of dosfs (dos_files.h, record_file.h, host_paths.h, host_calls.h,
+# os_lock.h, directory_watch.h), and host_io.h stays inside dosfs. A folder
+# not in the order fails too, so a new one is placed before it is used.
 #
 # usage: check_layers.sh <src-dir>
 
@@ -25,14 +26,15 @@ SRC=$1
 
 level() {
   case $1 in
-    platform) echo 0 ;;
-    session) echo 1 ;;
-    playerdb) echo 2 ;;
-    console) echo 3 ;;
-    items | validate | notices) echo 4 ;;
-    marriage | cleanslate) echo 5 ;;
-    editor | cli) echo 6 ;;
-    app) echo 7 ;;
+    codepage) echo 0 ;;
+    terminal | dosfs) echo 1 ;;
+    session) echo 2 ;;
+    playerdb) echo 3 ;;
+    console) echo 4 ;;
+    items | validate | notices) echo 5 ;;
+    marriage | cleanslate) echo 6 ;;
+    editor | cli) echo 7 ;;
+    app) echo 8 ;;
     *) echo -1 ;;
   esac
 }
@@ -40,8 +42,8 @@ level() {
 # The headers of the host file system, which only playerdb may use.
 is_file_module() {
   case $1 in
-    platform/dos_files.h | platform/record_file.h | platform/host_paths.h | platform/host_calls.h | \
-      platform/os_lock.h | platform/directory_watch.h) return 0 ;;
+    dosfs/dos_files.h | dosfs/record_file.h | dosfs/host_paths.h | dosfs/host_calls.h | \
+      dosfs/os_lock.h | dosfs/directory_watch.h) return 0 ;;
     *) return 1 ;;
   esac
 }
@@ -50,9 +52,9 @@ is_file_module() {
 refusal() {
   local from=$1 header=$2 to
   if [[ $header == */* ]]; then to=${header%%/*}; else to=$from; fi
-  if [ "$header" = platform/host_io.h ] && [ "$from" != platform ]; then
-    echo "platform/host_io.h is for the file modules of platform alone"
-  elif is_file_module "$header" && [ "$from" != playerdb ] && [ "$from" != platform ]; then
+  if [ "$header" = dosfs/host_io.h ] && [ "$from" != dosfs ]; then
+    echo "dosfs/host_io.h is for the file modules of dosfs alone"
+  elif is_file_module "$header" && [ "$from" != playerdb ] && [ "$from" != dosfs ]; then
     echo "only playerdb reaches the game files through $header"
   elif [ "$to" = "$from" ]; then
     return

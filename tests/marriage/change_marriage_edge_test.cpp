@@ -3,11 +3,11 @@
 #include <cerrno>
 #include <unistd.h>
 
+#include "dosfs/host_calls.h"
 #include "marriage/change_marriage.h"
 #include "marriage_world.h"
-#include "platform/host_calls.h"
-#include "platform/key.h"
 #include "playerdb/record_access.h"
+#include "terminal/key.h"
 
 namespace korvax {
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "dosfs/host_calls.h"
 #include "marriage/change_marriage.h"
 #include "marriage_world.h"
-#include "platform/host_calls.h"
-#include "platform/key.h"
+#include "terminal/key.h"
 
 namespace korvax {
 namespace {

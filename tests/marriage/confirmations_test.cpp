@@ -5,7 +5,7 @@
 #include <map>
 
 #include "marriage_world.h"
-#include "platform/key.h"
+#include "terminal/key.h"
 
 namespace korvax {
 namespace {

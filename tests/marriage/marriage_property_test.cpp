@@ -7,7 +7,7 @@
 
 #include "marriage/change_marriage.h"
 #include "marriage_world.h"
-#include "platform/key.h"
+#include "terminal/key.h"
 
 namespace korvax {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/key.h"
 #include "playerdb/record_access.h"
+#include "terminal/key.h"
 
 namespace korvax::testing {
 namespace {

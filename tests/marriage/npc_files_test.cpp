@@ -5,11 +5,11 @@
 #include <functional>
 #include <random>
 
+#include "dosfs/host_calls.h"
 #include "items/operator_change.h"
 #include "marriage/married_to.h"
 #include "playerdb/change_log.h"
 #include "playerdb/record_access.h"
-#include "platform/host_calls.h"
 #include "support/game_dir.h"
 
 namespace korvax {

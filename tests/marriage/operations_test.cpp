@@ -5,10 +5,10 @@
 #include <cerrno>
 #include <fcntl.h>
 
+#include "dosfs/dos_error.h"
+#include "dosfs/host_calls.h"
 #include "marriage_world.h"
-#include "platform/dos_error.h"
-#include "platform/host_calls.h"
-#include "platform/key.h"
+#include "terminal/key.h"
 
 namespace korvax {
 namespace {

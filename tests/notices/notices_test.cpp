@@ -6,8 +6,8 @@
 #include <functional>
 #include <map>
 
-#include "platform/dos_error.h"
-#include "platform/host_calls.h"
+#include "dosfs/dos_error.h"
+#include "dosfs/host_calls.h"
 #include "support/game_dir.h"
 
 namespace korvax {

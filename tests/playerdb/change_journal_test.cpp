@@ -6,8 +6,8 @@
 #include <functional>
 #include <stdexcept>
 
-#include "platform/host_calls.h"
-#include "platform/os_lock.h"
+#include "dosfs/host_calls.h"
+#include "dosfs/os_lock.h"
 #include "playerdb/change_images.h"
 #include "playerdb/change_log.h"
 #include "playerdb/game_files.h"

@@ -6,10 +6,10 @@
 #include <functional>
 #include <sys/stat.h>
 
-#include "platform/dos_error.h"
-#include "platform/headless_console.h"
-#include "platform/host_calls.h"
+#include "dosfs/dos_error.h"
+#include "dosfs/host_calls.h"
 #include "support/game_dir.h"
+#include "terminal/headless_console.h"
 
 namespace korvax {
 namespace {

@@ -12,10 +12,10 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/dos_error.h"
-#include "platform/directory_watch.h"
-#include "platform/dos_files.h"
-#include "platform/host_calls.h"
+#include "dosfs/directory_watch.h"
+#include "dosfs/dos_error.h"
+#include "dosfs/dos_files.h"
+#include "dosfs/host_calls.h"
 #include "support/game_dir.h"
 
 namespace korvax {

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/directory_watch.h"
-#include "platform/host_calls.h"
+#include "dosfs/directory_watch.h"
+#include "dosfs/host_calls.h"
 #include "playerdb/game_files.h"
 #include "playerdb/lock_file.h"
 #include "playerdb/record_access.h"

@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <functional>
 
+#include "dosfs/directory_watch.h"
+#include "dosfs/dos_error.h"
+#include "dosfs/host_calls.h"
 #include "session/text.h"
-#include "platform/dos_error.h"
-#include "platform/directory_watch.h"
-#include "platform/host_calls.h"
 #include "support/game_dir.h"
 
 namespace korvax {

@@ -9,10 +9,10 @@
 
 #include <unistd.h>
 
+#include "dosfs/directory_watch.h"
+#include "dosfs/host_calls.h"
 #include "editor/main_screen.h"
 #include "playerdb/record_access.h"
-#include "platform/directory_watch.h"
-#include "platform/host_calls.h"
 
 namespace korvax::testing {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "session/session.h"
-#include "platform/headless_console.h"
 #include "playerdb/change_store.h"
 #include "session/player_record.h"
+#include "session/session.h"
+#include "terminal/headless_console.h"
 
 namespace korvax {
 
