@@ -85,7 +85,7 @@ int RunShow(CommandRun& run, const CommandArgs& args) {
                          std::to_string(g.records.size()) + " records, numbered from 0");
   }
   s.CurrentPlayer = g.records[record];
-  s.CurrentIndex = RecordNumber::Wrapping(record);
+  s.CurrentIndex = RecordNumber::Wrapping(static_cast<std::int64_t>(record));
   const PlayerRecord& p = s.CurrentPlayer;
   if (args.json) {
     nlohmann::ordered_json doc = JsonDocument();

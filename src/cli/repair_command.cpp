@@ -52,7 +52,7 @@ int RunRepair(CommandRun& run, const CommandArgs& args) {
   if (only) RequireServedRecord(*only, served, "repair");
   RepairTable table{run.out, {}};
   for (std::size_t r = only.value_or(0); r < (only ? *only + 1 : served); ++r) {
-    s.CurrentIndex = RecordNumber::Wrapping(r);
+    s.CurrentIndex = RecordNumber::Wrapping(static_cast<std::int64_t>(r));
     LoadCurrentPlayer(s);
     const std::vector<StatRepair> repairs = PlanStatRepairs(s.CurrentPlayer);
     if (repairs.empty()) continue;

@@ -62,7 +62,7 @@ int RunSet(CommandRun& run, const CommandArgs& args) {
   Session& s = cli.session;
   const std::uint16_t served = EditableRecords(s);
   RequireServedRecord(record, served, "change");
-  s.CurrentIndex = RecordNumber::Wrapping(record);
+  s.CurrentIndex = RecordNumber::Wrapping(static_cast<std::int64_t>(record));
   LoadCurrentPlayer(s);
   PlayerRecord changed = s.CurrentPlayer;
   std::vector<std::string> refusals;

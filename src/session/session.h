@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "session/characters.h"
 #include "session/game_paths.h"
 #include "session/player_record.h"
 #include "session/record_number.h"
