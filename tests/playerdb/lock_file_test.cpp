@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,6 +16,7 @@
 #include "platform/dos_error.h"
 #include "platform/directory_watch.h"
 #include "platform/dos_files.h"
+#include "platform/ending_signals.h"
 #include "platform/host_calls.h"
 #include "support/game_dir.h"
 
@@ -158,7 +160,9 @@ TEST_F(Locks, InTheWatchedDirectoryAWaitSleepsUntilTheLockGoes) {
   ScopedHostCalls restore;
   Host().listDirectory = [](const char* p, std::vector<std::string>& names) { return ++calls, real.listDirectory(p, names); };
   Host().lstat = [](const char* p, struct stat* st) { return ++calls, real.lstat(p, st); };
-  Host().poll = [](pollfd* fds, nfds_t n, int ms) { return ++calls, real.poll(fds, n, ms); };
+  Host().ppoll = [](pollfd* fds, nfds_t n, const timespec* t, const sigset_t* m) {
+    return ++calls, real.ppoll(fds, n, t, m);
+  };
   WatchDirectoryOf(Dos("PLAYER.DAT"));
   ASSERT_EQ(DirectoryWatchStatus().mode, WatchMode::Events);
   struct Case {
@@ -184,6 +188,41 @@ TEST_F(Locks, InTheWatchedDirectoryAWaitSleepsUntilTheLockGoes) {
     EXPECT_TRUE(dir.Entries().empty());
   }
   WatchDirectoryOf("");
+}
+
+// A signal that ends the program ends a wait for a lock another program
+// keeps, as it ends a key wait: held off until the wait sleeps, then thrown
+// as TerminationRequested, and the other program's lock stays. Run in a
+// child, where the signal's state cannot reach the other tests.
+TEST_F(Locks, ASignalEndsAWaitForALockAnotherProgramKeeps) {
+  for (bool watched : {true, false}) {
+    SCOPED_TRACE(watched ? "watched" : "unwatched");
+    dir.WriteFile("PLAYER.DAX", "");
+    EXPECT_EXIT(
+        {
+          WatchDirectoryOf(watched ? Dos("PLAYER.DAT") : "");
+          CatchEndingSignals();
+          HoldSignals({});
+          // Renewed for as long as the wait could last, so it never goes stale.
+          std::thread other([&] {
+            for (int i = 0; i < 100; ++i) {
+              std::this_thread::sleep_for(std::chrono::milliseconds(100));
+              std::filesystem::last_write_time(dir.File("PLAYER.DAX"), std::filesystem::file_time_type::clock::now());
+            }
+          });
+          other.detach();
+          kill(getpid(), SIGTERM);
+          try {
+            LockFile(Dos("PLAYER.DAT"));
+          } catch (const TerminationRequested& stop) {
+            _exit(dir.Entries() == std::vector<std::string>{"PLAYER.DAX"} ? 128 + stop.signal : 1);
+          }
+          _exit(2);
+        },
+        ::testing::ExitedWithCode(128 + SIGTERM), "");
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"PLAYER.DAX"});
+    std::filesystem::remove(dir.File("PLAYER.DAX"));
+  }
 }
 
 // Another program creating the lock in its own letter case in the moment
