@@ -35,11 +35,16 @@ struct Locks : ::testing::Test {
   // The data file as the program names it, with DOS separators.
   std::string Dos(const std::string& name) const { return dir.Path().string() + "\\" + name; }
 
+  // The directory as the other program saw it just before it removed its
+  // lock.
+  std::vector<std::string> seenByTheOther;
+
   // Locks PLAYER.DAT while another program's lock of that name goes away
   // after 0.3 s; the seconds LockFile waited.
   double LockWhileAnotherHoldsFor300ms(const std::string& theirLock) {
     std::thread other([&] {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      seenByTheOther = dir.Entries();
       std::filesystem::remove(dir.File(theirLock));
     });
     auto start = Clock::now();
@@ -241,6 +246,8 @@ TEST_F(Locks, BacksOffWhenALockInAnotherCaseAppearsBesideOurs) {
   };
   EXPECT_GT(LockWhileAnotherHoldsFor300ms("player.dax"), 0.25);
   EXPECT_EQ(creates, 2);
+  // Ours went as soon as theirs was seen, and came back once theirs went.
+  EXPECT_EQ(seenByTheOther, std::vector<std::string>{"player.dax"});
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"PLAYER.DAX"});
   UnlockFile(Dos("PLAYER.DAT"));
 }
