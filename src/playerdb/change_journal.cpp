@@ -29,6 +29,10 @@ namespace korvax {
 // earlier that awaits its answer).
 struct ChangeStore::Held {
   struct Change {
+    // Defaulted below Held: clang reads the member initializers only once
+    // Held is complete, and std::optional<Change> asks for a constructor
+    // before that.
+    Change();
     JournalChange change;
     JournalWriter writer;
     // Complete after each write while it writes one record only.
@@ -44,6 +48,8 @@ struct ChangeStore::Held {
   std::optional<OsLockedFile> journal;
   std::optional<JournalChange> cutOff;
 };
+
+ChangeStore::Held::Change::Change() = default;
 
 // The store's constructor and destructor live where Held is whole.
 ChangeStore::ChangeStore(std::string gameDirectory) : gameDirectory_(std::move(gameDirectory)) {}
