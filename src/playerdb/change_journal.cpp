@@ -218,8 +218,11 @@ bool StandsAfter(const JournalChange& change, std::size_t p, GameView& view) {
     const JournalEntry& e = entries[i];
     if (e.kind == Kind::Append) {
       const std::optional<std::string>& now = view.File(e.path);
-      const std::size_t at = static_cast<std::size_t>(e.length.value_or(0));
-      const bool there = now && now->size() >= at + e.bytes.size() && now->compare(at, e.bytes.size(), e.bytes) == 0;
+      // The length is the journal's word, which may name any place: one
+      // past the file's end holds no notice.
+      const std::uint64_t at = e.length.value_or(0);
+      const bool there = now && at <= now->size() && now->size() - at >= e.bytes.size() &&
+                         now->compare(static_cast<std::size_t>(at), e.bytes.size(), e.bytes) == 0;
       if (there != (i < p)) return false;
       continue;
     }
