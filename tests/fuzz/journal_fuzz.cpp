@@ -9,8 +9,8 @@
 // or dropped, one cut off part way waits for its answer); the answer then
 // changes only the files the journal names (roll back) or none (keep).
 //
-// Input: a control part (bits 0-1: leave, roll back or keep a cut-off
-// change), Korvax.JNL, PLAYER.DAT, Korvax.LOG, MARRAGE.DAT, LOGNOW.TXT,
+// Input: a control part (its first byte modulo 3: leave, roll back or keep
+// a cut-off change), Korvax.JNL, PLAYER.DAT, Korvax.LOG, MARRAGE.DAT, LOGNOW.TXT,
 // MAIL1.DAT; a part not there is a file not there.
 #include <cstdint>
 #include <set>
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace korvax;
   const auto parts = fuzz::Parts(data, size, 7);
   const std::string control = parts[0].value_or("");
-  const int answer = control.empty() ? 0 : control[0] & 3;
+  const int answer = control.empty() ? 0 : static_cast<std::uint8_t>(control[0]) % 3;
   if (!parts[1]) return 0;
   const std::string& journal = *parts[1];
   RequireReadableText(journal);

@@ -20,15 +20,20 @@ namespace {
 constexpr int kResurrectionRow = 7;
 constexpr std::string_view kLabel = "    Last Resurrection: ";
 
-// The text the screen shows for the file, where the file's bytes are plain
-// printable ASCII without color codes; none where the renderer has a say.
-std::optional<std::string> PlainShown(const std::string& content) {
+// What of the file the screen is to show: the first two characters, up to
+// the first line end or Ctrl-Z.
+std::string Head(const std::string& content) {
   const std::string head = content.substr(0, 2);
-  const std::string line = head.substr(0, head.find_first_of("\r\n\x1A"));
-  for (char c : line) {
+  return head.substr(0, head.find_first_of("\r\n\x1A"));
+}
+
+// The text the screen shows for a head of plain printable ASCII without
+// codes; none where the renderer has a say.
+std::optional<std::string> PlainShown(const std::string& head) {
+  for (char c : head) {
     if (c < ' ' || c > '~' || c == '`' || c == '~') return std::nullopt;
   }
-  return line;
+  return head;
 }
 
 }  // namespace
@@ -58,9 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Drawn, and waiting for a key.
   }
 
+  // The game's file may carry the screen codes every game text may, and a
+  // tilde code (~W clears the screen) can move what was drawn before it.
   const std::string row = s.Screen().RowText(kResurrectionRow);
-  Require(row.substr(39, kLabel.size()) == kLabel, "the Last Resurrection label is not in its place");
-  const std::optional<std::string> plain = present ? PlainShown(content) : " Unknown!";
+  const std::string head = present ? Head(content) : "";
+  if (head.find('~') == std::string::npos) {
+    Require(row.substr(39, kLabel.size()) == kLabel, "the Last Resurrection label is not in its place");
+  }
+  const std::optional<std::string> plain = present ? PlainShown(head) : " Unknown!";
   if (plain) {
     Require(row.substr(39) == testing::Row({{1, std::string(kLabel) + *plain}}).substr(0, 41),
             "the Last Resurrection value is not the start of TIME.DAT's first line");
