@@ -2,9 +2,13 @@
 // `korvax undo` and every change read it: from its start a block at a time,
 // from its end a block at a time, its last lines, and its last ID. Both
 // directions see the same lines; the next change's line is appended after
-// all of them, on a line of its own, and reads back as written.
+// all of them, on a line of its own, and reads back as written. The log of
+// an older Korvax in the start directory is then moved in as the first run
+// does it: every line of both logs is kept, the move is logged, and it is
+// done once.
 //
-// Input: the log, then optionally the words of one more change.
+// Input: the game's log, the words of one more change, the older log; the
+// last two may be left out.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -12,6 +16,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "playerdb/change_log.h"
+#include "playerdb/store_move.h"
 
 namespace korvax {
 namespace {
@@ -36,7 +41,7 @@ void RequireParsed(const LogLine& parsed) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace korvax;
-  const auto parts = fuzz::Parts(data, size, 2);
+  const auto parts = fuzz::Parts(data, size, 3);
   const std::string log = *parts[0];
 
   const fuzz::FuzzDirectories& dirs = fuzz::FreshDirectories();
@@ -86,5 +91,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(appended.ended && appended.last && appended.last->id == id && appended.last->text == words,
           "the line appended does not read back as written");
   Require(fuzz::FilesIn(dir.Path(), false).empty(), "reading the change log wrote a game file");
+  if (!parts[2]) return 0;
+
+  dirs.start.WriteFile("Korvax.LOG", *parts[2]);
+  const fuzz::InDirectory start(dirs.start.Path());
+  const std::vector<std::string> older = Forward(ChangeStore(""));
+  OpenChangeStore(t.store, kNow);
+  const std::vector<std::string> merged = Forward(store);
+  Require(!dirs.start.Exists("Korvax.LOG"), "the older log was not moved in");
+  // A log whose move was logged already is not merged again.
+  Require(merged == after || (merged.size() == after.size() + older.size() + 1 &&
+                              ParseLogLine(merged.back()).text.starts_with(kMovedIn)),
+          "moving the older log in lost a line, or did not log the move");
+  Require(OpenChangeStore(t.store, kNow).empty() && Forward(store) == merged, "the older log was moved in twice");
+  Require(fuzz::FilesIn(dir.Path(), false).empty(), "moving the older log in wrote a game file");
   return 0;
 }

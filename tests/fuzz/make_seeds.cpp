@@ -206,6 +206,11 @@ void ChangeLogSeeds(const SeedWriter& w) {
   w.Write("change_log", "odd-lines", Parts{"\r\n\nnot a change\n" + Log(7, 1) + "\n\n2025-03-14 21:07:55  x  words\r\n"});
   w.Write("change_log", "last-id", Parts{Log(999'999'998, 1)});
   w.Write("change_log", "empty", Parts{""});
+  // With the log of an older Korvax in the start directory: IDs the game's
+  // log has too are renumbered, and the undos that name them with them.
+  const std::string undo = LogTime(kStart + 600) + "  3  undo of 2: #0 Al: Gems 2 -> 5\r\n";
+  w.Write("change_log", "move-in", Parts{Log(1, 2), "#0 Al: Gems 5 -> 6", Log(1, 2) + undo});
+  w.Write("change_log", "move-in-empty", Parts{"", "#0 Al: New Day", "rolled back change 9: x\r\n" + undo});
 }
 
 void UndoImageSeeds(const SeedWriter& w) {
