@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "editor/main_screen.h"
+#include "playerdb/journal_format.h"
 #include "playerdb/record_access.h"
 
 namespace korvax::fuzz {
@@ -29,6 +30,18 @@ std::string JoinParts(const std::vector<std::optional<std::string>>& parts) {
     input += *parts[i];
   }
   return input;
+}
+
+std::string Resealed(std::string text) {
+  constexpr std::size_t kCrcField = 9;  // " " and 8 hex digits
+  std::size_t lineStart = 0;
+  for (std::size_t end; (end = text.find('\n', lineStart)) != std::string::npos; lineStart = end + 1) {
+    if (end - lineStart < kCrcField || text[end - kCrcField] != ' ') continue;
+    char crc[9];
+    std::snprintf(crc, sizeof crc, "%08x", Checksum(std::string_view(text).substr(0, end - kCrcField + 1)));
+    text.replace(end - 8, 8, crc);
+  }
+  return text;
 }
 
 void Fail(const std::string& what) {

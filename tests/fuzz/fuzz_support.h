@@ -28,6 +28,11 @@ std::vector<std::optional<std::string>> Parts(const std::uint8_t* data, std::siz
 // one (the seed generator's side).
 std::string JoinParts(const std::vector<std::optional<std::string>>& parts);
 
+// The text of a journal or an undo image with the checksum at the end of
+// each whole line made right for the text before it, so that the fuzzer's
+// changes reach the reading of the lines behind the checksums.
+std::string Resealed(std::string text);
+
 // Prints what broke and aborts, so that libFuzzer keeps the input.
 [[noreturn]] void Fail(const std::string& what);
 inline void Require(bool holds, const std::string& what) {

@@ -10,7 +10,8 @@
 // changes only the files the journal names (roll back) or none (keep).
 //
 // Input: a control part (its first byte modulo 3: leave, roll back or keep
-// a cut-off change), Korvax.JNL, PLAYER.DAT, Korvax.LOG, MARRAGE.DAT, LOGNOW.TXT,
+// a cut-off change; its second byte odd: the journal's checksums made
+// right first), Korvax.JNL, PLAYER.DAT, Korvax.LOG, MARRAGE.DAT, LOGNOW.TXT,
 // MAIL1.DAT; a part not there is a file not there.
 #include <cstdint>
 #include <set>
@@ -87,12 +88,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string control = parts[0].value_or("");
   const int answer = control.empty() ? 0 : static_cast<std::uint8_t>(control[0]) % 3;
   if (!parts[1]) return 0;
-  const std::string& journal = *parts[1];
+  const std::string journal = control.size() > 1 && (control[1] & 1) != 0 ? fuzz::Resealed(*parts[1]) : *parts[1];
   RequireReadableText(journal);
 
   const fuzz::FuzzDirectories& dirs = fuzz::FreshDirectories();
   const testing::TempGameDir& dir = dirs.game;
-  for (std::size_t i = 0; i < std::size(kFileParts); ++i) {
+  dir.WriteFile(kFileParts[0], journal);
+  for (std::size_t i = 1; i < std::size(kFileParts); ++i) {
     if (parts[i + 1]) dir.WriteFile(kFileParts[i], *parts[i + 1]);
   }
   fuzz::FuzzSession t(dir);

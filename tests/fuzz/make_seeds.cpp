@@ -196,6 +196,9 @@ void JournalSeeds(const SeedWriter& w) {
   w.Write("journal", "format-1", Parts{"", "korvax-change 1 4 4242 bbs 1000000000 Gems\n", before, log});
   w.Write("journal", "foreign", Parts{"", "Hello\n", before});
   w.Write("journal", "empty", Parts{"", "", before});
+  // The control's second byte has the target make the checksums right.
+  w.Write("journal", "resealed-cut-off", Parts{"\1\1", marriage, PlayerFile(half), log, "0\r\n", "Old news\r\n"});
+  w.Write("journal", "resealed-recovered", Parts{std::string("\0\1", 2), gems, PlayerFile({c.before[0], c.before[1], c.after[2]}), log});
 }
 
 void ChangeLogSeeds(const SeedWriter& w) {
@@ -226,6 +229,7 @@ void UndoImageSeeds(const SeedWriter& w) {
   flipped[40] ^= 4;
   w.Write("undo_image", "bad-checksum", Parts{"\3", flipped, after});
   w.Write("undo_image", "empty", Parts{"\3", "", after});
+  w.Write("undo_image", "resealed", Parts{"\3\1", FormatChange(c.marriage), after});
 }
 
 }  // namespace

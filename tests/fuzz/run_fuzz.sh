@@ -6,7 +6,8 @@
 # usage: run_fuzz.sh BUILD_DIR SECONDS CORPUS_DIR [READER...]
 #
 # Each target korvax_fuzz_<reader> starts from the seeds korvax_fuzz_seeds
-# writes (BUILD_DIR/fuzz-seeds/<reader>) and from CORPUS_DIR/<reader>,
+# writes (BUILD_DIR/fuzz-seeds/<reader>), with the words of <reader>.dict
+# beside this script where there is one, and from CORPUS_DIR/<reader>,
 # where it keeps the inputs that reached new code, so that a later run goes
 # on from there. An input that crashes, hangs or breaks an invariant is kept
 # as BUILD_DIR/fuzz-crashes/<reader>-crash-<sha1> (or -timeout-, -leak-,
@@ -18,6 +19,7 @@ if [ $# -lt 3 ]; then
   echo "usage: $0 BUILD_DIR SECONDS CORPUS_DIR [READER...]" >&2
   exit 64
 fi
+here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd) || exit 66
 seconds=$2
 mkdir -p "$3" && corpus=$(cd "$3" && pwd) || exit 73
@@ -45,7 +47,11 @@ for reader in "${readers[@]}"; do
     exit 64
   fi
   mkdir -p "$corpus/$reader" "$build/fuzz-tmp/$reader"
-  TMPDIR=$build/fuzz-tmp/$reader "$target" \
+  # The words of a format of our own, where a dictionary beside this script
+  # has them.
+  dict=()
+  [ -f "$here/$reader.dict" ] && dict=(-dict="$here/$reader.dict")
+  TMPDIR=$build/fuzz-tmp/$reader "$target" "${dict[@]}" \
     -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
     -artifact_prefix="$build/fuzz-crashes/$reader-" \
     "$corpus/$reader" "$build/fuzz-seeds/$reader" >"$build/fuzz-logs/$reader.log" 2>&1 &

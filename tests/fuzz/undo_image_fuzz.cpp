@@ -5,7 +5,8 @@
 // aside whole, with the reason, and nothing is handed over. No game file
 // changes.
 //
-// Input: a control part (its first byte picks ID 1 to 32), the image,
+// Input: a control part (its first byte picks ID 1 to 32; its second byte
+// odd: the image's checksums made right first), the image,
 // PLAYER.DAT, MARRAGE.DAT; a part not there is a file not there.
 #include <cstdint>
 #include <string>
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string control = parts[0].value_or("");
   const std::uint32_t id = 1 + (control.empty() ? 0 : static_cast<std::uint8_t>(control[0]) % 32);
   if (!parts[1]) return 0;
-  const std::string& image = *parts[1];
+  const std::string image = control.size() > 1 && (control[1] & 1) != 0 ? fuzz::Resealed(*parts[1]) : *parts[1];
 
   const fuzz::FuzzDirectories& dirs = fuzz::FreshDirectories();
   const testing::TempGameDir& dir = dirs.game;
