@@ -33,6 +33,13 @@ if [ ${#readers[@]} -eq 0 ]; then
   done
 fi
 
+for reader in "${readers[@]}"; do
+  if [ ! -x "$build/korvax_fuzz_$reader" ]; then
+    echo "fuzz: no target $reader (korvax_fuzz_$reader in $build)" >&2
+    exit 64
+  fi
+done
+
 rm -rf "$build/fuzz-seeds" "$build/fuzz-tmp"
 mkdir -p "$build/fuzz-crashes" "$build/fuzz-logs" "$build/fuzz-tmp"
 "$build/korvax_fuzz_seeds" "$build/fuzz-seeds" || exit 70
@@ -42,10 +49,6 @@ mkdir -p "$build/fuzz-crashes" "$build/fuzz-logs" "$build/fuzz-tmp"
 pids=()
 for reader in "${readers[@]}"; do
   target=$build/korvax_fuzz_$reader
-  if [ ! -x "$target" ]; then
-    echo "fuzz: no target $reader (korvax_fuzz_$reader in $build)" >&2
-    exit 64
-  fi
   mkdir -p "$corpus/$reader" "$build/fuzz-tmp/$reader"
   # The words of a format of our own, where a dictionary beside this script
   # has them.
