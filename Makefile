@@ -44,12 +44,21 @@ demo: all
 	$(BUILD)/korvax_make_demo $(DEMO_DIR)
 	cd $(DEMO_DIR) && ../$(BUILD)/korvax
 
+# The test beside a game node in DOSBox runs only where dosbox and nasm are
+# installed (`tools/dependencies.sh ci`); CTest marks it skipped elsewhere,
+# and this says so.
+define say_if_dosbox_skipped
+	@command -v dosbox >/dev/null 2>&1 && command -v nasm >/dev/null 2>&1 || \
+	  echo "skipped: dosbox not installed (the DOSBox test needs dosbox and nasm)"
+endef
+
 # CMake runs again so that a GoogleTest installed just now is found.
 test:
 	@$(DEPENDENCIES) test
 	$(call configure_in,$(BUILD),$(CMAKE_ARGS),always)
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+	$(say_if_dosbox_skipped)
 
 # Every test again on a build of its own with AddressSanitizer,
 # UndefinedBehaviorSanitizer and libstdc++ assertions, warnings as errors.
@@ -58,6 +67,7 @@ test-asan:
 	$(call configure_in,$(ASAN_BUILD),-DKORVAX_SANITIZE=ON -DKORVAX_WERROR=ON $(CMAKE_ARGS),always)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+	$(say_if_dosbox_skipped)
 
 # The libFuzzer targets of tests/fuzz, one for each reader of a file, built
 # with clang++ on a build of their own and run side by side for FUZZ_SECONDS

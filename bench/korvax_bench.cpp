@@ -1,13 +1,17 @@
 // Measures what one command costs above the file accesses it cannot do
 // without: host calls through the file layer, wall time on a headless
-// console, CPU while a stale lock is waited out, and how a lock that another
-// process takes again and again is shared. Each figure is printed beside the
-// goal set for it. A measurement, not a test: nothing here fails on a time.
+// console, the search beside a minimal program making the same locked
+// reads, CPU while a stale lock is waited out, and how a lock that another
+// process takes again and again is shared; with the game directory watched
+// (as on a local disk) and without (as on a network share). Each figure is
+// printed beside the goal set for it. A measurement, not a test: nothing
+// here fails on a time.
 //
 // usage: korvax_bench [TERMINAL_BYTES_PY KORVAX MAKE_DEMO]
-// With the three paths, the terminal figures of terminal_bytes.py (a real
-// pseudo-terminal through tmux and ncurses) are added. (korvax_bench --undo
-// DIR is the bare undo whose memory the benchmark measures.)
+// With the three paths, the figures of terminal_bytes.py (a real
+// pseudo-terminal through tmux and ncurses) are added: the terminal's bytes,
+// and the program's system calls while idle and for one page. (korvax_bench
+// --undo DIR is the bare undo whose memory the benchmark measures.)
 
 #include <fcntl.h>
 #include <signal.h>
@@ -33,6 +37,7 @@
 #include "cli/command_line.h"
 #include "editor/main_screen.h"
 #include "marriage/npc_files.h"
+#include "platform/directory_watch.h"
 #include "platform/headless_console.h"
 #include "platform/host_calls.h"
 #include "playerdb/change_journal.h"
@@ -69,6 +74,12 @@ HostCalls Counting() {
     if (got > 0) counts.bytesRead += got;
     return got;
   };
+  h.pread = [](int fd, void* b, std::size_t n, off_t at) {
+    ++counts.total;
+    const ssize_t got = real.pread(fd, b, n, at);
+    if (got > 0) counts.bytesRead += got;
+    return got;
+  };
   h.write = [](int fd, const void* b, std::size_t n) { ++counts.total; return real.write(fd, b, n); };
   h.close = [](int fd) { ++counts.total; return real.close(fd); };
   h.unlink = [](const char* p) { ++counts.total; return real.unlink(p); };
@@ -88,6 +99,8 @@ HostCalls Counting() {
   h.lock = [](int fd, int c, struct flock* l) { ++counts.total; return real.lock(fd, c, l); };
   h.fchmod = [](int fd, mode_t m) { ++counts.total; return real.fchmod(fd, m); };
   h.mkdir = [](const char* p, mode_t m) { ++counts.total; return real.mkdir(p, m); };
+  h.renameWith = [](const char* a, const char* b, unsigned f) { ++counts.total; return real.renameWith(a, b, f); };
+  h.poll = [](pollfd* fds, nfds_t n, int ms) { ++counts.total; return real.poll(fds, n, ms); };
   return h;
 }
 
@@ -150,16 +163,19 @@ struct Game {
 
 // ---- sessions ----
 
+// The game directory watched, as the program has it on a local disk, or
+// not, as on a network share where every look goes to the disk.
+enum class Watching { Reports, Looks };
+const char* Mode(Watching w) { return w == Watching::Reports ? "watched" : "unwatched"; }
+
 struct Bench {
-  explicit Bench(const Game& g) : store(DosDir(g.dir)), session(console) {
+  explicit Bench(const Game& g, Watching watching = Watching::Reports) : store(DosDir(g.dir)), session(console) {
     Session& s = session;
     s.Store = &store;
     s.TranslationOn = true;
     s.GamePath = DosDir(g.dir);
-    s.PlayerPath = GameFilePath(s, "PLAYER.DAT");
-    s.VioletPath = GameFilePath(s, "MARRAGE.DAT");
-    s.BardPath = GameFilePath(s, "MARBARD.DAT");
-    s.NewsPath = GameFilePath(s, "LOGNOW.TXT");
+    BuildGamePaths(s);
+    if (watching == Watching::Looks) WatchDirectoryOf("");
     s.MainScreenPainter = DrawEditorScreen;
     LoadCurrentPlayer(s);
     CheckVioletFile(s);
@@ -226,15 +242,43 @@ std::string CallsText(const Counts& c) {
          std::to_string(c.stats) + " stats)";
 }
 
-void PageFigures(const Game& g, const char* callGoal, const char* timeGoal) {
-  Bench b(g);
+void PageFigures(const Game& g, const char* callGoal, const char* timeGoal, Watching watching = Watching::Reports) {
+  Bench b(g, watching);
   Measured m = Measure([&] { RunCommand(b.session, ']'); }, 2000);
-  Row("one page ] (" + g.name + ")", CallsText(m.calls), callGoal);
+  Row("one page ] (" + g.name + ", " + Mode(watching) + ")", CallsText(m.calls), callGoal);
   Row("", Fmt("p50 %.3f ms, p99 %.3f ms", m.time.p50, m.time.p99), timeGoal);
 }
 
-void SearchFigures(const Game& g) {
-  Bench b(g);
+// The least a program can do to make the search's locked reads with the
+// game's convention and the host's names known: for each record, under
+// the lock, read it, and count the records. Calls the host directly.
+Timing MinimalLockedReads(const fs::path& dir, int runs) {
+  const std::string lock = (dir / "player.dax").string();
+  const std::string data = (dir / "player.dat").string();
+  auto locked = [&](const std::function<void(int)>& access) {
+    ::close(::open(lock.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    int fd = ::open(data.c_str(), O_RDWR | O_CLOEXEC);
+    access(fd);
+    ::close(fd);
+    ::unlink(lock.c_str());
+  };
+  std::vector<double> ms;
+  char record[kPlayerRecordSize];
+  for (int i = 0; i < runs; ++i) {
+    auto start = Clock::now();
+    for (int n = 0; n < kRecords; ++n) {
+      locked([&](int fd) { (void)!::pread(fd, record, sizeof record, static_cast<off_t>(n) * kPlayerRecordSize); });
+      struct stat st {};
+      ::stat(data.c_str(), &st);
+      locked([&](int fd) { ::fstat(fd, &st); });
+    }
+    ms.push_back(Ms(Clock::now() - start));
+  }
+  return Percentiles(std::move(ms));
+}
+
+void SearchFigures(const Game& g, Watching watching) {
+  Bench b(g, watching);
   const std::string term = Nickname(kRecords - 1);
   Measured m = Measure(
       [&] {
@@ -245,8 +289,12 @@ void SearchFigures(const Game& g) {
       },
       50);
   if (b.session.CurrentIndex != kRecords - 1) std::printf("  (the search did not reach the last record)\n");
-  Row("search to the last of 255 records, Y (" + g.name + ")", CallsText(m.calls), "2 lock cycles a record");
+  Row("search to the last of 255 records, Y (" + g.name + ", " + Mode(watching) + ")", CallsText(m.calls),
+      "2 lock cycles a record");
   Row("", Fmt("p50 %.2f ms, p99 %.2f ms", m.time.p50, m.time.p99), "<= 20 ms");
+  const Timing least = MinimalLockedReads(g.dir, 50);
+  Row("the same locked reads, a minimal program", Fmt("p50 %.2f ms, p99 %.2f ms", least.p50, least.p99), "");
+  Row("the search beside it", Fmt("%.2fx (p50)", m.time.p50 / least.p50), "<= 1.2x");
 }
 
 // From nothing to the first screen, as the program starts: configuration,
@@ -278,17 +326,21 @@ double CpuSeconds() {
   return sec(u.ru_utime) + sec(u.ru_stime);
 }
 
-// A lock left by a program that died: waited out, then deleted.
-void StaleLockFigures(const Game& g) {
-  Bench b(g);
+// A lock left by a program that died: waited out, then deleted. Watched,
+// the wait sleeps until the lock would be stale; unwatched, it looks again
+// every few milliseconds.
+void StaleLockFigures(const Game& g, Watching watching) {
+  Bench b(g, watching);
   WriteFile(g.dir / "player.dax", "");
   const double cpu = CpuSeconds();
   const auto start = Clock::now();
+  counts = {};
   LoadCurrentPlayer(b.session);
   const double wall = Ms(Clock::now() - start) / 1000;
   const double used = CpuSeconds() - cpu;
-  Row("waiting on a stale lock (" + g.name + ")",
-      Fmt("%.2f %% of a core over %.2f s", 100 * used / wall, wall), "<= 1 %");
+  Row("waiting on a stale lock (" + g.name + ", " + Mode(watching) + ")",
+      Fmt("%.3f %% of a core over %.2f s, %.0f host calls", 100 * used / wall, wall, static_cast<double>(counts.total)),
+      watching == Watching::Reports ? "<= 0.2 %" : "as before");
 }
 
 // Another program that follows the lock convention: it takes the lock
@@ -502,6 +554,32 @@ std::map<std::string, StepBytes> TerminalSteps(const std::string& script, const 
   return steps;
 }
 
+// The real program at the main screen of the plain game directory, under
+// strace: its system calls a second while nothing happens, and those of one
+// page from the read of the key to the write of the frame.
+void SystemCallFigures(const std::string& script, const std::string& korvax, const std::string& demo,
+                       const fs::path& start) {
+  Header("System calls of the program (strace, TERM=xterm, tmux pane)");
+  std::string command = "python3 '" + script + "' '" + korvax + "' '" + demo + "' --syscalls --game '" +
+                        start.string() + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return;
+  double idle = -1;
+  long page = -1;
+  char line[512];
+  while (std::fgets(line, sizeof line, pipe) != nullptr) {
+    std::sscanf(line, "idle system calls a second: %lf", &idle);
+    std::sscanf(line, "system calls of a page, key read to frame write: %ld", &page);
+  }
+  pclose(pipe);
+  if (idle < 0 || page < 0) {
+    std::printf("  (terminal_bytes.py gave no figures: tmux, python3 or strace missing?)\n");
+    return;
+  }
+  Row("idle at the main screen", Fmt("%.1f system calls a second", idle), "<= 2");
+  Row("one page ], key read to frame write", Fmt("%.0f system calls", static_cast<double>(page)), "<= 40");
+}
+
 void TerminalFigures(const std::string& script, const std::string& korvax, const std::string& demo) {
   Header("Terminal (TERM=xterm, 80x25 tmux pane, ncurses)");
   auto steps = TerminalSteps(script, korvax, demo);
@@ -554,8 +632,10 @@ int main(int argc, char** argv) {
   PageFigures(plain, "<= 40 calls", "p99 <= 1 ms");
   PageFigures(npc, "<= 60 calls", "p99 <= 1.5 ms");
   PageFigures(crowded, "as without the crowd", "p99 <= 1.5 ms");
+  PageFigures(plain, "as before", "p99 <= 1 ms", Watching::Looks);
   Header("Search");
-  SearchFigures(plain);
+  SearchFigures(plain, Watching::Reports);
+  SearchFigures(plain, Watching::Looks);
   Header("Start-up");
   StartFigures(plain, start);
   StartFigures(crowded, start);
@@ -563,12 +643,18 @@ int main(int argc, char** argv) {
   StoreFigures(Game{"20 changes", MakeGameDir(root / "few" / "lord", false)},
                Game{"100,000 changes", MakeGameDir(root / "many" / "lord", false)});
   Header("Locks");
-  StaleLockFigures(plain);
-  StaleLockFigures(crowded);
+  StaleLockFigures(plain, Watching::Reports);
+  StaleLockFigures(crowded, Watching::Reports);
+  StaleLockFigures(plain, Watching::Looks);
   ContendedFigures(plain);
   ContendedFigures(crowded);
   Host() = real;
-  if (argc == 4) TerminalFigures(argv[1], argv[2], argv[3]);
+  WatchDirectoryOf("");
+  if (argc == 4) {
+    WriteFile(start / "Korvax.CFG", DosDir(plain.dir) + "\r\n");
+    SystemCallFigures(argv[1], argv[2], argv[3], start);
+    TerminalFigures(argv[1], argv[2], argv[3]);
+  }
   fs::remove_all(work);
   return 0;
 }

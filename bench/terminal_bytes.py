@@ -2,13 +2,19 @@
 """Measures what korvax sends its terminal for each key of a short session.
 
 usage: terminal_bytes.py KORVAX MAKE_DEMO [--term NAME ...] [--keep DIR] [--dump]
-                         [--screens FILE]
+                         [--screens FILE] [--syscalls [--game DIR]]
 
 korvax runs on a fresh demo directory in an 80x25 tmux pane (a real
 pseudo-terminal) with the given TERM. For every step the table shows the
 bytes that reached the terminal, the write calls that carried them (counted
 with strace when it is installed) and the screen cells that changed, text or
 colour, as tmux shows them; bytes per changed cell is the figure to watch.
+
+With --syscalls (needs strace) it counts instead every system call of the
+program: a second at a time while it waits at the main screen with nothing
+happening, and for one page (]) from the read of the key to the write of
+the frame; --game names the directory to start in (it holds Korvax.CFG)
+instead of a fresh demo.
 """
 
 import argparse
@@ -42,8 +48,12 @@ STEP_TIMEOUT_SECONDS = 10.0
 SGR = re.compile(r"\x1b\[([0-9;]*)m")
 
 
+# How long the program is left alone at the main screen for the idle count.
+IDLE_SECONDS = 5.0
+
+
 class Pane:
-    def __init__(self, work, term, korvax, game_dir, strace_log):
+    def __init__(self, work, term, korvax, game_dir, strace_log, strace_all=False):
         self.socket = "korvax-bench-%d" % os.getpid()
         self.output = os.path.join(work, "output-%s" % term)
         conf = os.path.join(work, "tmux.conf")
@@ -52,7 +62,8 @@ class Pane:
         open(self.output, "wb").close()
         command = [korvax]
         if strace_log:
-            command = ["strace", "-f", "-qq", "-ttt", "-e", "trace=write", "-o", strace_log] + command
+            calls = [] if strace_all else ["-e", "trace=write"]
+            command = ["strace", "-f", "-qq", "-ttt"] + calls + ["-o", strace_log] + command
         shell = "cd %s && exec env TERM=%s LC_ALL=C.UTF-8 %s" % (
             quote(game_dir), quote(term), " ".join(quote(c) for c in command))
         # The pane starts on a shell that waits until pipe-pane listens, so
@@ -208,6 +219,53 @@ def measure(korvax, make_demo, term, work, use_strace, dump, screens):
     return results
 
 
+def syscalls(korvax, make_demo, work, start=None):
+    """The program's system calls a second while idle, and those of one page.
+
+    start: a directory holding a Korvax.CFG to start in; else a fresh demo."""
+    game = start
+    if not game:
+        game = os.path.join(work, "syscalls")
+        subprocess.run([make_demo, game], check=True, stdout=subprocess.DEVNULL)
+    log = os.path.join(work, "strace-all")
+    pane = Pane(work, "xterm", korvax, game, log, strace_all=True)
+    try:
+        pane.keys(["Enter"])
+        pane.settle(0)
+        # What the first screen set going (its own reports) is over by now.
+        time.sleep(1.0)
+        idle_from = time.time()
+        time.sleep(IDLE_SECONDS)
+        idle_to = time.time()
+        before = pane.size()
+        pane.keys(["]"])
+        pane.settle(before)
+        pane.keys(["q"])
+        time.sleep(0.5)
+        pane.keys(["Enter"])
+        time.sleep(0.5)
+    finally:
+        pane.close()
+    call = re.compile(r"^(?:\d+\s+)?(\d+\.\d+) (\w+)\((\d*)")
+    idle, page, counting = 0, 0, False
+    with open(log) as f:
+        for line in f:
+            m = call.match(line)
+            if not m:
+                continue
+            t, name, fd = float(m.group(1)), m.group(2), m.group(3)
+            if idle_from <= t < idle_to:
+                idle += 1
+            if t >= idle_to and not counting and page == 0 and name == "read" and fd == "0":
+                counting = True
+            if counting:
+                page += 1
+                if name == "write" and fd == "1":
+                    counting = False
+    print("idle system calls a second: %.1f" % (idle / (idle_to - idle_from)))
+    print("system calls of a page, key read to frame write: %d" % page)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("korvax")
@@ -216,6 +274,9 @@ def main():
     parser.add_argument("--keep", help="keep the work files in this directory")
     parser.add_argument("--dump", action="store_true", help="print the bytes of every step")
     parser.add_argument("--screens", help="write every step's screen, as tmux shows it, to this file")
+    parser.add_argument("--syscalls", action="store_true",
+                        help="count the system calls while idle and of one page instead")
+    parser.add_argument("--game", help="with --syscalls: start in this directory (it holds Korvax.CFG)")
     args = parser.parse_args()
     terms = args.term or ["tmux-256color", "xterm"]
     if not shutil.which("tmux"):
@@ -223,6 +284,16 @@ def main():
     use_strace = shutil.which("strace") is not None
     work = args.keep or tempfile.mkdtemp(prefix="korvax-bench.")
     os.makedirs(work, exist_ok=True)
+    if args.syscalls:
+        if not use_strace:
+            sys.exit("terminal_bytes: strace is needed for --syscalls")
+        try:
+            syscalls(os.path.abspath(args.korvax), os.path.abspath(args.make_demo), work,
+                     os.path.abspath(args.game) if args.game else None)
+        finally:
+            if not args.keep:
+                shutil.rmtree(work, ignore_errors=True)
+        return
     screens = open(args.screens, "w") if args.screens else None
     try:
         for term in terms:

@@ -10,7 +10,8 @@
 #   fuzz   build, and what `make fuzz` needs: clang++ and its libFuzzer runtime
 #   ci     test and fuzz, and the tools some tests use when present (groff
 #          and mandoc for the manual page, lintian for the package,
-#          bash-completion for the completion)
+#          bash-completion for the completion, dosbox and nasm for the test
+#          beside a DOS game node)
 #
 # Each need is checked by what the build uses (a program, a header, a CMake
 # package file), not by the package's name, so a library built by hand counts.
@@ -55,6 +56,8 @@ ci    groff-base         program:groff
 ci    mandoc             program:mandoc
 ci    lintian            program:lintian
 ci    bash-completion    file:/usr/share/bash-completion/bash_completion
+ci    dosbox             program:dosbox
+ci    nasm               program:nasm
 EOF
 )
 

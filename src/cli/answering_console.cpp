@@ -7,6 +7,6 @@ Key AnsweringConsole::ReadKey() {
   return Key::Char(kEnter);
 }
 
-std::optional<Key> AnsweringConsole::ReadKeyFor(int) { return ReadKey(); }
+std::optional<Key> AnsweringConsole::ReadKeyOrWake(const KeyWait&) { return ReadKey(); }
 
 }  // namespace korvax

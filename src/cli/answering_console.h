@@ -21,7 +21,7 @@ class AnsweringConsole : public Console {
  public:
   static constexpr std::size_t kMaxKeys = 10'000;
   Key ReadKey() override;
-  std::optional<Key> ReadKeyFor(int milliseconds) override;
+  std::optional<Key> ReadKeyOrWake(const KeyWait& wait) override;
 
  private:
   std::size_t answered_ = 0;

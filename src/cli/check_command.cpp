@@ -46,11 +46,13 @@ int RunCheck(CommandRun& run, const CommandArgs& args) {
   CliSession cli(run);
   Session& s = cli.session;
   const HealthReport report = CheckGameDirectory(s, startDirectory, run.now, &locking);
+  const LockWatch lockWatch = GameDirectoryLockWatch();
   if (args.json) {
     nlohmann::ordered_json document = JsonDocument();
     document["game_directory"] = JsonBytes(s.GamePath);
     document["records"] = report.records;
     document["file_case"] = report.fileCase;
+    document["lock_watch"] = {{"inotify", lockWatch.reported}, {"text", lockWatch.words}};
     document["findings"] = JsonFindings(report.findings);
     document["notes"] = JsonFindings(report.notes);
     WriteJson(run.out, document);
@@ -59,6 +61,7 @@ int RunCheck(CommandRun& run, const CommandArgs& args) {
   } else {
     run.out << "Game directory " << GlyphsUtf8(s.GamePath) << ": " << report.records << " records, "
             << "game files in " << report.fileCase << ".\n";
+    run.out << "Locks " << lockWatch.words << ".\n";
     for (const HealthFinding& note : report.notes) {
       std::string text = note.text;
       text[0] = UpperCaseChar(text[0]);

@@ -64,11 +64,11 @@ char ReadChoice(Session& s, std::string_view allowed) {
   }
 }
 
-char ReadChoice(Session& s, std::string_view allowed, int idleMilliseconds, const std::function<void()>& whileIdle) {
+char ReadChoice(Session& s, std::string_view allowed, KeyWait wait, const std::function<KeyWait()>& whileIdle) {
   for (;;) {
-    std::optional<Key> key = s.console.ReadKeyFor(idleMilliseconds);
+    std::optional<Key> key = s.console.ReadKeyOrWake(wait);
     if (!key) {
-      whileIdle();
+      wait = whileIdle();
       continue;
     }
     char c = CommandCharacter(*key);

@@ -21,9 +21,9 @@ inline constexpr std::string_view kExtendedInfoKeys = "123456789AQ?\x1B";
 // Page Up for "]" and "[", F1 for "?", Home and End for "<" and ">"; others
 // are ignored.
 char ReadChoice(Session& s, std::string_view allowed);
-// The same, calling whileIdle each time about idleMilliseconds pass without
-// a key.
-char ReadChoice(Session& s, std::string_view allowed, int idleMilliseconds, const std::function<void()>& whileIdle);
+// The same, waiting for each key as `wait` says; whenever a wait ends
+// without a key, whileIdle runs and says how to wait for the next.
+char ReadChoice(Session& s, std::string_view allowed, KeyWait wait, const std::function<KeyWait()>& whileIdle);
 // "[ PAUSE ]" from column 33 of the current row, then any one key.
 void PauseKey(Session& s);
 

@@ -7,7 +7,9 @@
 namespace korvax {
 namespace {
 
-constexpr int kLookEveryMilliseconds = 500;
+// While the game keeps changing its files, the screen follows them this
+// often, rather than at every report.
+constexpr int kSettleMilliseconds = 100;
 
 void AdviseOnline(Session& s) {
   if (s.OnlineAdvisoryShown || s.CurrentPlayer.Get(field::OnNow) == 0) return;
@@ -22,9 +24,13 @@ void PrepareEdit(Session& s, ScreenPainter draw) {
   AdviseOnline(s);
 }
 
+// Our own look at the file makes reports too; the settling wait after it
+// takes them in, and the wait after that sleeps until another change.
 char ReadChoiceFollowingFile(Session& s, std::string_view allowed, ScreenPainter draw) {
-  return ReadChoice(s, allowed, kLookEveryMilliseconds, [&s, draw] {
+  return ReadChoice(s, allowed, FollowWait(), [&s, draw] {
+    const bool reported = TakeGameDirectoryReports();
     if (FollowPlayerFile(s)) draw(s);
+    return reported ? KeyWait{-1, kSettleMilliseconds} : FollowWait();
   });
 }
 

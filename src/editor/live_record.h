@@ -18,8 +18,10 @@ using ScreenPainter = void (*)(Session&);
 // any key closes, that key going on to the command.
 void PrepareEdit(Session& s, ScreenPainter draw);
 
-// ReadChoice that, while no key comes, looks about twice a second whether
-// PLAYER.DAT has changed, and draws the screen again when what it shows has.
+// ReadChoice that, while no key comes, looks whether PLAYER.DAT has changed
+// and draws the screen again when what it shows has. It sleeps until the
+// host reports a change in the game directory; without reports (a network
+// share), it looks every 2 seconds.
 char ReadChoiceFollowingFile(Session& s, std::string_view allowed, ScreenPainter draw);
 
 }  // namespace korvax

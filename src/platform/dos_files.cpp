@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +35,39 @@ void HostDelete(const std::string& hostPath) {
   if (Host().unlink(hostPath.c_str()) != 0 && errno != ENOENT) Fail("delete", hostPath, true, errno);
 }
 
+namespace {
+
+// This process's number as text, found once; a child process finds its own.
+std::string& ProcessNumber() {
+  static std::string number;
+  static const bool childrenForget = pthread_atfork(nullptr, nullptr, [] { ProcessNumber().clear(); }) == 0;
+  (void)childrenForget;
+  if (number.empty()) number = std::to_string(::getpid());
+  return number;
+}
+
+}  // namespace
+
+std::string HostAsideName(const std::string& hostPath) { return hostPath + "." + ProcessNumber() + "X"; }
+
+std::optional<bool> HostMoveAside(const std::string& hostPath, const std::string& aside) {
+  if (Host().rename(hostPath.c_str(), aside.c_str()) == 0) return true;
+  if (errno == ENOENT) return false;
+  return std::nullopt;
+}
+
+void HostPutBack(const std::string& aside, const std::string& hostPath) {
+  if (Host().renameWith(aside.c_str(), hostPath.c_str(), RENAME_NOREPLACE) == 0) return;
+  if (errno == EEXIST && Host().renameWith(aside.c_str(), hostPath.c_str(), RENAME_EXCHANGE) == 0) {
+    HostDelete(aside);
+    return;
+  }
+  if (errno != EINVAL && errno != ENOSYS && errno != EEXIST) Fail("create", hostPath, true, errno);
+  // A link, unlike a rename, never overwrites a file that took the name.
+  if (Host().link(aside.c_str(), hostPath.c_str()) != 0 && errno != EEXIST) Fail("create", hostPath, true, errno);
+  HostDelete(aside);
+}
+
 bool HostCreateExclusive(const std::string& hostPath) {
   std::optional<bool> created = HostTryCreateExclusive(hostPath);
   if (!created) Fail("create", hostPath, true, errno);
@@ -42,7 +77,10 @@ bool HostCreateExclusive(const std::string& hostPath) {
 std::optional<bool> HostTryCreateExclusive(const std::string& hostPath) {
   int fd = -1;
   for (;;) {
-    fd = Host().open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // Opened for reading only: its close is then no report of a write, so
+    // that a write or a close after writing reported of it later is always
+    // another program's (directory_watch).
+    fd = Host().open(hostPath.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EINTR) break;
   }
   if (fd < 0 && errno == EEXIST) {
@@ -158,30 +196,39 @@ bool DosPutWholeFile(std::string_view dosPath, std::string_view content, bool re
 }
 
 void DosAppend(std::string_view dosPath, std::string_view bytes, bool sync) {
-  const std::string host = HostPath(dosPath);
-  // Never through a link; a pipe must not stall the open.
-  int fd = OpenHost(host, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK, "open", true);
-  int err = 0;
-  if (!bytes.empty()) {
-    struct stat st;
-    if (Host().fstat(fd, &st) != 0) {
-      err = errno;
-      Host().close(fd);
-      Fail("write", host, true, err);
-    }
-    if (!S_ISREG(st.st_mode)) {
-      Host().close(fd);
-      throw DosError(dos::kAccessDenied, host + " is not a regular file");
-    }
-    err = WriteAll(fd, bytes);
-    if (err == 0 && sync && Host().fsync(fd) != 0 && errno != EINVAL && errno != EINTR) err = errno;
-    if (err != 0) {
-      Host().ftruncate(fd, st.st_size);
-      Host().close(fd);
-      FailWrite(err, host);
-    }
+  AppendFile file(HostFile{HostPath(dosPath)});
+  if (!bytes.empty()) file.Append(bytes, sync);
+  file.Close();
+}
+
+// Never through a link; a pipe must not stall the open.
+AppendFile::AppendFile(HostFile file)
+    : host_(std::move(file.path)),
+      fd_(OpenHost(host_, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK, "open", true)) {}
+
+AppendFile::~AppendFile() {
+  if (fd_ >= 0) Host().close(fd_);
+}
+
+std::optional<std::uint64_t> AppendFile::Append(std::string_view bytes, bool sync, const LastLook& lastLook) {
+  struct stat st;
+  if (Host().fstat(fd_, &st) != 0) Fail("write", host_, true, errno);
+  if (!S_ISREG(st.st_mode)) throw DosError(dos::kAccessDenied, host_ + " is not a regular file");
+  if (lastLook && !lastLook()) return std::nullopt;
+  int err = WriteAll(fd_, bytes);
+  if (err == 0 && sync && Host().fsync(fd_) != 0 && errno != EINVAL && errno != EINTR) err = errno;
+  if (err != 0) {
+    Host().ftruncate(fd_, st.st_size);
+    FailWrite(err, host_);
   }
-  CloseHost(fd, host, true);
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+void AppendFile::Close() {
+  if (fd_ < 0) return;
+  int fd = fd_;
+  fd_ = -1;
+  CloseHost(fd, host_, true);
 }
 
 InputFile::InputFile(std::string_view dosPath) : InputFile(HostFile{HostPath(dosPath)}) {}

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,19 @@ bool DosTryDelete(std::string_view dosPath);
 // Deletes one host file by its host name, raising DosError on failure; a file
 // that is already gone is no failure.
 void HostDelete(const std::string& hostPath);
+
+// The name beside a host file (a lock) that this process alone moves it to:
+// its name, a dot, this process's number and an X, as a lock's name ends.
+std::string HostAsideName(const std::string& hostPath);
+// Gives a host file another name in its directory, replacing any file of
+// that name: true when moved, false when it was gone already, none (errno
+// set) when the host refused.
+std::optional<bool> HostMoveAside(const std::string& hostPath, const std::string& aside);
+// Gives a file moved aside its name back. A file that has taken the name
+// meanwhile is swapped out for it, in one step, and removed: the name stays
+// the moved file's, whoever made the other. (A host that cannot swap names
+// keeps the other file.)
+void HostPutBack(const std::string& aside, const std::string& hostPath);
 
 // Creates an empty file at a host path only if no entry of that exact name
 // exists; false when a file does. A directory of that name is an error. A
@@ -89,6 +103,31 @@ inline constexpr std::string_view kIsDirectory = "it is a directory";
 // The names in the directory ("" is the current one), as the host spells
 // them and in no order; none when it is missing.
 std::vector<std::string> DosListNames(std::string_view dosDir);
+
+// Asked by a writer at the last moment before its bytes go: false, and the
+// write is not made.
+using LastLook = std::function<bool()>;
+
+// The same in steps, for an access that looks at its lock once more right
+// before the write. Close() reports a failed close; the destructor closes
+// quietly when an error or a lock given up left the file open.
+class AppendFile {
+ public:
+  explicit AppendFile(HostFile file);
+  ~AppendFile();
+  AppendFile(const AppendFile&) = delete;
+  AppendFile& operator=(const AppendFile&) = delete;
+
+  // Where the bytes went: the size the file had before them; none when
+  // lastLook said no and nothing was written. With sync the bytes are forced
+  // to the disk.
+  std::optional<std::uint64_t> Append(std::string_view bytes, bool sync = false, const LastLook& lastLook = {});
+  void Close();
+
+ private:
+  std::string host_;
+  int fd_ = -1;
+};
 
 // Makes the directory unless an entry of that name exists already.
 void DosMakeDirectory(std::string_view dosPath);

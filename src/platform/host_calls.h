@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <poll.h>
 #include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -14,10 +17,12 @@ namespace korvax {
 // alone. The host calls, replaceable so tests can make any of them fail. A
 // directory is listed in one call: the names of its entries without "." and
 // "..", or -1 with errno set. lock is fcntl with an F_OFD_SETLK or
-// F_OFD_GETLK command and its struct flock.
+// F_OFD_GETLK command and its struct flock. The directory watch reads its
+// events with read, and sleeps on them with poll.
 struct HostCalls {
   int (*open)(const char* path, int flags, mode_t mode);
   ssize_t (*read)(int fd, void* buf, std::size_t count);
+  ssize_t (*pread)(int fd, void* buf, std::size_t count, off_t offset);
   ssize_t (*write)(int fd, const void* buf, std::size_t count);
   int (*close)(int fd);
   int (*unlink)(const char* path);
@@ -27,6 +32,8 @@ struct HostCalls {
   off_t (*lseek)(int fd, off_t offset, int whence);
   int (*listDirectory)(const char* path, std::vector<std::string>& names);
   int (*rename)(const char* from, const char* to);
+  // rename with the flags of renameat2: RENAME_NOREPLACE, RENAME_EXCHANGE.
+  int (*renameWith)(const char* from, const char* to, unsigned flags);
   int (*link)(const char* existing, const char* newName);
   int (*fsync)(int fd);
   int (*ftruncate)(int fd, off_t length);
@@ -36,6 +43,11 @@ struct HostCalls {
   int (*fchmod)(int fd, mode_t mode);
   int (*rmdir)(const char* path);
   char* (*getcwd)(char* buf, std::size_t size);
+  int (*statfs)(const char* path, struct statfs* st);
+  int (*inotifyInit)(int flags);
+  int (*inotifyAddWatch)(int fd, const char* path, std::uint32_t mask);
+  int (*inotifyRemoveWatch)(int fd, int watch);
+  int (*poll)(pollfd* fds, nfds_t count, int timeoutMilliseconds);
 };
 HostCalls& Host();
 

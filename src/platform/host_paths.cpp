@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "platform/cp437.h"
+#include "platform/directory_watch.h"
 #include "platform/host_calls.h"
 #include "platform/host_io.h"
 
@@ -51,15 +52,15 @@ bool IsUtf8BeyondAscii(std::string_view bytes) {
   return beyond;
 }
 
-std::string FoldCase(std::string_view name) {
+}  // namespace
+
+std::string FoldAsciiCase(std::string_view name) {
   std::string folded(name);
   for (char& c : folded) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return folded;
 }
-
-}  // namespace
 
 std::string JoinHostPath(const std::string& dir, const std::string& name) {
   if (dir.empty()) return name;
@@ -68,9 +69,9 @@ std::string JoinHostPath(const std::string& dir, const std::string& name) {
 
 std::vector<std::string> CaseMatches(const std::vector<std::string>& listing, std::string_view name) {
   std::vector<std::string> found;
-  std::string wanted = FoldCase(name);
+  std::string wanted = FoldAsciiCase(name);
   for (const std::string& entry : listing) {
-    if (FoldCase(entry) == wanted) found.push_back(entry);
+    if (FoldAsciiCase(entry) == wanted) found.push_back(entry);
   }
   return found;
 }
@@ -95,9 +96,13 @@ std::optional<std::string> ComponentIn(const std::vector<std::string>& listing, 
   return found.front();
 }
 
-// The listing of a host directory, sorted; false when the directory is not
-// there.
-bool ListInto(const std::string& dir, std::vector<std::string>& names) {
+// The listings kept of watched directories, sorted, by host directory.
+std::map<std::string, std::vector<std::string>, std::less<>>& KeptListings() {
+  static std::map<std::string, std::vector<std::string>, std::less<>> kept;
+  return kept;
+}
+
+bool ListAfresh(const std::string& dir, std::vector<std::string>& names) {
   if (Host().listDirectory(dir.empty() ? "." : dir.c_str(), names) != 0) {
     if (IsMissing(errno)) return false;
     Fail("list", dir.empty() ? "." : dir, false, errno);
@@ -106,20 +111,45 @@ bool ListInto(const std::string& dir, std::vector<std::string>& names) {
   return true;
 }
 
-// One component below host: its host name, whether it was found, and
-// whether a listing (rather than a test of the name itself) said so.
+// The listing of a host directory, sorted; false when the directory is not
+// there. A watched directory's comes from the listing kept of it, brought up
+// to date with the reports queued since. Reports queued before it was made
+// but taken in after only note again what it already shows: each name ends
+// as its last report left it.
+bool ListInto(const std::string& dir, std::vector<std::string>& names) {
+  if (!WatchReports(dir)) return ListAfresh(dir, names);
+  SyncWatch();
+  auto& kept = KeptListings();
+  if (auto it = kept.find(dir); it != kept.end()) {
+    names = it->second;
+    return true;
+  }
+  if (!ListAfresh(dir, names)) return false;
+  if (WatchReports(dir)) kept.insert_or_assign(dir, names);
+  return true;
+}
+
+// Whether the directory's listing can be had without looking at the disk.
+bool ListingKept(const std::string& dir) { return WatchReports(dir); }
+
+// One component below host: its host name, whether it was found, whether
+// a listing (rather than a test of the name itself) said so, and whether
+// that listing is as the directory is now.
 struct Component {
   std::string name;
   bool found = false;
   bool byListing = false;
+  bool current = false;
 };
 
 // Without a listing when the exact spelling (or the host's own UTF-8 one)
 // is there; else as the listing has it. A directory that cannot be listed
-// because it is not there holds nothing.
+// because it is not there holds nothing. A listing kept from the watch
+// answers before any test of the name.
 Component LookUp(const std::string& host, std::string_view given, bool listFirst, bool& noDirectory) {
   noDirectory = false;
-  if (!listFirst) {
+  const bool kept = ListingKept(host);
+  if (!listFirst && !kept) {
     if (IsUtf8BeyondAscii(given) && EntryExists(JoinHostPath(host, std::string(given)))) {
       return {std::string(given), true};
     }
@@ -129,10 +159,10 @@ Component LookUp(const std::string& host, std::string_view given, bool listFirst
   std::vector<std::string> listing;
   if (!ListInto(host, listing)) {
     noDirectory = true;
-    return {ToHostBytes(given), false, true};
+    return {ToHostBytes(given), false, true, kept};
   }
-  if (std::optional<std::string> found = ComponentIn(listing, given)) return {*found, true, true};
-  return {ToHostBytes(given), false, true};
+  if (std::optional<std::string> found = ComponentIn(listing, given)) return {*found, true, true, kept};
+  return {ToHostBytes(given), false, true, kept};
 }
 
 // The whole path looked up component by component. known: whether the
@@ -244,7 +274,7 @@ Resolved Resolve(std::string_view dosPath) {
     if (noDirectory) continue;
     if (!listFirst || c.found) dir->listFirst = c.name != ToHostBytes(split.name);
     if (c.found) dir->spelled.insert_or_assign(std::string(split.name), c.name);
-    return {JoinHostPath(dirHost, c.name), c.found, !c.byListing ? c.found : listFirst, c.found};
+    return {JoinHostPath(dirHost, c.name), c.found, !c.byListing ? c.found : listFirst || c.current, c.found};
   }
   return ResolveAfresh(dosPath);
 }
@@ -262,7 +292,7 @@ std::string HostPath(std::string_view dosPath) { return Resolve(dosPath).host; }
 
 bool DosFileExists(std::string_view dosPath) {
   Split split = SplitPath(dosPath);
-  if (auto dir = KnownDirectories().find(split.dir); dir != KnownDirectories().end()) {
+  if (auto dir = KnownDirectories().find(split.dir); dir != KnownDirectories().end() && !ListingKept(dir->second.host)) {
     if (auto name = dir->second.spelled.find(split.name); name != dir->second.spelled.end()) {
       if (EntryExists(JoinHostPath(dir->second.host, name->second))) return true;
       dir->second.spelled.erase(name);
@@ -297,6 +327,18 @@ std::vector<std::string> ListHostPlace(HostPlace& place) {
   names.clear();
   return ListInto(place.dir, names) ? names : std::vector<std::string>{};
 }
+
+void NoteHostEntry(const std::string& hostDir, const std::string& name, bool present) {
+  auto kept = KeptListings().find(hostDir);
+  if (kept == KeptListings().end()) return;
+  std::vector<std::string>& names = kept->second;
+  auto at = std::lower_bound(names.begin(), names.end(), name);
+  const bool there = at != names.end() && *at == name;
+  if (present && !there) names.insert(at, name);
+  if (!present && there) names.erase(at);
+}
+
+void ForgetHostListing(const std::string& hostDir) { KeptListings().erase(hostDir); }
 
 std::string HostNameIn(const std::vector<std::string>& listing, std::string_view dosName) {
   std::optional<std::string> found = ComponentIn(listing, dosName);

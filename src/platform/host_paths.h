@@ -59,5 +59,15 @@ std::string HostNameIn(const std::vector<std::string>& listing, std::string_view
 std::string JoinHostPath(const std::string& dir, const std::string& name);
 // The names of the listing equal to name without regard to case, in order.
 std::vector<std::string> CaseMatches(const std::vector<std::string>& listing, std::string_view name);
+// The name with its ASCII capitals made small, as names are compared
+// without regard to case.
+std::string FoldAsciiCase(std::string_view name);
+
+// The listing of the watched directory (directory_watch) is kept from the
+// watch's reports instead of being read anew: each entry that comes or goes
+// is noted here, and a listing that may have missed one is forgotten and
+// read again at its next use. Other directories are listed at every look.
+void NoteHostEntry(const std::string& hostDir, const std::string& name, bool present);
+void ForgetHostListing(const std::string& hostDir);
 
 }  // namespace korvax

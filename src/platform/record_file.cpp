@@ -50,18 +50,19 @@ void RecordFile::Seek(off_t offset, const char* operation) {
 }
 
 void RecordFile::Read(std::uint32_t record, std::span<std::uint8_t> into) {
-  // A record at or past the end reads short, which is the same error.
-  Seek(static_cast<off_t>(record) * static_cast<off_t>(recordSize_), "read");
-  // One read: a record the host hands over in part is a read error.
+  // A record at or past the end reads short, which is the same error. One
+  // read at the record's place: a record the host hands over in part is a
+  // read error.
+  const off_t offset = static_cast<off_t>(record) * static_cast<off_t>(recordSize_);
   ssize_t n = -1;
   do {
-    n = Host().read(fd_, into.data(), into.size());
+    n = Host().pread(fd_, into.data(), into.size(), offset);
   } while (n < 0 && errno == EINTR);
   if (n < 0) Fail("read", host_, false, errno);
   if (static_cast<std::size_t>(n) != into.size()) throw DosError(dos::kReadError, "read", host_);
 }
 
-void RecordFile::Write(std::uint32_t record, std::span<const std::uint8_t> from) {
+bool RecordFile::Write(std::uint32_t record, std::span<const std::uint8_t> from, const LastLook& lastLook) {
   off_t size = Size();
   if (record > static_cast<std::uint64_t>(size) / recordSize_) throw DosError(dos::kReadError, "write", host_);
   off_t offset = static_cast<off_t>(record) * static_cast<off_t>(recordSize_);
@@ -72,23 +73,26 @@ void RecordFile::Write(std::uint32_t record, std::span<const std::uint8_t> from)
     Seek(offset, "read");
     if (ReadFully(fd_, old.data(), old.size(), host_) != old.size()) throw DosError(dos::kReadError, "read", host_);
   }
-  WriteOver(offset, from, old);
+  return WriteOver(offset, from, old, lastLook);
 }
 
-void RecordFile::Write(std::uint32_t record, std::span<const std::uint8_t> from, std::span<const std::uint8_t> current) {
+bool RecordFile::Write(std::uint32_t record, std::span<const std::uint8_t> from, std::span<const std::uint8_t> current,
+                       const LastLook& lastLook) {
   off_t size = Size();
   off_t offset = static_cast<off_t>(record) * static_cast<off_t>(recordSize_);
   if (current.size() != recordSize_ || offset + static_cast<off_t>(recordSize_) > size) {
-    Write(record, from);
-    return;
+    return Write(record, from, lastLook);
   }
-  WriteOver(offset, from, std::string_view(reinterpret_cast<const char*>(current.data()), current.size()));
+  return WriteOver(offset, from, std::string_view(reinterpret_cast<const char*>(current.data()), current.size()),
+                   lastLook);
 }
 
-void RecordFile::WriteOver(off_t offset, std::span<const std::uint8_t> from, std::string_view old) {
+bool RecordFile::WriteOver(off_t offset, std::span<const std::uint8_t> from, std::string_view old,
+                           const LastLook& lastLook) {
   Seek(offset, "write");
+  if (lastLook && !lastLook()) return false;
   int err = WriteAll(fd_, std::string_view(reinterpret_cast<const char*>(from.data()), from.size()));
-  if (err == 0) return;
+  if (err == 0) return true;
   // Put the old bytes back, as far as the host lets us: the error raised is
   // the write's in any case.
   if (Host().lseek(fd_, offset, SEEK_SET) == offset && WriteAll(fd_, old) == 0 && old.size() < recordSize_) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <sys/types.h>
 
+#include "platform/dos_files.h"
 #include "platform/host_paths.h"
 
 namespace korvax {
@@ -30,18 +31,22 @@ class RecordFile {
   // out would leave a gap of garbage records and is refused (error 100). A
   // write that cannot be completed puts the bytes that were there back
   // before the error is raised, so no record is ever left half-written.
-  void Write(std::uint32_t record, std::span<const std::uint8_t> from);
+  // lastLook, when given, is asked at the last moment before the bytes go:
+  // false writes nothing (the caller's lock is no longer its own alone), and
+  // the result says whether the record was written.
+  bool Write(std::uint32_t record, std::span<const std::uint8_t> from, const LastLook& lastLook = {});
   // The same for a whole record just read through this file and unchanged
   // since (the caller holds its lock): current is what a failed write puts
   // back, so it need not be read again.
-  void Write(std::uint32_t record, std::span<const std::uint8_t> from, std::span<const std::uint8_t> current);
+  bool Write(std::uint32_t record, std::span<const std::uint8_t> from, std::span<const std::uint8_t> current,
+             const LastLook& lastLook = {});
   void Close();
   const std::string& HostName() const { return host_; }
 
  private:
   off_t Size();
   void Seek(off_t offset, const char* operation);
-  void WriteOver(off_t offset, std::span<const std::uint8_t> from, std::string_view old);
+  bool WriteOver(off_t offset, std::span<const std::uint8_t> from, std::string_view old, const LastLook& lastLook);
 
   std::string host_;
   std::size_t recordSize_;

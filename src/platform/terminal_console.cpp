@@ -25,8 +25,6 @@
 namespace korvax {
 namespace {
 
-// How long a key wait sleeps before it looks at the signal flag again.
-constexpr int kPollMilliseconds = 100;
 // Long enough for the rest of a cursor key's sequence, short enough that
 // Escape answers at once.
 constexpr int kEscapeDelayMilliseconds = 25;
@@ -111,6 +109,25 @@ void ReleaseEndingSignals() {
 void ThrowIfSignalled() {
   if (int signal = pendingSignal) throw TerminationRequested{signal};
 }
+
+// The signals that end or change a key wait (those that end the program, a
+// change of the terminal's size, a resume) are held off while the terminal
+// is ours, and let in only while a key wait sleeps (the mask of `open`):
+// one that comes at any other moment is taken at the next sleep, which it
+// ends at once. So none is missed, no sleep needs a timeout to notice one,
+// and none reaches the program in the middle of a file access.
+sigset_t open;
+
+void HoldSignals() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int signal : kEndingSignals) sigaddset(&held, signal);
+  sigaddset(&held, SIGWINCH);
+  sigaddset(&held, SIGCONT);
+  sigprocmask(SIG_BLOCK, &held, &open);
+}
+
+void LetSignalsIn() { sigprocmask(SIG_SETMASK, &open, nullptr); }
 
 Key SpecialKeyFor(wint_t code) {
   if (code == KEY_BACKSPACE) return Key::Char(kBackspace);
@@ -222,9 +239,11 @@ TerminalConsole::TerminalConsole() {
   // Installed before curses starts, so that curses keeps its own hands off
   // SIGINT and SIGTERM.
   CatchEndingSignals();
+  HoldSignals();
   const char* term = std::getenv("TERM");
   std::string refusal = std::string("cannot use the terminal type \"") + (term ? term : "") + "\"";
   if (newterm(nullptr, stdout, stdin) == nullptr) {
+    LetSignalsIn();
     ReleaseEndingSignals();
     throw std::runtime_error(refusal);
   }
@@ -243,7 +262,8 @@ TerminalConsole::TerminalConsole() {
   for (const KnownSequence& k : kHomeAndEndSequences) {
     if (key_defined(k.bytes) == 0) define_key(k.bytes, k.code);
   }
-  wtimeout(input_, kPollMilliseconds);
+  // Reads never wait in curses: the key wait sleeps in its own poll.
+  wtimeout(input_, 0);
   if (std::getenv("ESCDELAY") == nullptr) set_escdelay(kEscapeDelayMilliseconds);
   SetUpColors();
   painter_.emplace(Controls());
@@ -258,6 +278,7 @@ void TerminalConsole::Restore() {
   curs_set(1);
   if (input_ != nullptr) delwin(input_);
   endwin();
+  LetSignalsIn();
   ReleaseEndingSignals();
 }
 
@@ -405,23 +426,14 @@ void TerminalConsole::ShowTooSmall() {
   Send(painter_->PaintTexts(texts));
 }
 
-// A key wait that times out with input still reported waiting, or with the
-// line hung up, means the terminal is no longer there to answer.
-bool TerminalConsole::InputGone() {
-  pollfd input{STDIN_FILENO, POLLIN, 0};
-  if (poll(&input, 1, 0) <= 0) {
-    silentReads_ = 0;
-    return false;
-  }
-  if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) return true;
-  return ++silentReads_ >= kSilentReadsWhenGone;
-}
+// Input reported waiting again and again that curses then finds nothing
+// in means the terminal is no longer there to answer.
+bool TerminalConsole::InputGone() { return ++silentReads_ >= kSilentReadsWhenGone; }
 
 // Curses hands over an Escape alone when the bytes behind it name no key it
 // knows. Those bytes are already waiting: they are taken here as one key of
 // no meaning, so that they never arrive as letters and commands.
 Key TerminalConsole::ReadSequenceAfterEscape() {
-  wtimeout(input_, 0);
   wint_t next = 0;
   int got = wget_wch(input_, &next);
   Key key = Key::Special(KeyKind::Other);
@@ -436,25 +448,30 @@ Key TerminalConsole::ReadSequenceAfterEscape() {
   } else if (got == OK && next == L'O') {
     wget_wch(input_, &next);
   }
-  wtimeout(input_, kPollMilliseconds);
   return key;
 }
 
 Key TerminalConsole::ReadKey() {
   std::optional<Key> key = TakePushedBack();
-  while (!key) key = WaitForKey(std::nullopt);
+  while (!key) key = WaitForKey(std::nullopt, -1);
   return *key;
 }
 
-std::optional<Key> TerminalConsole::ReadKeyFor(int milliseconds) {
+std::optional<Key> TerminalConsole::ReadKeyOrWake(const KeyWait& wait) {
   if (std::optional<Key> key = TakePushedBack()) return key;
-  return WaitForKey(std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds));
+  std::optional<std::chrono::steady_clock::time_point> deadline;
+  if (wait.milliseconds) deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(*wait.milliseconds);
+  return WaitForKey(deadline, wait.wakeDescriptor);
 }
 
-// Input is polled in short waits, so signals and a vanished terminal are
-// noticed, and a deadline is kept to within one of them.
-std::optional<Key> TerminalConsole::WaitForKey(std::optional<std::chrono::steady_clock::time_point> deadline) {
+// Curses is asked for what it has already (a key, the rest of a sequence,
+// a change of size it was told of); with nothing there the wait sleeps in
+// one poll on the terminal and the wake descriptor until one of them, the
+// deadline or a signal ends it.
+std::optional<Key> TerminalConsole::WaitForKey(std::optional<std::chrono::steady_clock::time_point> deadline,
+                                               int wakeDescriptor) {
   bool redraw = true;
+  bool inputReported = false;
   for (;;) {
     ThrowIfSignalled();
     if (resumed) {
@@ -473,10 +490,24 @@ std::optional<Key> TerminalConsole::WaitForKey(std::optional<std::chrono::steady
     wint_t typed = 0;
     int got = wget_wch(input_, &typed);
     if (got == ERR) {
-      if (InputGone()) throw TerminationRequested{SIGHUP};
-      if (deadline && std::chrono::steady_clock::now() >= *deadline) return std::nullopt;
+      if (inputReported && InputGone()) throw TerminationRequested{SIGHUP};
+      std::array<pollfd, 2> watched = {{{STDIN_FILENO, POLLIN, 0}, {wakeDescriptor, POLLIN, 0}}};
+      timespec left{};
+      if (deadline) {
+        auto remaining = *deadline - std::chrono::steady_clock::now();
+        if (remaining <= std::chrono::steady_clock::duration::zero()) return std::nullopt;
+        auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(remaining).count();
+        left = {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+      }
+      int ready = ppoll(watched.data(), wakeDescriptor >= 0 ? 2 : 1, deadline ? &left : nullptr, &open);
+      if (ready < 0) continue;
+      if (ready == 0) return std::nullopt;
+      if (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) throw TerminationRequested{SIGHUP};
+      inputReported = (watched[0].revents & POLLIN) != 0;
+      if (!inputReported) return std::nullopt;
       continue;
     }
+    inputReported = false;
     silentReads_ = 0;
     if (got == KEY_CODE_YES && typed == KEY_RESIZE) {
       painter_->Forget();

@@ -26,7 +26,9 @@ struct TerminationRequested {
 // Restore() or the destructor gives the terminal back as it was found.
 //
 // Signals only set a flag: a signal never cuts a file access short, and the
-// program ends at its next key wait, where it holds no lock.
+// program ends at its next key wait, where it holds no lock. A key wait
+// sleeps until a key, a signal, a change of size or its wake descriptor
+// ends it, with no timeout of its own.
 class TerminalConsole : public Console {
  public:
   // Throws std::runtime_error when standard input or output is no terminal.
@@ -37,7 +39,7 @@ class TerminalConsole : public Console {
 
   // Shows the screen and waits for a key.
   Key ReadKey() override;
-  std::optional<Key> ReadKeyFor(int milliseconds) override;
+  std::optional<Key> ReadKeyOrWake(const KeyWait& wait) override;
 
   void Restore();
 
@@ -53,7 +55,7 @@ class TerminalConsole : public Console {
   bool TooSmall() const;
   bool InputGone();
   Key ReadSequenceAfterEscape();
-  std::optional<Key> WaitForKey(std::optional<std::chrono::steady_clock::time_point> deadline);
+  std::optional<Key> WaitForKey(std::optional<std::chrono::steady_clock::time_point> deadline, int wakeDescriptor);
 
   bool active_ = false;
   // Where keys are read; it is never drawn.

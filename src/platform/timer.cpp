@@ -11,6 +11,11 @@ std::uint32_t TimerTicks() {
   return static_cast<std::uint32_t>(ms * kTicksPerSecondTimes10 / 10000);
 }
 
+int TicksToMilliseconds(std::uint32_t ticks) {
+  return static_cast<int>((static_cast<std::uint64_t>(ticks) * 10000 + kTicksPerSecondTimes10 - 1) /
+                          kTicksPerSecondTimes10);
+}
+
 void PauseBriefly() { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }
 
 }  // namespace korvax

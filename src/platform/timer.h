@@ -10,6 +10,8 @@ inline constexpr std::uint32_t kTicksPerSecondTimes10 = 182;
 // Ticks since an arbitrary start, from a steady clock that does not wrap at
 // midnight as the BIOS count did.
 std::uint32_t TimerTicks();
+// How long so many ticks last, in milliseconds, rounded up.
+int TicksToMilliseconds(std::uint32_t ticks);
 
 // Gives the other programs sharing a lock a moment before the next test.
 void PauseBriefly();

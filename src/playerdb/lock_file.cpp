@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "platform/directory_watch.h"
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
 #include "platform/host_paths.h"
@@ -28,13 +30,33 @@ namespace korvax {
 // lock is created exclusively, and two programs that created it in two
 // different cases at once both see the other's: each removes its own and
 // waits again.
+//
+// In the watched game directory the host reports what becomes of the lock's
+// name (directory_watch). Our lock is created opened for reading only, so
+// our own creation reports no write: only the creation, an open and a close
+// unwritten, as a look does. A write to it, a close after writing, its
+// removal or a second creation reported after that are another program's:
+// one whose create-new is not one step has opened our new lock as its own
+// (DOSBox tests whether the file is there and then creates it with
+// truncation, and our lock may come between the two), or has removed it.
+// The lock is then taken over: it belongs to that program, which will remove
+// it when it is done, and we leave it alone and wait for that. While another
+// program has it open, what it means to do is not known yet, and the last
+// looks before a write and before the lock goes wait until it has closed it.
+// A lock in another case created beside ours is contested, as above. Waits
+// sleep until the lock's name is reported or the lock would be stale,
+// instead of looking every few milliseconds.
 namespace {
 
-// A lock this process created: its host path, and the data file it guards
-// as the look beside the new lock found it.
+// A lock this process created: its host path, the data file it guards as
+// the look beside the new lock found it, and, in the watched directory,
+// the reports of the lock's name from just before its creation.
 struct OwnLock {
   std::string lock;
   std::string data;
+  std::unique_ptr<NameWatch> reports;
+  // Where the report of its creation stands among those, once found.
+  std::optional<std::size_t> created;
 };
 
 // The host lock files this process created, by the data path they guard, so
@@ -93,6 +115,12 @@ class LockSite {
 
   std::vector<std::string> List() { return ListHostPlace(place_); }
 
+  // The reports of the lock's name, in the watched directory; none elsewhere.
+  std::unique_ptr<NameWatch> WatchLock() const {
+    if (!WatchReports(place_.dir)) return nullptr;
+    return std::make_unique<NameWatch>(place_.dir, lockName_);
+  }
+
   // The lock files of the listing, in any letter case; a directory of that
   // name is none.
   std::vector<SeenLock> LocksIn(const std::vector<std::string>& listing) const {
@@ -146,18 +174,179 @@ class LockSite {
   std::string lockName_;
 };
 
+enum class Hold { Ours, TakenOver, Contested };
+
+// What the reports tell of our lock since it was created: whether it is
+// still ours alone; for a lock taken over, whether its taker has only
+// tested it yet (DOSBox tests for the file by opening it for writing and
+// closing it again, and creates over whatever is there only after that:
+// until then it holds nothing); and whether another program has it open
+// right now, which says nothing yet: it may be looking, or creating over it.
+struct Verdict {
+  Hold hold = Hold::Ours;
+  bool onlyTested = true;
+  bool open = false;
+};
+
+// Reports that tell nothing of the lock changing hands: a look, an open to
+// read and its close.
+bool Looking(EntryEvent what) { return what == EntryEvent::Opened || what == EntryEvent::Looked; }
+
+// From the reports of the lock's name taken in so far: after the report of
+// its creation (the last one of its exact name when first judged: reports
+// queued from before may come first), any change of that name is another
+// program's, and a creation in another case is a contested lock. Reports
+// that may have been missed leave nothing to go by, and the lock is taken
+// for taken over. A watch that ended leaves the lock to the lock files
+// alone, as without a watch; a creation of ours that went unreported shows
+// a watch that reports nothing, which is given up.
+//
+// Whether the lock is open now is told by the last open or close reported:
+// the host merges a report with the one before it when they are the same,
+// so opens and closes cannot be counted.
+//
+// movedAside holds the reports of the name aside (RemoveWatchedLock): our
+// own move away ends what is judged of the lock's name, as what comes after
+// is of another file of that name, except what is reported before such a
+// file is made: in the moment of a move the host may still report what
+// becomes of the lock under its old name, as under the name aside even
+// before the move itself. Under the name aside, this process's alone, its
+// coming and going are ours (this move, and the removal after the last).
+Verdict Judge(OwnLock& own, const std::vector<NameEvent>* movedAside = nullptr) {
+  if (!own.reports) return {};
+  const std::string name = own.lock.substr(own.lock.find_last_of('/') + 1);
+  const std::vector<NameEvent>& events = own.reports->Events();
+  if (std::any_of(events.begin(), events.end(), [](const NameEvent& e) { return e.what == EntryEvent::Unwatched; })) {
+    return {};
+  }
+  if (!own.created) {
+    auto created = std::find_if(events.rbegin(), events.rend(), [&](const NameEvent& e) {
+      return (e.what == EntryEvent::Created && e.name == name) || e.what == EntryEvent::Lost;
+    });
+    if (created == events.rend()) {
+      GiveUpWatch("inotify did not report a change made there");
+      return {};
+    }
+    if (created->what == EntryEvent::Lost) return {Hold::TakenOver, false};
+    own.created = static_cast<std::size_t>(events.rend() - created) - 1;
+  }
+  Verdict verdict;
+  std::uint64_t lastLook = 0;
+  auto take = [&](const NameEvent& e, bool ofTheLock) {
+    if (e.what == EntryEvent::Lost || (ofTheLock && !Looking(e.what))) {
+      verdict.hold = Hold::TakenOver;
+      verdict.onlyTested = verdict.onlyTested && e.what == EntryEvent::Closed;
+    } else if (ofTheLock && e.order >= lastLook) {
+      lastLook = e.order;
+      verdict.open = e.what == EntryEvent::Opened;
+    } else if (!ofTheLock && e.what == EntryEvent::Created && verdict.hold == Hold::Ours) {
+      verdict.hold = Hold::Contested;
+    }
+  };
+  // The report of our move away: the name aside got the same rename number.
+  auto ourMove = [&](const NameEvent& e) {
+    return movedAside != nullptr && e.what == EntryEvent::Removed && e.name == name && e.rename != 0 &&
+           std::any_of(movedAside->begin(), movedAside->end(), [&](const NameEvent& a) {
+             return a.what == EntryEvent::Created && a.rename == e.rename;
+           });
+  };
+  std::size_t i = *own.created + 1;
+  for (; i < events.size() && !ourMove(events[i]); ++i) take(events[i], events[i].name == name);
+  if (movedAside == nullptr) return verdict;
+  if (i == events.size()) return {Hold::TakenOver, false};
+  for (++i; i < events.size() && !(events[i].name == name && events[i].what == EntryEvent::Created); ++i) {
+    if (events[i].name == name) take(events[i], true);
+  }
+  for (const NameEvent& e : *movedAside) {
+    if (e.what != EntryEvent::Created && e.what != EntryEvent::Removed) take(e, true);
+  }
+  return verdict;
+}
+
+// A verdict that waits while another program has the lock open, until it
+// has closed it again: until then its intent is not known. One that keeps
+// it open until the lock would be stale is taken to have taken it over.
+template <typename JudgeNow>
+Verdict Settled(JudgeNow judge) {
+  const std::uint32_t since = TimerTicks();
+  Verdict verdict = judge();
+  while (verdict.open && verdict.hold != Hold::TakenOver) {
+    const std::uint32_t waited = TimerTicks() - since;
+    if (waited >= LockStaleTicks || !AwaitWatchReport(TicksToMilliseconds(LockStaleTicks - waited))) {
+      return {Hold::TakenOver, false};
+    }
+    SyncWatch();
+    verdict = judge();
+  }
+  return verdict;
+}
+
+// Gives up a lock that is not ours alone: one taken over is the other
+// program's now and stays; one beside another's lock is removed.
+void GiveUp(std::string_view dataPath, Hold hold) {
+  auto it = OwnLocks().find(dataPath);
+  if (it == OwnLocks().end()) return;
+  std::string own = std::move(it->second.lock);
+  OwnLocks().erase(it);
+  if (hold != Hold::TakenOver) HostDelete(own);
+}
+
+// Removes our lock in the watched directory, so that a program that takes
+// it over in the very last moment does not lose it to us. A lock seen taken
+// over stays for its taker to remove; one only tested so far stays too, for
+// the tester creates over it next, and as it holds nothing yet our access
+// was ours alone. Else the lock is moved aside, where no create of its name
+// can reach it any more, and the reports then tell whether another program
+// had it after all: under its name before the move, or under the name aside
+// after it. Such a lock is put back. Its taker must not find it gone when it
+// removes it: that is why the lock is looked at once before it moves (and
+// while another program has it open, until it is closed again), and is
+// aside only for a moment. Where the host will not move it, it is removed as
+// without a watch.
+Hold RemoveWatchedLock(OwnLock& own) {
+  SyncWatch();
+  if (const Verdict seen = Settled([&] { return Judge(own); }); seen.hold == Hold::TakenOver) {
+    return seen.onlyTested ? Hold::Ours : Hold::TakenOver;
+  }
+  const std::string aside = HostAsideName(own.lock);
+  NameWatch asideReports(own.reports->Directory(), aside.substr(aside.find_last_of('/') + 1));
+  const std::optional<bool> moved = HostMoveAside(own.lock, aside);
+  if (!moved) {
+    HostDelete(own.lock);
+    return Hold::Ours;
+  }
+  // Gone already: another program has removed it.
+  if (!*moved) return Hold::TakenOver;
+  SyncWatch();
+  const Verdict verdict = Settled([&] { return Judge(own, &asideReports.Events()); });
+  if (verdict.hold == Hold::TakenOver) {
+    HostPutBack(aside, own.lock);
+  } else {
+    HostDelete(aside);
+  }
+  return verdict.hold;
+}
+
+enum class NewLock { Kept, Dropped, TakenOver };
+
 // Keeps the lock just created unless a lock in another letter case appeared
 // beside it at the same moment, or (for a lock created where it last went,
-// without a look first) the data file is now spelled otherwise; false, with
-// ours removed, when either happened. The same look names the data file
-// for the access the lock is for.
-bool KeepNewLock(std::string_view dataPath, LockSite& site, const std::string& own, bool unseen) {
+// without a look first) the data file is now spelled otherwise: Dropped,
+// with ours removed, when either happened; or unless another program took
+// it over at once: TakenOver, with the lock left to it. The same look names
+// the data file for the access the lock is for.
+NewLock KeepNewLock(std::string_view dataPath, LockSite& site, const std::string& own, bool unseen,
+                    std::unique_ptr<NameWatch> reports) {
   // Registered before anything else can fail, so that no error leaves it.
-  OwnLock& entry = OwnLocks().insert_or_assign(std::string(dataPath), OwnLock{own, {}}).first->second;
+  OwnLock& entry =
+      OwnLocks().insert_or_assign(std::string(dataPath), OwnLock{own, {}, std::move(reports), std::nullopt}).first->second;
   bool keep = false;
+  Hold hold = Hold::Ours;
   try {
+    // In the watched directory the listing takes in the reports so far.
     std::vector<std::string> listing = site.List();
-    keep = !site.OtherLockIn(listing, own) && (!unseen || site.OwnLockPath(listing) == own);
+    hold = Judge(entry).hold;
+    keep = hold == Hold::Ours && !site.OtherLockIn(listing, own) && (!unseen || site.OwnLockPath(listing) == own);
     if (keep) entry.data = site.DataPath(listing);
   } catch (...) {
     try {
@@ -168,12 +357,41 @@ bool KeepNewLock(std::string_view dataPath, LockSite& site, const std::string& o
     }
     throw;
   }
+  if (hold == Hold::TakenOver) {
+    GiveUp(dataPath, hold);
+    return NewLock::TakenOver;
+  }
   if (!keep) {
     UnlockFile(dataPath);
-    return false;
+    return NewLock::Dropped;
   }
   LastLockPaths().insert_or_assign(std::string(dataPath), own);
-  return true;
+  return NewLock::Kept;
+}
+
+// Sleeps until the lock's name is reported (the lock removed, or made
+// anew) or until the tick count reaches `until` (when the locks standing
+// would be stale, or the wait must end); without a watch, a moment.
+void AwaitLockChange(NameWatch* reports, std::uint32_t until) {
+  if (reports == nullptr) {
+    PauseBriefly();
+    return;
+  }
+  for (;;) {
+    const std::vector<NameEvent>& events = reports->Events();
+    if (std::any_of(events.begin(), events.end(), [](const NameEvent& e) { return !Looking(e.what); })) return;
+    const std::uint32_t now = TimerTicks();
+    // The count may pass `until` between two looks: until - now wraps then.
+    if (static_cast<std::int32_t>(until - now) <= 0) return;
+    // Another program that waits for the lock too looks again and again;
+    // its looks are heard only now and then.
+    if (!events.empty()) {
+      reports->Forget();
+      PauseBriefly();
+    }
+    if (!AwaitWatchReport(TicksToMilliseconds(until - now))) return;
+    SyncWatch();
+  }
 }
 
 std::optional<std::uint32_t>& WaitLimit() {
@@ -240,12 +458,19 @@ void LockFile(std::string_view dataPath) {
   // read-only look may not be able to create one, and looks first.
   if (auto last = LastLockPaths().find(dataPath); !readOnly && last != LastLockPaths().end()) {
     const std::string own = last->second;
-    if (HostTryCreateExclusive(own).value_or(false) && KeepNewLock(dataPath, site, own, true)) return;
+    std::unique_ptr<NameWatch> reports = site.WatchLock();
+    if (HostTryCreateExclusive(own).value_or(false) &&
+        KeepNewLock(dataPath, site, own, true, std::move(reports)) == NewLock::Kept) {
+      return;
+    }
   }
   // The locks of the last look, and since when they have stood as they are.
   std::vector<SeenLock> standing;
   std::uint32_t since = TimerTicks();
   for (;;) {
+    // Made before the look, so that a lock removed just after it ends the
+    // wait below.
+    std::unique_ptr<NameWatch> reports = site.WatchLock();
     std::vector<std::string> listing = site.List();
     std::vector<SeenLock> found = site.LocksIn(listing);
     if (found.empty()) {
@@ -259,8 +484,11 @@ void LockFile(std::string_view dataPath) {
         return;
       }
       if (created) {
-        if (KeepNewLock(dataPath, site, own, false)) return;
-        PauseBriefly();
+        const bool watched = reports != nullptr;
+        // A lock dropped beside another's, or taken over, is waited for at
+        // the next look as any other program's lock is.
+        if (KeepNewLock(dataPath, site, own, false, std::move(reports)) == NewLock::Kept) return;
+        if (!watched) PauseBriefly();
         continue;
       }
       // Someone was quicker, or holds a lock in a spelling the listing did
@@ -282,16 +510,41 @@ void LockFile(std::string_view dataPath) {
     if (WaitLimit() && TimerTicks() - began >= *WaitLimit()) {
       throw LockHeld(standing.empty() ? LockName(dataPath) : standing.front().host);
     }
-    PauseBriefly();
+    std::uint32_t wakeAt = since + LockStaleTicks;
+    if (WaitLimit()) wakeAt = std::min(wakeAt, began + *WaitLimit());
+    AwaitLockChange(reports.get(), wakeAt);
   }
 }
 
-void UnlockFile(std::string_view dataPath) {
+bool UnlockFile(std::string_view dataPath) {
   auto it = OwnLocks().find(dataPath);
-  if (it == OwnLocks().end()) return;
-  std::string own = std::move(it->second.lock);
+  if (it == OwnLocks().end()) return true;
+  if (!it->second.reports) {
+    GiveUp(dataPath, Hold::Ours);
+    return true;
+  }
+  OwnLock own = std::move(it->second);
   OwnLocks().erase(it);
-  HostDelete(own);
+  return RemoveWatchedLock(own) == Hold::Ours;
+}
+
+bool LockStillHeld(std::string_view dataPath) {
+  auto it = OwnLocks().find(dataPath);
+  if (it == OwnLocks().end()) return false;
+  if (!it->second.reports) return true;
+  SyncWatch();
+  const Hold hold = Settled([&] { return Judge(it->second); }).hold;
+  if (hold == Hold::Ours) return true;
+  GiveUp(dataPath, hold);
+  return false;
+}
+
+LockWatch GameDirectoryLockWatch() {
+  const WatchStatus status = DirectoryWatchStatus();
+  if (status.mode == WatchMode::Events) {
+    return {true, "watched with inotify, so a lock that another program takes over is noticed"};
+  }
+  return {false, "kept by the lock files alone (" + status.detail + ")"};
 }
 
 HostFile LockedFile(std::string_view dataPath) {
@@ -314,10 +567,16 @@ LockGuard::~LockGuard() {
 
 HostFile LockGuard::File() const { return LockedFile(dataPath_); }
 
-void LockGuard::Release() {
-  if (!held_) return;
+bool LockGuard::StillHeld() {
+  if (!held_) return false;
+  held_ = LockStillHeld(dataPath_);
+  return held_;
+}
+
+bool LockGuard::Release() {
+  if (!held_) return false;
   held_ = false;
-  UnlockFile(dataPath_);
+  return UnlockFile(dataPath_);
 }
 
 }  // namespace korvax

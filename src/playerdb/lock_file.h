@@ -27,8 +27,24 @@ void RemoveLock(std::string_view lockPath);
 // Waits until no program holds the data file, then takes its lock.
 void LockFile(std::string_view dataPath);
 // Removes the lock this process created for the file (never one another
-// program made); a lock that is gone already is no error.
-void UnlockFile(std::string_view dataPath);
+// program made); a lock that is gone already is no error. False when
+// another program has taken the lock over while it was held (it is then
+// that program's, and stays): the access it guarded may have been shared.
+bool UnlockFile(std::string_view dataPath);
+// Whether the lock this process took for the file is still its own alone,
+// asked right before a write. When it is not, the lock is given up (left to
+// the program that took it over), and the write must not be made.
+bool LockStillHeld(std::string_view dataPath);
+// How locks in the game directory are kept: with the host's reports, so
+// that a lock another program takes over is noticed (reported), or by the
+// lock files alone, as on a network share; words says which, and why, for
+// the operator.
+struct LockWatch {
+  bool reported = false;
+  std::string words;
+};
+LockWatch GameDirectoryLockWatch();
+
 // The data file of a lock this process holds, by its host name as found
 // beside the lock when it was taken, so the access need not look again.
 HostFile LockedFile(std::string_view dataPath);
@@ -89,6 +105,15 @@ class ReadOnlyLocking {
 // Holds a lock for one file access. Release() unlocks at the point the access
 // rules ask for; if an exception leaves the scope first, the destructor still
 // removes the lock, so a fatal error leaves no lock of ours behind.
+//
+// In the watched game directory a lock can be taken over: a program whose
+// create-new is not one step (DOSBox tests for the file, then creates it
+// over whatever is there) may take our new lock for its own. An access
+// therefore asks StillHeld() at the last moment before it writes (the file
+// layer's writers take it as their last look), and writes nothing when that
+// is false; and when Release() says the lock was not ours alone to the end,
+// the access is made again from the start under a new lock, with a fresh
+// read: what it read may be torn, what it wrote may be written over.
 class LockGuard {
  public:
   explicit LockGuard(std::string_view dataPath);
@@ -96,7 +121,8 @@ class LockGuard {
   LockGuard(const LockGuard&) = delete;
   LockGuard& operator=(const LockGuard&) = delete;
 
-  void Release();
+  bool StillHeld();
+  bool Release();
   // The data file, as LockedFile names it.
   HostFile File() const;
 

@@ -5,6 +5,7 @@
 
 #include "session/record_fields.h"
 #include "playerdb/game_files.h"
+#include "platform/directory_watch.h"
 #include "platform/dos_files.h"
 #include "platform/record_file.h"
 #include "playerdb/change_journal.h"
@@ -15,22 +16,26 @@ namespace {
 
 // Each access drops the lock before it closes the file: the data is in the
 // file once the write has returned, and the game waits on the lock, not on
-// our close.
+// our close. An access during which another program turned out to hold the
+// lock as well (lock_file.h) is made again, so no torn record is ever taken
+// and no write of ours is left written over.
 PlayerRecord::Bytes ReadRecordAt(const std::string& path, std::uint32_t n, std::uint8_t* recordCount) {
-  LockGuard lock(path);
-  RecordFile file(lock.File(), kPlayerRecordSize);
-  // The marriage checks compare record numbers against this count. Kept in
-  // 8 bits by wrapping, a file of 256 records would count as none and every
-  // NPC marriage file would be taken for invalid and deleted; the count
-  // stops at the 255 records the program serves instead.
-  if (recordCount != nullptr) {
-    *recordCount = static_cast<std::uint8_t>(std::min<std::uint32_t>(file.RecordCount(), kMaxRecords));
+  for (;;) {
+    LockGuard lock(path);
+    RecordFile file(lock.File(), kPlayerRecordSize);
+    // The marriage checks compare record numbers against this count. Kept in
+    // 8 bits by wrapping, a file of 256 records would count as none and every
+    // NPC marriage file would be taken for invalid and deleted; the count
+    // stops at the 255 records the program serves instead.
+    if (recordCount != nullptr) {
+      *recordCount = static_cast<std::uint8_t>(std::min<std::uint32_t>(file.RecordCount(), kMaxRecords));
+    }
+    PlayerRecord::Bytes bytes;
+    file.Read(n, bytes);
+    const bool alone = lock.Release();
+    file.Close();
+    if (alone) return bytes;
   }
-  PlayerRecord::Bytes bytes;
-  file.Read(n, bytes);
-  lock.Release();
-  file.Close();
-  return bytes;
 }
 
 // Within a change, the record as it is on disk (none for a record added)
@@ -44,16 +49,18 @@ void JournalRecord(Session& s, const std::string& path, std::uint32_t n,
 
 // Record n, or none when the file has no such record, in one access.
 std::optional<PlayerRecord> ReadRecordIfPresent(const std::string& path, std::uint32_t n) {
-  LockGuard lock(path);
-  RecordFile file(lock.File(), kPlayerRecordSize);
-  std::optional<PlayerRecord> record;
-  if (n < file.RecordCount()) {
-    record.emplace();
-    file.Read(n, record->Raw());
+  for (;;) {
+    LockGuard lock(path);
+    RecordFile file(lock.File(), kPlayerRecordSize);
+    std::optional<PlayerRecord> record;
+    if (n < file.RecordCount()) {
+      record.emplace();
+      file.Read(n, record->Raw());
+    }
+    const bool alone = lock.Release();
+    file.Close();
+    if (alone) return record;
   }
-  lock.Release();
-  file.Close();
-  return record;
 }
 
 // When another program has changed the record since base was read, the
@@ -81,6 +88,7 @@ void BuildGamePaths(Session& s) {
   s.VioletPath = GameFilePath(s, "MARRAGE.DAT");
   s.PlayerPath = GameFilePath(s, "PLAYER.DAT");
   s.NewsPath = GameFilePath(s, "LOGNOW.TXT");
+  WatchDirectoryOf(s.PlayerPath);
 }
 
 void LoadCurrentPlayer(Session& s) {
@@ -119,14 +127,35 @@ bool FollowPlayerFile(Session& s) {
   return TakeFromDisk(*onDisk, s.CurrentPlayer, s.CurrentPlayerBase) || resized;
 }
 
+namespace {
+
+// Without reports from the host, how often the screen looks at PLAYER.DAT.
+constexpr int kLookEveryMilliseconds = 2000;
+
+}  // namespace
+
+KeyWait FollowWait() {
+  const int reports = WatchDescriptor();
+  if (reports >= 0) return {reports, std::nullopt};
+  return {-1, kLookEveryMilliseconds};
+}
+
+bool TakeGameDirectoryReports() {
+  const std::uint64_t before = ReportsTaken();
+  SyncWatch();
+  return ReportsTaken() != before;
+}
+
 std::int16_t PlayerCount(Session& s) {
   if (!FileExists(s.PlayerPath)) return 1;
-  LockGuard lock(s.PlayerPath);
-  RecordFile file(lock.File(), kPlayerRecordSize);
-  auto count = static_cast<std::int16_t>(file.RecordCount() & 0xFFFF);
-  lock.Release();
-  file.Close();
-  return count;
+  for (;;) {
+    LockGuard lock(s.PlayerPath);
+    RecordFile file(lock.File(), kPlayerRecordSize);
+    auto count = static_cast<std::int16_t>(file.RecordCount() & 0xFFFF);
+    const bool alone = lock.Release();
+    file.Close();
+    if (alone) return count;
+  }
 }
 
 std::uint16_t RecordsInFile(Session& s) { return static_cast<std::uint16_t>(PlayerCount(s)); }
@@ -140,29 +169,33 @@ void ReadPlayerRecord(Session& s, std::int32_t n, PlayerRecord& into) {
   into = PlayerRecord(ReadRecordAt(s.PlayerPath, static_cast<std::uint32_t>(n), nullptr));
 }
 
+// Made again from the start, with a fresh read and merge, when the lock
+// turns out to be another program's too: before the write, nothing is
+// written; after it, the other program may have written back a record it
+// read before ours, and the merge lays our fields onto that again.
 bool WritePlayerRecord(Session& s, RecordNumber n, PlayerRecord& buffer, PlayerRecord& base) {
   PrepareChangeWrite(s);
-  LockGuard lock(s.PlayerPath);
-  RecordFile file(lock.File(), kPlayerRecordSize);
   PlayerRecord merged = buffer;
-  // The record just past the end is a new one: nothing on disk to keep.
-  // The one read serves the merge, the journal's before-image and the
-  // write's way back, all under this lock.
-  std::optional<PlayerRecord::Bytes> onDisk;
-  if (n < file.RecordCount()) {
-    file.Read(n, onDisk.emplace());
-    merged = MergeChanges(PlayerRecord(*onDisk), base, buffer);
+  for (bool alone = false; !alone;) {
+    LockGuard lock(s.PlayerPath);
+    RecordFile file(lock.File(), kPlayerRecordSize);
+    merged = buffer;
+    // The record just past the end is a new one: nothing on disk to keep.
+    // The one read serves the merge, the journal's before-image and the
+    // write's way back, all under this lock.
+    std::optional<PlayerRecord::Bytes> onDisk;
+    if (n < file.RecordCount()) {
+      file.Read(n, onDisk.emplace());
+      merged = MergeChanges(PlayerRecord(*onDisk), base, buffer);
+    }
+    // The record as it will be written is final here: within a change it
+    // goes to the journal, under the same lock, before any byte reaches the disk.
+    JournalRecord(s, s.PlayerPath, n, onDisk, merged.Raw());
+    const LastLook ours = [&] { return lock.StillHeld(); };
+    if (!(onDisk ? file.Write(n, merged.Raw(), *onDisk, ours) : file.Write(n, merged.Raw(), ours))) continue;
+    alone = lock.Release();
+    file.Close();
   }
-  // The record as it will be written is final here: within a change it
-  // goes to the journal, under the same lock, before any byte reaches the disk.
-  JournalRecord(s, s.PlayerPath, n, onDisk, merged.Raw());
-  if (onDisk) {
-    file.Write(n, merged.Raw(), *onDisk);
-  } else {
-    file.Write(n, merged.Raw());
-  }
-  lock.Release();
-  file.Close();
   const bool broughtIn = merged != buffer;
   merged.ForgetAssignments();
   buffer = merged;
@@ -175,19 +208,22 @@ std::optional<PlayerRecord> TakeRecordBack(Session& s, std::string_view path, st
   if (!FileExists(path)) return std::nullopt;
   PrepareChangeWrite(s);
   std::optional<PlayerRecord> found;
-  LockGuard lock(path);
-  RecordFile file(path, kPlayerRecordSize);
-  if (record < file.RecordCount()) {
-    found.emplace();
-    file.Read(record, found->Raw());
-    const PlayerRecord restored = RestoreUnchanged(*found, written, before);
-    if (restored != *found) {
-      JournalRecordWrite(s, path, record, std::span<const std::uint8_t>(found->Raw()), restored.Raw());
-      file.Write(record, restored.Raw());
+  for (bool alone = false; !alone;) {
+    found.reset();
+    LockGuard lock(path);
+    RecordFile file(path, kPlayerRecordSize);
+    if (record < file.RecordCount()) {
+      found.emplace();
+      file.Read(record, found->Raw());
+      const PlayerRecord restored = RestoreUnchanged(*found, written, before);
+      if (restored != *found) {
+        JournalRecordWrite(s, path, record, std::span<const std::uint8_t>(found->Raw()), restored.Raw());
+        if (!file.Write(record, restored.Raw(), [&] { return lock.StillHeld(); })) continue;
+      }
     }
+    alone = lock.Release();
+    file.Close();
   }
-  lock.Release();
-  file.Close();
   return found;
 }
 

@@ -33,6 +33,14 @@ bool RefreshCurrentPlayer(Session& s);
 // holds is left to the next command to report). True when the screen has
 // something new to show: the record, or the number of records.
 bool FollowPlayerFile(Session& s);
+// How to wait for the next key while following PLAYER.DAT: where the host
+// reports the game directory's changes, until a report comes, with no time
+// limit; elsewhere (a network share, no inotify), for 2 seconds at a time.
+KeyWait FollowWait();
+// Takes in what the host has reported of the game directory since the last
+// time; true when anything was. Comes before FollowPlayerFile's look, so
+// that a change reported after it wakes the next wait.
+bool TakeGameDirectoryReports();
 // Number of records, or 1 when PLAYER.DAT does not exist; a test for it
 // that fails otherwise is a DosError, never a file of one record.
 std::int16_t PlayerCount(Session& s);
@@ -71,7 +79,8 @@ std::optional<PlayerRecord> TakeRecordBack(Session& s, std::string_view path, st
 std::string PlayerFilePath(const Session& s);
 // GamePath + name, with the same meaning of a one-blank GamePath.
 std::string GameFilePath(const Session& s, std::string_view name);
-// Builds BardPath, VioletPath, PlayerPath and NewsPath from GamePath.
+// Builds BardPath, VioletPath, PlayerPath and NewsPath from GamePath, and
+// has the game directory watched from then on (lock_file.h).
 void BuildGamePaths(Session& s);
 
 // The most records the program serves: record numbers are 8 bits wide.

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "app/run.h"
+#include "platform/host_calls.h"
 #include "support/game_dir.h"
 
 namespace korvax {
@@ -11,9 +15,57 @@ namespace {
 using testing::TempGameDir;
 using testing::TestSession;
 
+// Where each open PLAYER.DAT stands, by descriptor, and every read of it
+// that is not one whole record inside the file.
+std::map<int, off_t> playerFile;
+std::vector<std::string> readsOutside;
+HostCalls real;
+
+HostCalls WatchingPlayerReads() {
+  HostCalls h = real;
+  h.open = [](const char* path, int flags, mode_t mode) {
+    const int fd = real.open(path, flags, mode);
+    if (fd >= 0 && std::filesystem::path(path).filename() == "PLAYER.DAT") playerFile[fd] = 0;
+    return fd;
+  };
+  h.close = [](int fd) {
+    playerFile.erase(fd);
+    return real.close(fd);
+  };
+  h.lseek = [](int fd, off_t offset, int whence) {
+    const off_t at = real.lseek(fd, offset, whence);
+    if (playerFile.contains(fd) && at >= 0) playerFile[fd] = at;
+    return at;
+  };
+  h.read = [](int fd, void* into, std::size_t count) {
+    const auto file = playerFile.find(fd);
+    if (file != playerFile.end()) {
+      struct stat st {};
+      real.fstat(fd, &st);
+      const off_t at = file->second;
+      if (count != kPlayerRecordSize || at % static_cast<off_t>(kPlayerRecordSize) != 0 ||
+          at + static_cast<off_t>(count) > st.st_size) {
+        readsOutside.push_back(std::to_string(count) + " bytes at " + std::to_string(at) + " of " +
+                               std::to_string(st.st_size));
+      }
+    }
+    const ssize_t n = real.read(fd, into, count);
+    if (file != playerFile.end() && n > 0) file->second += n;
+    return n;
+  };
+  return h;
+}
+
+std::map<std::string, std::string> Files(const TempGameDir& dir) {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : dir.Entries()) files[name] = dir.ReadFile(name);
+  return files;
+}
+
 // Game files full of random bytes must never crash the editor or make it
-// read outside PLAYER.DAT: every page of such a file is shown and the run
-// ends normally.
+// read outside PLAYER.DAT (a spouse number is no record number until it is
+// checked): every page of such a file is shown, each read of PLAYER.DAT is
+// one of its records, no file is written, and the run ends normally.
 TEST(CorruptFiles, RandomRecordsAndNpcFilesAreShownWithoutFailing) {
   std::mt19937 random(20071405);
   for (int round = 0; round < 40; ++round) {
@@ -26,6 +78,10 @@ TEST(CorruptFiles, RandomRecordsAndNpcFilesAreShownWithoutFailing) {
     for (auto& p : players) {
       for (auto& b : p.Raw()) b = static_cast<std::uint8_t>(byte(random));
     }
+    // Random spouse numbers lie far out; these lie just past the last record.
+    if (round % 2 == 1) {
+      players[static_cast<std::size_t>(round) % players.size()].Set(field::MarriedTo, records + round % 3);
+    }
     game.WritePlayers(players);
     std::string npc;
     for (int i = 0; i < round % 9; ++i) npc.push_back(static_cast<char>(byte(random)));
@@ -33,6 +89,7 @@ TEST(CorruptFiles, RandomRecordsAndNpcFilesAreShownWithoutFailing) {
     if (round % 3 == 0) game.WriteFile("MARRAGE.DAT", std::to_string(round % records) + "\r\n");
     if (round % 3 == 0) game.WriteFile("MARBARD.DAT", std::to_string(round % records) + "\r\n");
 
+    const std::map<std::string, std::string> before = Files(game);
     auto saved = std::filesystem::current_path();
     std::filesystem::current_path(work.Path());
     work.WriteFile("Korvax.CFG", game.GamePath() + "\r\n");
@@ -43,11 +100,18 @@ TEST(CorruptFiles, RandomRecordsAndNpcFilesAreShownWithoutFailing) {
     for (int i = 0; i < records; ++i) t.console.Push(Key::Special(KeyKind::PageDown));
     t.console.Type("q\r");
     int status = -1;
+    readsOutside.clear();
     try {
+      real = Host();
+      ScopedHostCalls restore;
+      Host() = WatchingPlayerReads();
       status = RunKorvax(t.session, "");
     } catch (const KeyScriptExhausted&) {
       ADD_FAILURE() << "round " << round << " waited for more keys";
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "round " << round << ": " << e.what();
     }
+    EXPECT_EQ(readsOutside, std::vector<std::string>{}) << "round " << round << " read outside the records";
     std::filesystem::current_path(saved);
     EXPECT_EQ(status, 0) << "round " << round;
     EXPECT_EQ(t.console.PendingKeys(), 0u) << "round " << round;
@@ -56,6 +120,13 @@ TEST(CorruptFiles, RandomRecordsAndNpcFilesAreShownWithoutFailing) {
     ASSERT_FALSE(t.dialogs.empty());
     EXPECT_EQ(t.dialogs.back().title, " Quillmar LORD Tharnel Credits: ") << "round " << round;
     for (const auto& name : game.Entries()) EXPECT_NE(name.back(), 'X') << name;
+    // An NPC file naming no record is reported and deleted; nothing else
+    // is touched.
+    const std::map<std::string, std::string> after = Files(game);
+    for (const auto& [name, bytes] : after) {
+      EXPECT_TRUE(before.contains(name) && before.at(name) == bytes) << "round " << round << " wrote " << name;
+    }
+    EXPECT_TRUE(after.contains("PLAYER.DAT")) << "round " << round;
   }
 }
 

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "app/run.h"
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
 #include "platform/host_calls.h"
+#include "playerdb/change_log.h"
 #include "support/game_dir.h"
 
 namespace korvax {
@@ -24,6 +29,16 @@ using testing::TestSession;
 // normally or with one DosError, and leave the game directory as the
 // untouched run had it at some moment: no lock or half-made file behind, no
 // record torn, no notice shortened, no stray change.
+//
+// Every change is written ahead to the store's journal, so the next start
+// settles what the fault cut off. The game is started again after each run
+// and the change settled as the start does it: without a question where
+// the game files show all of its writes or none, else the " Unfinished
+// Change: " box answered Yes and, from the same files, No. Settled, the
+// game files are exactly as the untouched run had them before the change
+// the fault met or after it, and the log names just the changes they show,
+// one line each, under the IDs the untouched run gave them. Only a change
+// kept when cut off stands part way, as the fault left it.
 
 // A short write is one the host takes only half of; a disk that fills up
 // takes half and then refuses the rest.
@@ -72,6 +87,8 @@ struct Injector {
   bool record = false;
   const TempGameDir* game = nullptr;
   std::vector<Snapshot> moments;
+  // For each line the untouched run logs, the moment it was written at.
+  std::vector<std::size_t> loggedAt;
 };
 Injector* active = nullptr;
 HostCalls real;
@@ -109,12 +126,26 @@ R After(R result) {
   return result;
 }
 
+// A line of the change log is written once the change it logs is made.
+ssize_t Written(int fd, ssize_t result) {
+  Changed();
+  if (active->record && result > 0) {
+    std::error_code ignored;
+    const auto name = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ignored).filename();
+    if (name == "Korvax.LOG") active->loggedAt.push_back(active->moments.size() - 1);
+  }
+  return result;
+}
+
 HostCalls Faulty() {
   HostCalls h = real;
   h.open = [](const char* p, int f, mode_t m) {
     return Strikes(kNamesPath | ((f & O_CREAT) != 0 ? kNeedsRoom : 0)) ? -1 : After(real.open(p, f, m));
   };
   h.read = [](int fd, void* b, std::size_t n) -> ssize_t { return Strikes(0) ? -1 : real.read(fd, b, n); };
+  h.pread = [](int fd, void* b, std::size_t n, off_t at) -> ssize_t {
+    return Strikes(0) ? -1 : real.pread(fd, b, n, at);
+  };
   h.write = [](int fd, const void* b, std::size_t n) -> ssize_t {
     if (CountsWritesOnly(active->fault)) {
       long at = ++active->counted;
@@ -127,7 +158,7 @@ HostCalls Faulty() {
         return -1;
       }
     }
-    return Strikes(kNeedsRoom) ? -1 : After(real.write(fd, b, n));
+    return Strikes(kNeedsRoom) ? -1 : Written(fd, real.write(fd, b, n));
   };
   h.close = [](int fd) { return Strikes(kNeedsRoom) ? real.close(fd), -1 : real.close(fd); };
   h.unlink = [](const char* p) {
@@ -161,7 +192,7 @@ void Populate(const TempGameDir& game) {
 }
 
 // Page to Bea, give her 42 gems, marry her to Cy, page to Di, give her an
-// entry-level Clean Slate, quit.
+// entry-level Clean Slate, page to Ed, marry him to Violet, quit.
 void Script(HeadlessConsole& console) {
   auto line = [&](const std::string& text) {
     console.Push(Key::Char(kCtrlU));
@@ -175,6 +206,9 @@ void Script(HeadlessConsole& console) {
   console.Type("]]#\ry");
   line("1");
   console.Type("\r\r");
+  console.Type("]Z\r\r");
+  line("-2");
+  console.Type("\r\r\r\r");
   console.Type("q\r");
 }
 
@@ -187,8 +221,7 @@ struct Outcome {
 
 // The program runs in a directory of the game directory and names that
 // "..\": no path of the run depends on how big the temporary directory is.
-Outcome RunOnce(Injector& injector) {
-  TempGameDir game;
+Outcome RunOnce(Injector& injector, const TempGameDir& game) {
   Populate(game);
   const std::filesystem::path work = game.File("WORK");
   std::filesystem::create_directory(work);
@@ -233,9 +266,8 @@ std::vector<std::string> Records(const std::string& bytes) {
   return records;
 }
 
-// Until multi-file changes are journaled, a fault may stop a marriage
-// between its files, so any moment of the untouched run will do; once they
-// are, this is where to require a moment between two commands.
+// As the fault leaves it, the game directory stands at some moment of the
+// untouched run; which one may be, the settling at the next start decides.
 void ExpectAMomentOfTheUntouchedRun(const Snapshot& files, const std::vector<Snapshot>& moments) {
   EXPECT_TRUE(std::find(moments.begin(), moments.end(), files) != moments.end())
       << "the game directory is in a state the untouched run never had";
@@ -266,17 +298,145 @@ void ExpectSound(const Outcome& out, const Injector& injector, const Snapshot& b
   ExpectAMomentOfTheUntouchedRun(out.files, moments);
 }
 
-TEST(FaultSweep, EveryFailingHostCallLeavesTheGameFilesWhole) {
+// What the untouched run logged: each line's words, and where among its
+// moments each change stood whole, from the start (no change made) to the
+// last line.
+struct Untouched {
+  std::vector<Snapshot> moments;
+  std::vector<std::string> lines;
+  std::vector<std::size_t> wholeAt;
+  const Snapshot& After(std::size_t changes) const { return moments[wholeAt[changes]]; }
+};
+
+// The names of the files that differ between two snapshots, or are in one
+// only.
+std::vector<std::string> Differing(const Snapshot& a, const Snapshot& b) {
+  std::set<std::string> names;
+  for (const auto& [name, bytes] : a) {
+    if (!b.contains(name) || b.at(name) != bytes) names.insert(name);
+  }
+  for (const auto& [name, bytes] : b) {
+    if (!a.contains(name)) names.insert(name);
+  }
+  return {names.begin(), names.end()};
+}
+
+std::vector<LogLine> LogOf(const TempGameDir& game) {
+  std::vector<LogLine> lines;
+  std::istringstream log(game.Exists("Korvax.LOG") ? game.ReadFile("Korvax.LOG") : "");
+  for (std::string line; std::getline(log, line);) {
+    EXPECT_TRUE(line.ends_with('\r')) << "a line of the log without its line end: " << line;
+    if (line.ends_with('\r')) line.pop_back();
+    lines.push_back(ParseLogLine(line));
+  }
+  return lines;
+}
+
+// The game as the run left it, started again on a copy and its change
+// settled; the question, if any, answered yes or no.
+struct Restarted {
+  bool asked = false;
+  Snapshot files;
+  std::vector<LogLine> log;
+};
+
+Restarted StartAgain(const TempGameDir& faulted, bool yes) {
+  TempGameDir game;
+  std::filesystem::copy(faulted.Path(), game.Path(), std::filesystem::copy_options::recursive);
+  // The lock whose deletion failed goes stale, as the game's convention has
+  // it; the test does not wait three seconds for it.
+  for (const std::string& name : game.Entries()) {
+    if (IsLockOrNewFile(name)) std::filesystem::remove(game.File(name));
+  }
+  TestSession t(game);
+  t.console.Push(Key::Char(yes ? 'y' : 'n'));
+  for (int i = 0; i < 5; ++i) t.console.Push(Key::Char(kEnter));
+  SettleUnfinishedChange(t.session);
+  Restarted r;
+  r.asked = std::any_of(t.dialogs.begin(), t.dialogs.end(),
+                        [](const DialogEvent& d) { return d.title == " Unfinished Change: "; });
+  r.files = Take(game);
+  r.log = LogOf(game);
+  for (const std::string& name : game.Entries()) {
+    EXPECT_FALSE(IsLockOrNewFile(name) || name == "Korvax.JNL" || IsSetAsideName(name)) << name << " left behind";
+  }
+  // Every change the log keeps can be taken back.
+  for (const LogLine& line : r.log) {
+    if (!line.id || line.text.starts_with(kRolledBack)) continue;
+    EXPECT_TRUE(game.Exists("Korvax.UND/" + std::to_string(*line.id) + ".IMG")) << "no undo image: " << line.line;
+  }
+  return r;
+}
+
+// The log names the untouched run's changes in its order, under its IDs,
+// up to the one the fault met; that one is logged as recovered when all its
+// writes were made, is rolled back or kept after the question, or left no
+// trace. The game files show just what the log says.
+void ExpectSettled(const Restarted& r, bool yes, const Untouched& u, const Snapshot& faulted) {
+  std::size_t made = 0;
+  for (std::size_t i = 0; i < r.log.size(); ++i) {
+    const LogLine& line = r.log[i];
+    EXPECT_EQ(line.id, i + 1) << line.line;
+    if (line.text.starts_with(kRolledBack) || line.text.starts_with(kKeptCutOff)) {
+      EXPECT_EQ(i + 1, r.log.size()) << "settled, and then more changes: " << line.line;
+      EXPECT_TRUE(r.asked) << line.line;
+      EXPECT_TRUE(line.text.starts_with(std::string(yes ? kRolledBack : kKeptCutOff) + std::to_string(i + 1) + ": "))
+          << line.line;
+      continue;
+    }
+    ASSERT_LT(made, u.lines.size()) << "a change the untouched run never made: " << line.line;
+    EXPECT_TRUE(line.text == u.lines[made] || line.text == u.lines[made] + std::string(kRecovered)) << line.line;
+    ++made;
+  }
+  const bool kept = !r.log.empty() && r.log.back().text.starts_with(kKeptCutOff);
+  EXPECT_EQ(r.asked, kept || (!r.log.empty() && r.log.back().text.starts_with(kRolledBack)));
+  if (!kept) {
+    EXPECT_EQ(Differing(r.files, u.After(made)), std::vector<std::string>{})
+        << "the game files are not as the untouched run had them after " << made << " of its changes";
+    return;
+  }
+  // Kept as far as it went: as the fault left the files, part of the one
+  // change that follows those logged whole.
+  EXPECT_EQ(Differing(r.files, faulted), std::vector<std::string>{}) << "keeping the cut-off change changed them";
+  ASSERT_LT(made, u.lines.size());
+  const auto from = u.moments.begin() + static_cast<std::ptrdiff_t>(u.wholeAt[made]);
+  const auto to = u.moments.begin() + static_cast<std::ptrdiff_t>(u.wholeAt[made + 1]) + 1;
+  EXPECT_NE(std::find(from, to, faulted), to) << "kept files that are no part of change " << made + 1;
+}
+
+// Each kind of fault is a test of its own, and the long sweeps are dealt
+// out in shards (every shards-th host call from shard + 1 on), so that they
+// run side by side; each starts from the same untouched run.
+struct Sweep {
+  Fault fault;
+  long shard = 0;
+  long shards = 1;
+};
+void PrintTo(const Sweep& sweep, std::ostream* out) {
+  *out << FaultName(sweep.fault) << ", shard " << sweep.shard + 1 << " of " << sweep.shards;
+}
+
+class FaultSweep : public ::testing::TestWithParam<Sweep> {};
+
+TEST_P(FaultSweep, EveryFailingHostCallLeavesTheGameFilesWholeAndSettledAsLogged) {
+  const Fault fault = GetParam().fault;
   real = Host();
   Injector untouched;
   untouched.record = true;
   untouched.failAt = -1;
-  Outcome clean = RunOnce(untouched);
+  TempGameDir cleanGame;
+  Outcome clean = RunOnce(untouched, cleanGame);
   ASSERT_TRUE(clean.normal) << clean.error;
   ASSERT_TRUE(clean.leftovers.empty());
-  const std::vector<Snapshot> moments = untouched.moments;
+  Untouched u;
+  for (const LogLine& line : LogOf(cleanGame)) u.lines.push_back(line.text);
+  u.moments = untouched.moments;
+  u.wholeAt = {0};
+  u.wholeAt.insert(u.wholeAt.end(), untouched.loggedAt.begin(), untouched.loggedAt.end());
+  const std::vector<Snapshot>& moments = u.moments;
   const Snapshot before = moments.front();
-  // The script did what it says: Bea, Cy and Di changed, three notices more.
+  // The script did what it says: Bea, Cy and Di changed, Violet's file
+  // made for Ed, notices more, in four changes, each logged once whole.
   std::vector<std::string> was = Records(before.at("PLAYER.DAT"));
   std::vector<std::string> now = Records(clean.files.at("PLAYER.DAT"));
   ASSERT_EQ(now.size(), 5u);
@@ -284,30 +444,65 @@ TEST(FaultSweep, EveryFailingHostCallLeavesTheGameFilesWhole) {
                                now[4] == was[4]}),
             std::vector<bool>({true, false, false, false, true}));
   EXPECT_GT(clean.files.at("LOGNOW.TXT").size(), before.at("LOGNOW.TXT").size());
+  EXPECT_FALSE(before.contains("MARRAGE.DAT"));
+  EXPECT_EQ(clean.files.at("MARRAGE.DAT"), "4\r\n");
+  ASSERT_EQ(u.lines.size(), 4u);
+  EXPECT_EQ(u.lines.back(), "#4 Ed: married to Violet");
+  ASSERT_EQ(u.wholeAt.size(), 5u);
+  EXPECT_EQ(Differing(u.After(4), clean.files), std::vector<std::string>{});
 
-  for (Fault fault : {Fault::Eio, Fault::NoSpace, Fault::Denied, Fault::ShortWrite, Fault::ShortThenFull}) {
-    long runs = 0;
-    for (long n = 1;; ++n) {
-      Injector injector;
-      injector.fault = fault;
-      injector.failAt = n;
-      Outcome out = RunOnce(injector);
-      if (!injector.struck) {
-        EXPECT_TRUE(out.normal) << out.error;
-        EXPECT_EQ(out.files, moments.back());
-        break;
-      }
-      ++runs;
-      SCOPED_TRACE(std::string(FaultName(fault)) + " at host call " + std::to_string(n));
-      ExpectSound(out, injector, before, moments);
-      if (fault == Fault::ShortWrite) {
-        EXPECT_TRUE(out.normal) << "a short write is continued: " << out.error;
-      }
-      if (::testing::Test::HasFailure()) return;
+  long runs = 0;
+  long questions = 0;
+  for (long n = GetParam().shard + 1;; n += GetParam().shards) {
+    Injector injector;
+    injector.fault = fault;
+    injector.failAt = n;
+    TempGameDir game;
+    Outcome out = RunOnce(injector, game);
+    if (!injector.struck) {
+      EXPECT_TRUE(out.normal) << out.error;
+      EXPECT_EQ(out.files, moments.back());
+      break;
     }
-    EXPECT_GT(runs, 5) << FaultName(fault);
+    ++runs;
+    SCOPED_TRACE(std::string(FaultName(fault)) + " at host call " + std::to_string(n));
+    ExpectSound(out, injector, before, moments);
+    if (fault == Fault::ShortWrite) {
+      EXPECT_TRUE(out.normal) << "a short write is continued: " << out.error;
+    }
+    for (bool yes : {true, false}) {
+      SCOPED_TRACE(yes ? "started again, Yes" : "started again, No");
+      const Restarted r = StartAgain(game, yes);
+      ExpectSettled(r, yes, u, out.files);
+      if (!r.asked) break;
+      if (yes) ++questions;
+    }
+    if (::testing::Test::HasFailure()) return;
+  }
+  EXPECT_GT(runs, 5);
+  if (!CountsWritesOnly(fault)) {
+    EXPECT_GT(questions, 0) << "no change was cut off part way";
   }
 }
+
+std::vector<Sweep> Sweeps() {
+  std::vector<Sweep> sweeps;
+  for (Fault fault : {Fault::Eio, Fault::NoSpace, Fault::Denied, Fault::ShortWrite, Fault::ShortThenFull}) {
+    const long shards = CountsWritesOnly(fault) ? 1 : 4;
+    for (long shard = 0; shard < shards; ++shard) sweeps.push_back({fault, shard, shards});
+  }
+  return sweeps;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKindOfFault, FaultSweep, ::testing::ValuesIn(Sweeps()),
+                         [](const ::testing::TestParamInfo<Sweep>& info) {
+                           std::string name;
+                           for (char c : std::string(FaultName(info.param.fault))) {
+                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                           }
+                           return name + "_" + std::to_string(info.param.shard + 1) + "of" +
+                                  std::to_string(info.param.shards);
+                         });
 
 }  // namespace
 }  // namespace korvax

@@ -126,6 +126,7 @@ TEST_F(CliFixture, CheckTableNamesThePlayerAndWrapsTheFindingWithinEightyColumns
   EXPECT_EQ(Run({"check"}), 1);
   EXPECT_EQ(Out(),
             "Game directory DIR/: 3 records, game files in lower case.\n"
+            "Locks watched with inotify, so a lock that another program takes over is noticed.\n"
             "Rec Player or file Finding\n"
             "  2 Cass\u263A\u00E9         WarriorSkills is -1; the repair stores 1: Reset negative DK\n"
             "                   Skill Points to 1. User will need to adjust field to proper\n"
@@ -151,6 +152,7 @@ TEST_F(CliFixture, CheckLeavesEveryLockOfAnotherProgramInPlace) {
   EXPECT_EQ(Run({"check"}), 0) << err;
   EXPECT_EQ(Out(),
             "Game directory DIR/: 3 records, game files in upper case.\n"
+            "Locks watched with inotify, so a lock that another program takes over is noticed.\n"
             "Lock file LOGNOW.TXX in use in the game directory (0 s old).\n"
             "No problems found.\n");
   EXPECT_EQ(Run({"check", "-q"}), 0);
@@ -190,6 +192,7 @@ TEST_F(CliFixture, CheckReadsWithoutLocksWhereItCannotCreateThem) {
   // Korvax.CFG names the directory in DOS fashion, upper-cased.
   EXPECT_EQ(out,
             "Game directory " + UpperCase(game.GamePath()) + ": 3 records, game files in upper case.\n"
+            "Locks watched with inotify, so a lock that another program takes over is noticed.\n"
             "Read without locks: this user cannot create lock files in the game directory.\n"
             "Read without locks: this user cannot create lock files in the start directory.\n"
             "Rec Player or file Finding\n"

@@ -105,7 +105,10 @@ TEST_F(CliFixture, ACleanDirectoryChecksCleanAndCheckingChangesNothing) {
   const auto before = game.Entries();
   const std::string bytes = game.ReadFile("PLAYER.DAT");
   EXPECT_EQ(Run({"check"}), 0);
-  EXPECT_EQ(Out(), "Game directory DIR/: 3 records, game files in upper case.\nNo problems found.\n");
+  EXPECT_EQ(Out(),
+            "Game directory DIR/: 3 records, game files in upper case.\n"
+            "Locks watched with inotify, so a lock that another program takes over is noticed.\n"
+            "No problems found.\n");
   EXPECT_EQ(game.Entries(), before);
   EXPECT_EQ(game.ReadFile("PLAYER.DAT"), bytes);
   EXPECT_TRUE(start.Entries().empty());

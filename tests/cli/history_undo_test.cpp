@@ -169,16 +169,19 @@ TEST_F(HistoryFixture, RepairLogsOneChangeForEachPlayerItRepaired) {
 }
 
 // The screen's changes in the same log: a field edit, and a marriage whose
-// undo puts both records back but keeps the notices sent.
+// undo puts both records back but keeps the notices sent. An NPC marriage
+// file the game has written since stays as the game wrote it.
 TEST(ScreenHistory, AScreenEditAndAMarriageAreLoggedAndTheMarriageUndone) {
   struct Case {
     int request;
     std::string words;
     std::string kept;  // the files of the notices kept
+    bool gameRewritesVioletFile = false;
   };
   const std::vector<Case> cases = {
       {1, "#0 Al: married to Bea (#1)", "mail0.dat, mail1.dat, LOGNOW.TXT"},
       {-2, "#0 Al: married to Violet", "mail0.dat, LOGNOW.TXT"},
+      {-2, "#0 Al: married to Violet", "mail0.dat, LOGNOW.TXT", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.words);
@@ -209,13 +212,20 @@ TEST(ScreenHistory, AScreenEditAndAMarriageAreLoggedAndTheMarriageUndone) {
     }
     EXPECT_EQ(texts, (std::vector<std::string>{"1 #0 Al: Gems 5 -> 42", "2 " + c.words}));
 
+    if (c.gameRewritesVioletFile) w.VioletFile(1);
+
     out.str("");
-    EXPECT_EQ(RunCommandLine({"--dir", w.dir.Path().string(), "undo"}, out, err).exitStatus, 0) << err.str();
+    EXPECT_EQ(RunCommandLine({"--dir", w.dir.Path().string(), "undo"}, out, err).exitStatus,
+              c.gameRewritesVioletFile ? 1 : 0)
+        << err.str();
     EXPECT_NE(out.str().find("Not taken back: the notices already sent (" + c.kept + ").\n"), std::string::npos)
+        << out.str();
+    EXPECT_EQ(out.str().find("Left alone, changed since: MARRAGE.DAT\n") != std::string::npos,
+              c.gameRewritesVioletFile)
         << out.str();
     EXPECT_EQ(w.MarriedTo(0), -1);
     EXPECT_EQ(w.MarriedTo(1), -1);
-    EXPECT_EQ(w.VioletNames(), -1);
+    EXPECT_EQ(w.VioletNames(), c.gameRewritesVioletFile ? 1 : -1);
     EXPECT_EQ(w.Player(0).Get(field::Gems), 42);
     EXPECT_EQ(w.dir.ReadFile("mail0.dat"), mail);
     EXPECT_EQ(w.dir.ReadFile("LOGNOW.TXT"), news);

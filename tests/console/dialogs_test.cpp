@@ -2,14 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/headless_console.h"
 
 namespace korvax {
 namespace {
 
+// Notes, at each key a dialog waits for, whether the cursor shows.
+class CursorWatch : public HeadlessConsole {
+ public:
+  Key ReadKey() override {
+    shown.push_back(Screen().CursorVisible());
+    return HeadlessConsole::ReadKey();
+  }
+  std::vector<bool> shown;
+};
+
 struct DialogsTest : ::testing::Test {
   DialogsTest() { session.DialogLog = &log; }
-  HeadlessConsole console;
+  CursorWatch console;
   Session session{console};
   std::vector<DialogEvent> log;
 };
@@ -63,13 +75,53 @@ TEST_F(DialogsTest, LogsTheRefusalOfANumberOutOfRange) {
                          }));
 }
 
-TEST_F(DialogsTest, WorksWithoutALogAndHidesTheCursor) {
+// Without a log every dialog is shown and answers as with one. The editor
+// draws with the cursor hidden: a prompt shows it in its field while it is
+// typed in (not while it shows a refusal), a box of buttons never does, and
+// each closes onto the screen as it was, the cursor hidden again.
+TEST_F(DialogsTest, WorkWithoutALogAndShowTheCursorOnlyInAField) {
   session.DialogLog = nullptr;
-  console.Push(Key::Char(kEnter));
-  ShowMessage(session, " M ", "text");
-  EXPECT_TRUE(console.Screen().CursorVisible());
+  console.Screen().MoveCursor(1, 12);
+  console.Screen().Write("the screen under the boxes");
   HideCursor(session);
-  EXPECT_FALSE(console.Screen().CursorVisible());
+  const VirtualScreen before = console.Screen();
+  auto expectScreenBack = [&](const char* dialog) {
+    EXPECT_FALSE(console.Screen().CursorVisible()) << dialog;
+    EXPECT_EQ(console.Screen().CursorColumn(), before.CursorColumn()) << dialog;
+    EXPECT_EQ(console.Screen().CursorRow(), before.CursorRow()) << dialog;
+    for (int row = 1; row <= VirtualScreen::kRows; ++row)
+      for (int col = 1; col <= VirtualScreen::kColumns; ++col)
+        ASSERT_EQ(console.Screen().At(col, row), before.At(col, row)) << dialog << " at " << col << "," << row;
+  };
+  struct Case {
+    const char* dialog;
+    std::function<void()> keys;
+    std::function<void()> run;
+    std::vector<bool> shown;
+  } cases[] = {
+      {"number", [&] { console.Type("7\r"); },
+       [&] { EXPECT_EQ(PromptNumber(session, " N ", "How many?", 5, 0, 10), 7); }, {true, true}},
+      {"number refused, then cancelled",
+       [&] {
+         console.Type("99\r\r");
+         console.Push(Key::Char(kEscape));
+       },
+       [&] { EXPECT_EQ(PromptNumber(session, " N ", "How many?", 5, 0, 10), 5); }, {true, true, true, false, true}},
+      {"text", [&] { console.Type("Al\r"); },
+       [&] { EXPECT_EQ(PromptText(session, " T ", "Who?", "Bo", 10), "Al"); }, {true, true, true}},
+      {"message", [&] { console.Push(Key::Char(kEnter)); }, [&] { ShowMessage(session, " M ", "text"); }, {false}},
+      {"yes/no", [&] { console.Type("y"); }, [&] { EXPECT_EQ(AskYesNo(session, " Q ", "Sure?"), 1); }, {false}},
+      {"ok/cancel", [&] { console.Push(Key::Char(kEscape)); },
+       [&] { EXPECT_EQ(AskOkCancel(session, " Q ", "Sure?"), 0); }, {false}},
+  };
+  for (const Case& c : cases) {
+    console.shown.clear();
+    c.keys();
+    c.run();
+    EXPECT_EQ(console.PendingKeys(), 0u) << c.dialog;
+    EXPECT_EQ(console.shown, c.shown) << c.dialog;
+    expectScreenBack(c.dialog);
+  }
 }
 
 }  // namespace

@@ -41,8 +41,12 @@ TEST(ParseNumber, ReadsTheLongestNumberAtTheStart) {
 }
 
 TEST(RepeatChar, GivesCountCopies) {
-  EXPECT_EQ(RepeatChar(19, ' ').size(), 19u);
+  EXPECT_EQ(RepeatChar(3, '*'), "***");
+  EXPECT_EQ(RepeatChar(1, '\0'), std::string(1, '\0'));
   EXPECT_EQ(RepeatChar(0, 'x'), "");
+  const std::string most = RepeatChar(255, '-');
+  EXPECT_EQ(most.size(), 255u);
+  EXPECT_EQ(most.find_first_not_of('-'), std::string::npos);
 }
 
 TEST(ReadChoice, UpperCasesAndIgnoresKeysOutsideTheSet) {

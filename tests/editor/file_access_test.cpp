@@ -46,6 +46,7 @@ void CountHostCalls() {
     return realCalls.open(p, f, m);
   };
   h.read = [](int fd, void* b, std::size_t n) { return ++tally.calls, realCalls.read(fd, b, n); };
+  h.pread = [](int fd, void* b, std::size_t n, off_t at) { return ++tally.calls, realCalls.pread(fd, b, n, at); };
   h.write = [](int fd, const void* b, std::size_t n) { return ++tally.calls, realCalls.write(fd, b, n); };
   h.close = [](int fd) { return ++tally.calls, realCalls.close(fd); };
   h.unlink = [](const char* p) { return ++tally.calls, realCalls.unlink(p); };

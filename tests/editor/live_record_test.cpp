@@ -13,6 +13,7 @@
 
 #include "editor/extended_info.h"
 #include "editor/main_screen.h"
+#include "platform/directory_watch.h"
 #include "platform/host_calls.h"
 #include "platform/record_file.h"
 #include "playerdb/change_store.h"
@@ -258,6 +259,70 @@ TEST_F(LiveRecord, WaitingForAKeyTheScreenRedrawsOnlyWhenWhatItShowsChanged) {
   EXPECT_EQ(s.CurrentPlayerBase, dir.ReadPlayer(1));
   EXPECT_EQ(RowText(12).substr(20, 5), "1,234");
   EXPECT_NE(RowText(2).find("2 of 4 players."), std::string::npos);
+}
+
+// A console on which the game writes the record on the screen as the second
+// wait for a key begins.
+struct GameAtTheSecondWait : HeadlessConsole {
+  std::function<void()> turn;
+  std::optional<Key> ReadKeyOrWake(const KeyWait& wait) override {
+    if (Waits().size() == 1 && turn) std::exchange(turn, nullptr)();
+    return HeadlessConsole::ReadKeyOrWake(wait);
+  }
+};
+
+// Waiting for a key, the screen sleeps on the watch's descriptor with no
+// time limit: nothing wakes it while nothing happens, and the game's write
+// does, and shows. On a network share, where no report comes, it looks
+// every 2 seconds instead.
+TEST_F(LiveRecord, WaitingForAKeySleepsUntilThePlayerFileChanges) {
+  static HostCalls real;
+  real = Host();
+  struct Case {
+    const char* where;
+    long fileSystem;  // 0: as the host says
+  };
+  for (const Case& c : {Case{"watched", 0}, Case{"network share", 0x6969}}) {
+    SCOPED_TRACE(c.where);
+    static long fileSystem = 0;
+    fileSystem = c.fileSystem;
+    ScopedHostCalls restore;
+    Host().statfs = [](const char* p, struct statfs* st) {
+      int r = real.statfs(p, st);
+      if (fileSystem != 0) st->f_type = fileSystem;
+      return r;
+    };
+    WatchDirectoryOf("");
+    WatchDirectoryOf(s.PlayerPath);
+    GameAtTheSecondWait console;
+    Session editor(console);
+    editor.GamePath = s.GamePath;
+    editor.TranslationOn = true;
+    editor.CurrentIndex = 1;
+    LoadCurrentPlayer(editor);
+    DrawEditorScreen(editor);
+    // What our own reading reported is taken in first.
+    FollowPlayerFile(editor);
+    TakeGameDirectoryReports();
+    const KeyWait expected = c.fileSystem == 0 ? KeyWait{WatchDescriptor(), std::nullopt} : KeyWait{-1, 2000};
+    console.turn = [&] { GameLater(1, [](PlayerRecord& r) { r.Set(field::Gems, 4321); }); };
+    console.PushSleep(300);
+    console.PushSleep(300);
+    console.Type("q");
+    paints = 0;
+    EXPECT_EQ(ReadChoiceFollowingFile(editor, "Q", CountedPaint), 'Q');
+    ASSERT_EQ(console.Waits().size(), 2u);
+    for (const auto& wait : console.Waits()) {
+      EXPECT_EQ(wait.asked.wakeDescriptor, expected.wakeDescriptor);
+      EXPECT_EQ(wait.asked.milliseconds, expected.milliseconds);
+    }
+    EXPECT_FALSE(console.Waits()[0].woken) << "woken with nothing changed";
+    EXPECT_EQ(console.Waits()[1].woken, c.fileSystem == 0);
+    EXPECT_EQ(paints, 1);
+    EXPECT_EQ(editor.Screen().RowText(12).substr(20, 5), "4,321");
+    GameLater(1, [](PlayerRecord& r) { r.Set(field::Gems, 5); });
+  }
+  WatchDirectoryOf("");
 }
 
 TEST_F(LiveRecord, BothScreensFollowTheFileBetweenKeys) {

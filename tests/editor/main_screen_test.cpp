@@ -152,13 +152,20 @@ TEST_F(MainScreenFixture, QuestionMarkAndF1ListTheKeysAndGiveTheScreenBack) {
   EXPECT_EQ(testing::GameEntries(dir), std::vector<std::string>{"PLAYER.DAT"});
 }
 
+// A Clean Slate shows the reset stats before its closing words and leaves
+// the screen to the loop as they are read over it: the drawing it shows
+// them with is the one the loop lends it, none before the loop starts.
 TEST_F(MainScreenFixture, TheLoopLendsItsDrawingToTheCommandsBelowTheEditor) {
   WritePlayers(1);
   LoadCurrentPlayer(s);
   s.MainScreenPainter = nullptr;
-  t.console.Type("q");
+  t.console.Type("#\ry1\r\r\rq");
   EditorLoop(s);
-  EXPECT_EQ(s.MainScreenPainter, &DrawEditorScreen);
+  EXPECT_EQ(t.console.PendingKeys(), 0u);
+  ASSERT_EQ(dir.ReadPlayer(0).Get(field::Level), 1);
+  ASSERT_FALSE(t.dialogs.empty());
+  EXPECT_EQ(t.dialogs.back().title, " Clean Slate Note: ");
+  EXPECT_EQ(RowText(3), Row({{3, "(1) Real Name    :"}, {21, "Real 0"}, {47, "(2) Level           : "}, {69, "1"}}));
 }
 
 TEST_F(MainScreenFixture, TheLoopPagesByKeysAndQuitsOnQ) {

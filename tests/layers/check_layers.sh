@@ -10,8 +10,9 @@
 # commands. The command line (cli) shares the editor's rules and sees
 # everything below it. Nothing includes app/. Only playerdb, the one door to the game
 # files, includes the file modules of platform (dos_files.h, record_file.h,
-# host_paths.h, host_calls.h, os_lock.h), and host_io.h stays inside platform. A folder
-# not in the order fails too, so a new one is placed before it is used.
+# host_paths.h, host_calls.h, os_lock.h, directory_watch.h), and host_io.h
+# stays inside platform. A folder not in the order fails too, so a new one is
+# placed before it is used.
 #
 # usage: check_layers.sh <src-dir>
 
@@ -39,7 +40,8 @@ level() {
 # The headers of the host file system, which only playerdb may use.
 is_file_module() {
   case $1 in
-    platform/dos_files.h | platform/record_file.h | platform/host_paths.h | platform/host_calls.h | platform/os_lock.h) return 0 ;;
+    platform/dos_files.h | platform/record_file.h | platform/host_paths.h | platform/host_calls.h | \
+      platform/os_lock.h | platform/directory_watch.h) return 0 ;;
     *) return 1 ;;
   esac
 }

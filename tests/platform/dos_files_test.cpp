@@ -167,8 +167,10 @@ ssize_t WriteNoSpace(int, const void*, std::size_t) {
   return -1;
 }
 ssize_t WriteNothing(int, const void*, std::size_t) { return 0; }
-ssize_t ReadShort(int fd, void* buf, std::size_t count) { return ::read(fd, buf, count > 1 ? count - 1 : count); }
-ssize_t ReadFails(int, void*, std::size_t) {
+ssize_t ReadShort(int fd, void* buf, std::size_t count, off_t at) {
+  return ::pread(fd, buf, count > 1 ? count - 1 : count, at);
+}
+ssize_t ReadFails(int, void*, std::size_t, off_t) {
   errno = EIO;
   return -1;
 }
@@ -191,8 +193,8 @@ TEST_F(DosFiles, InjectedHostFailuresRaiseTheirDosErrorAndLeaveTheRecord) {
   const std::vector<Case> cases = {
       {"disk full", [](HostCalls& h) { h.write = WriteNoSpace; }, true, dos::kWriteError},
       {"nothing written", [](HostCalls& h) { h.write = WriteNothing; }, true, dos::kWriteError},
-      {"short read", [](HostCalls& h) { h.read = ReadShort; }, false, dos::kReadError},
-      {"read error", [](HostCalls& h) { h.read = ReadFails; }, false, dos::kReadError},
+      {"short read", [](HostCalls& h) { h.pread = ReadShort; }, false, dos::kReadError},
+      {"read error", [](HostCalls& h) { h.pread = ReadFails; }, false, dos::kReadError},
       {"open denied on save", [](HostCalls& h) { h.open = OpenDenied; }, true, dos::kAccessDenied},
       {"open denied on load", [](HostCalls& h) { h.open = OpenDenied; }, false, dos::kAccessDenied},
   };

@@ -9,6 +9,7 @@
 
 #include "platform/host_calls.h"
 #include "platform/os_lock.h"
+#include "playerdb/change_images.h"
 #include "playerdb/change_log.h"
 #include "playerdb/game_files.h"
 #include "playerdb/record_access.h"
@@ -115,17 +116,26 @@ TEST(ChangeJournal, EveryWriteIsOnTheDiskBeforeItsGameFileChanges) {
     const ReadJournal read = ReadJournalText(dir.ReadFile("Korvax.JNL"));
     EXPECT_EQ(read.change.complete, (std::vector<std::size_t>{1, 2}));
     EXPECT_EQ(read.change.WordsAt(2), "words 2");
+    // A second record, and then a notice: the change is whole again only
+    // once it is done.
+    PlayerRecord bea, beaBase;
+    ReadPlayerRecord(s, 1, bea);
+    beaBase = bea;
+    bea.Set(field::Gems, 8);
+    WritePlayerRecord(s, RecordNumber(1), bea, beaBase);
     ChangeScope inner(s, "Clean Slate reset 1 of Al (#0)");
     AppendLines(s, dir.GamePath() + "mail0.dat", {"news"});
     EXPECT_EQ(change.CommitLogged("#0 Al: the change", kNow), 1u);
   }
-  EXPECT_EQ(journalled, (std::vector<std::size_t>{1, 2, 3}));
+  EXPECT_EQ(journalled, (std::vector<std::size_t>{1, 2, 3, 4}));
   EXPECT_FALSE(dir.Exists("Korvax.JNL"));
   const ReadJournal image = ReadJournalText(dir.ReadFile("Korvax.UND/1.IMG"));
   ASSERT_EQ(image.state, ReadJournal::State::Whole);
-  EXPECT_EQ(image.change.entries.size(), 3u);
-  EXPECT_EQ(image.change.complete, (std::vector<std::size_t>{1, 2, 3})) << "whole again only when done";
-  EXPECT_EQ(image.change.WordsAt(3), "#0 Al: the change");
+  ASSERT_EQ(image.change.entries.size(), 4u);
+  EXPECT_EQ(image.change.entries[2].record, 1u);
+  EXPECT_EQ(RecordImage(image.change.entries[2].bytes).Get(field::Gems), 8);
+  EXPECT_EQ(image.change.complete, (std::vector<std::size_t>{1, 2, 4})) << "whole again only when done";
+  EXPECT_EQ(image.change.WordsAt(4), "#0 Al: the change");
   EXPECT_EQ(image.change.pid, ThisProcess().pid);
   EXPECT_TRUE(dir.ReadFile("Korvax.LOG").ends_with("  1  #0 Al: the change\r\n"));
 }

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/dos_error.h"
+#include "platform/directory_watch.h"
 #include "platform/dos_files.h"
 #include "platform/host_calls.h"
 #include "support/game_dir.h"
@@ -145,6 +146,44 @@ TEST_F(Locks, WaitsWhileAnotherProgramHoldsTheLock) {
   EXPECT_LT(waited, 2.0);
   EXPECT_TRUE(dir.Exists("PLAYER.DAX"));
   UnlockFile(Dos("PLAYER.DAT"));
+}
+
+// In the watched directory a wait sleeps until the lock it waits for goes,
+// or until that lock would be stale, instead of looking every few
+// milliseconds: a few host calls where looking took hundreds.
+TEST_F(Locks, InTheWatchedDirectoryAWaitSleepsUntilTheLockGoes) {
+  static int calls = 0;
+  static HostCalls real;
+  real = Host();
+  ScopedHostCalls restore;
+  Host().listDirectory = [](const char* p, std::vector<std::string>& names) { return ++calls, real.listDirectory(p, names); };
+  Host().lstat = [](const char* p, struct stat* st) { return ++calls, real.lstat(p, st); };
+  Host().poll = [](pollfd* fds, nfds_t n, int ms) { return ++calls, real.poll(fds, n, ms); };
+  WatchDirectoryOf(Dos("PLAYER.DAT"));
+  ASSERT_EQ(DirectoryWatchStatus().mode, WatchMode::Events);
+  struct Case {
+    const char* what;
+    bool removed;  // else left to go stale
+    double atLeast;
+    double atMost;
+  };
+  for (const Case& c : {Case{"removed after 0.3 s", true, 0.25, 2.0}, Case{"stale", false, 2.9, 4.0}}) {
+    SCOPED_TRACE(c.what);
+    dir.WriteFile("PLAYER.DAX", "");
+    calls = 0;
+    const double waited = c.removed ? LockWhileAnotherHoldsFor300ms("PLAYER.DAX") : [&] {
+      auto start = Clock::now();
+      LockFile(Dos("PLAYER.DAT"));
+      return SecondsSince(start);
+    }();
+    EXPECT_GT(waited, c.atLeast);
+    EXPECT_LT(waited, c.atMost);
+    EXPECT_LE(calls, 12);
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"PLAYER.DAX"});
+    EXPECT_TRUE(UnlockFile(Dos("PLAYER.DAT")));
+    EXPECT_TRUE(dir.Entries().empty());
+  }
+  WatchDirectoryOf("");
 }
 
 // Another program creating the lock in its own letter case in the moment

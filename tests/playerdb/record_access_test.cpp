@@ -9,6 +9,7 @@
 
 #include "session/text.h"
 #include "platform/dos_error.h"
+#include "platform/directory_watch.h"
 #include "platform/host_calls.h"
 #include "support/game_dir.h"
 
@@ -142,6 +143,8 @@ TEST_F(RecordAccess, FailuresAreFatalDosErrorsAndLeaveNoLockOrDamage) {
 TEST_F(RecordAccess, PlayerCountIsOneOnlyWhenThereIsNoPlayerFile) {
   static int err = 0;
   static HostCalls real;
+  // Without a watch, whether the file is there is a look at the file itself.
+  WatchDirectoryOf("");
   ScopedHostCalls restore;
   real = Host();
   Host().lstat = [](const char* p, struct stat* st) {

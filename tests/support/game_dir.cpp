@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "editor/main_screen.h"
+#include "platform/directory_watch.h"
 #include "platform/host_calls.h"
 
 namespace korvax::testing {
@@ -111,6 +112,7 @@ TestSession::TestSession(const TempGameDir& dir) : store(dir.GamePath()), sessio
   session.VioletPath = session.GamePath + "MARRAGE.DAT";
   session.BardPath = session.GamePath + "MARBARD.DAT";
   session.NewsPath = session.GamePath + "LOGNOW.TXT";
+  WatchDirectoryOf(session.PlayerPath);
   session.MainScreenPainter = DrawEditorScreen;
   session.Store = &store;
 }

@@ -47,9 +47,10 @@ PlayerRecord MakePlayer(const std::string& nickname, const std::string& realName
                         int sex = kMale);
 
 // A session on a headless console whose paths point into the directory, as
-// start-up would have set them, with translation on, with the main screen
-// painter the editor installs, and with a change store of its own in the
-// game directory. startDir is a start directory of its own, beside the game
+// start-up would have set them, with translation on, the game directory
+// watched, with the main screen painter the editor installs, and with a
+// change store of its own in the game directory. startDir is a start
+// directory of its own, beside the game
 // directory as the configuration file is.
 struct TestSession {
   explicit TestSession(const TempGameDir& dir);
