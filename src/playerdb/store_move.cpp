@@ -1,6 +1,7 @@
 #include "playerdb/store_move.h"
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <set>
 
@@ -64,7 +65,9 @@ std::string Renumbered(std::string text, const std::map<std::uint32_t, std::uint
       at += words.size();
       const std::size_t end = text.find_first_not_of("0123456789", at);
       if (end == at || end == std::string::npos || text[end] != ':') continue;
-      const auto old = static_cast<std::uint32_t>(std::stoul(text.substr(at, end - at)));
+      // A number no change ID can be (any typed by hand) names none of them.
+      std::uint32_t old = 0;
+      if (std::from_chars(text.data() + at, text.data() + end, old).ec != std::errc()) continue;
       if (auto it = ids.find(old); it != ids.end()) text.replace(at, end - at, std::to_string(it->second));
     }
   }
