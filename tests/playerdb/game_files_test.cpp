@@ -76,7 +76,9 @@ TEST_F(FileHelpers, TwoSpellingsOfOneNameAreTwoFilesEachReadAndAppendedByItsOwn)
       EXPECT_EQ(dir.ReadFile(appendedTo), read + "notice\r\n");
       EXPECT_EQ(dir.ReadFile(appendedTo == "MAIL0.DAT" ? "mail0.dat" : "MAIL0.DAT"),
                 read == "upper\r\n" ? "lower\r\n" : "upper\r\n");
-      if (std::string_view(name) != "Mail0.Dat") EXPECT_EQ(appendedTo, name);
+      if (std::string_view(name) != "Mail0.Dat") {
+        EXPECT_EQ(appendedTo, name);
+      }
       EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"MAIL0.DAT", "mail0.dat"}));
     }
   }
