@@ -1,19 +1,25 @@
 # Thin front door over CMake: `make`, `make demo`, `make test`, `make test-asan`,
-# `make install`, `make install-strip`, `make uninstall`, `make package`,
-# `make bench`.
+# `make fuzz`, `make install`, `make install-strip`, `make uninstall`,
+# `make package`, `make bench`.
 #
 # Every target first runs tools/dependencies.sh, which installs what the build
 # (or the tests) lack or names the command that does. CMAKE_ARGS is passed to
 # CMake (`make CMAKE_ARGS=-DKORVAX_TESTS=OFF`).
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+# make fuzz: seconds for each target, the targets (all when empty), and the
+# directory that keeps what they learnt, one subdirectory for each.
+FUZZ_SECONDS ?= 20
+FUZZ_TARGETS ?=
+FUZZ_CORPUS ?= $(FUZZ_BUILD)/fuzz-corpus
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO_DIR ?= demo
 PREFIX ?= /usr/local
 CMAKE_ARGS ?=
 DEPENDENCIES := tools/dependencies.sh
 
-.PHONY: all configure demo test test-asan install install-strip uninstall package bench clean
+.PHONY: all configure demo test test-asan fuzz install install-strip uninstall package bench clean
 
 # The editor and the demo generator; the tests are built by `make test`.
 all: configure
@@ -63,6 +69,15 @@ test-asan:
 	cd $(ASAN_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 	$(say_if_dosbox_skipped)
 
+# The libFuzzer targets of tests/fuzz, one for each reader of a file, built
+# with clang++ on a build of their own and run side by side for FUZZ_SECONDS
+# each. An input that breaks a reader is kept in $(FUZZ_BUILD)/fuzz-crashes.
+fuzz:
+	@$(DEPENDENCIES) fuzz
+	$(call configure_in,$(FUZZ_BUILD),-DCMAKE_CXX_COMPILER=clang++ -DKORVAX_FUZZ=ON -DKORVAX_TESTS=OFF $(CMAKE_ARGS))
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target korvax_fuzz
+	tests/fuzz/run_fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_CORPUS) $(FUZZ_TARGETS)
+
 # Host calls, wall and CPU time of paging, search, start-up and lock waits,
 # and the terminal bytes of a short session; each figure beside its goal.
 bench: all
@@ -86,4 +101,4 @@ package: all
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(DEMO_DIR)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEMO_DIR)

@@ -100,7 +100,10 @@ HostCalls Counting() {
   h.fchmod = [](int fd, mode_t m) { ++counts.total; return real.fchmod(fd, m); };
   h.mkdir = [](const char* p, mode_t m) { ++counts.total; return real.mkdir(p, m); };
   h.renameWith = [](const char* a, const char* b, unsigned f) { ++counts.total; return real.renameWith(a, b, f); };
-  h.poll = [](pollfd* fds, nfds_t n, int ms) { ++counts.total; return real.poll(fds, n, ms); };
+  h.ppoll = [](pollfd* fds, nfds_t n, const timespec* t, const sigset_t* m) {
+    ++counts.total;
+    return real.ppoll(fds, n, t, m);
+  };
   return h;
 }
 

@@ -3,12 +3,13 @@
 # installs what is missing. The Makefile runs it before it configures, and
 # .ci/run runs it the same way, so CI cannot pass where `make` would fail.
 #
-# usage: tools/dependencies.sh build|test|ci
+# usage: tools/dependencies.sh build|test|fuzz|ci
 #   build  what `make` needs: the compiler, CMake, ncurses, CLI11, nlohmann/json,
 #          zlib
 #   test   build, and what `make test` needs: GoogleTest and tmux
-#   ci     test, and the tools some tests use when present (groff and
-#          mandoc for the manual page, lintian for the package,
+#   fuzz   build, and what `make fuzz` needs: clang++ and its libFuzzer runtime
+#   ci     test and fuzz, and the tools some tests use when present (groff
+#          and mandoc for the manual page, lintian for the package,
 #          bash-completion for the completion, dosbox and nasm for the test
 #          beside a DOS game node)
 #
@@ -22,9 +23,9 @@ set -euo pipefail
 
 group=${1:-build}
 case "$group" in
-  build | test | ci) ;;
+  build | test | fuzz | ci) ;;
   *)
-    echo "usage: $0 build|test|ci" >&2
+    echo "usage: $0 build|test|fuzz|ci" >&2
     exit 64
     ;;
 esac
@@ -34,7 +35,7 @@ esac
 #   header:PATH    a header under /usr/include or /usr/local/include
 #   cmake:NAME     a CMake package file NAMEConfig.cmake or NAME-config.cmake
 #   lib:NAME       a library libNAME.so or libNAME.a in the linker's usual places
-#   file:PATH      a file at that absolute path
+#   file:PATH      a file at that absolute path, or any file a glob names
 NEEDS=$(
   cat <<'EOF'
 build cmake              program:cmake
@@ -49,6 +50,8 @@ build zlib1g-dev         lib:z
 test  libgtest-dev       header:gtest/gtest.h
 test  libgtest-dev       lib:gtest
 test  tmux               program:tmux
+fuzz  clang              program:clang++
+fuzz  libclang-rt-14-dev file:/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-*.a
 ci    groff-base         program:groff
 ci    mandoc             program:mandoc
 ci    lintian            program:lintian
@@ -60,7 +63,7 @@ EOF
 
 wanted() { # group of a need -> is it part of the group asked for?
   case "$group:$1" in
-    build:build | test:build | test:test | ci:*) return 0 ;;
+    build:build | test:build | test:test | fuzz:build | fuzz:fuzz | ci:*) return 0 ;;
     *) return 1 ;;
   esac
 }
@@ -81,7 +84,14 @@ present() {
       done
       return 1
       ;;
-    file) [ -e "$name" ] ;;
+    file)
+      # Unquoted, so that a glob expands; one that matches nothing stays as
+      # written and is not there.
+      for dir in $name; do
+        [ -e "$dir" ] && return 0
+      done
+      return 1
+      ;;
     cmake)
       for dir in /usr/share/cmake /usr/lib/cmake /usr/lib/*-linux-gnu/cmake \
         /usr/local/share/cmake /usr/local/lib/cmake /usr/local/lib/*-linux-gnu/cmake; do

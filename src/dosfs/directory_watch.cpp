@@ -246,14 +246,17 @@ int WatchDescriptor() {
   return w.wd >= 0 ? w.fd : -1;
 }
 
-bool AwaitWatchReport(std::optional<int> milliseconds) {
+bool AwaitWatchReport(std::optional<int> milliseconds, const sigset_t* letIn) {
   const int fd = WatchDescriptor();
+  timespec limit{};
+  if (milliseconds) limit = {*milliseconds / 1000, static_cast<long>(*milliseconds % 1000) * 1'000'000};
+  const timespec* timeout = milliseconds ? &limit : nullptr;
   if (fd < 0) {
-    if (milliseconds) Host().poll(nullptr, 0, *milliseconds);
+    if (milliseconds) Host().ppoll(nullptr, 0, timeout, letIn);
     return false;
   }
   pollfd p{fd, POLLIN, 0};
-  return Host().poll(&p, 1, milliseconds ? *milliseconds : -1) != 0;
+  return Host().ppoll(&p, 1, timeout, letIn) > 0;
 }
 
 NameWatch::NameWatch(std::string hostDir, std::string_view hostName)

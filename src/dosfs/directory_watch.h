@@ -1,5 +1,6 @@
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -51,9 +52,10 @@ std::uint64_t ReportsTaken();
 // a watch.
 int WatchDescriptor();
 // Sleeps until a report is queued, for at most the time given (none: with no
-// limit, which only a watch may be asked for). False when the time ran out.
-// A signal ends the sleep early, as a report does.
-bool AwaitWatchReport(std::optional<int> milliseconds);
+// limit, which only a watch may be asked for), with the signal mask letIn
+// while it sleeps (none: the mask as it is). False when the time ran out. A
+// signal ends the sleep early, as a report does.
+bool AwaitWatchReport(std::optional<int> milliseconds, const sigset_t* letIn = nullptr);
 
 // What became of a name in the watched directory.
 enum class EntryEvent : std::uint8_t {

@@ -48,7 +48,7 @@ HostCalls& Host() {
                          RealStat,  RealLstat,    RealFstat, ::lseek,  RealListDirectory, ::rename,
                          RealRenameWith, ::link,  ::fsync,   ::ftruncate, ::access,       ::mkdir,
                          RealLock,  ::fchmod,     ::rmdir,   ::getcwd, RealStatfs,        ::inotify_init1,
-                         ::inotify_add_watch, RealInotifyRemoveWatch, ::poll};
+                         ::inotify_add_watch, RealInotifyRemoveWatch, ::ppoll};
   return calls;
 }
 

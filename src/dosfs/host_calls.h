@@ -18,7 +18,8 @@ namespace korvax {
 // directory is listed in one call: the names of its entries without "." and
 // "..", or -1 with errno set. lock is fcntl with an F_OFD_SETLK or
 // F_OFD_GETLK command and its struct flock. The directory watch reads its
-// events with read, and sleeps on them with poll.
+// events with read, and sleeps on them with ppoll, which lets the signals
+// held off (ending_signals.h) in while it sleeps.
 struct HostCalls {
   int (*open)(const char* path, int flags, mode_t mode);
   ssize_t (*read)(int fd, void* buf, std::size_t count);
@@ -47,7 +48,7 @@ struct HostCalls {
   int (*inotifyInit)(int flags);
   int (*inotifyAddWatch)(int fd, const char* path, std::uint32_t mask);
   int (*inotifyRemoveWatch)(int fd, int watch);
-  int (*poll)(pollfd* fds, nfds_t count, int timeoutMilliseconds);
+  int (*ppoll)(pollfd* fds, nfds_t count, const timespec* timeout, const sigset_t* letIn);
 };
 HostCalls& Host();
 

@@ -1,7 +1,8 @@
 #include "dosfs/timer.h"
 
+#include <poll.h>
+
 #include <chrono>
-#include <thread>
 
 namespace korvax {
 
@@ -16,6 +17,9 @@ int TicksToMilliseconds(std::uint32_t ticks) {
                           kTicksPerSecondTimes10);
 }
 
-void PauseBriefly() { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }
+void PauseBriefly(const sigset_t* letIn) {
+  const timespec moment{0, 5'000'000};
+  ppoll(nullptr, 0, &moment, letIn);
+}
 
 }  // namespace korvax

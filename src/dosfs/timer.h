@@ -1,5 +1,6 @@
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 
 namespace korvax {
@@ -13,7 +14,8 @@ std::uint32_t TimerTicks();
 // How long so many ticks last, in milliseconds, rounded up.
 int TicksToMilliseconds(std::uint32_t ticks);
 
-// Gives the other programs sharing a lock a moment before the next test.
-void PauseBriefly();
+// Gives the other programs sharing a lock a moment before the next test,
+// with the signal mask letIn while it sleeps (none: the mask as it is).
+void PauseBriefly(const sigset_t* letIn = nullptr);
 
 }  // namespace korvax

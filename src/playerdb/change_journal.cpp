@@ -29,6 +29,10 @@ namespace korvax {
 // earlier that awaits its answer).
 struct ChangeStore::Held {
   struct Change {
+    // Defaulted below Held: clang reads the member initializers only once
+    // Held is complete, and std::optional<Change> asks for a constructor
+    // before that.
+    Change();
     JournalChange change;
     JournalWriter writer;
     // Complete after each write while it writes one record only.
@@ -44,6 +48,8 @@ struct ChangeStore::Held {
   std::optional<OsLockedFile> journal;
   std::optional<JournalChange> cutOff;
 };
+
+ChangeStore::Held::Change::Change() = default;
 
 // The store's constructor and destructor live where Held is whole.
 ChangeStore::ChangeStore(std::string gameDirectory) : gameDirectory_(std::move(gameDirectory)) {}
@@ -212,8 +218,11 @@ bool StandsAfter(const JournalChange& change, std::size_t p, GameView& view) {
     const JournalEntry& e = entries[i];
     if (e.kind == Kind::Append) {
       const std::optional<std::string>& now = view.File(e.path);
-      const std::size_t at = static_cast<std::size_t>(e.length.value_or(0));
-      const bool there = now && now->size() >= at + e.bytes.size() && now->compare(at, e.bytes.size(), e.bytes) == 0;
+      // The length is the journal's word, which may name any place: one
+      // past the file's end holds no notice.
+      const std::uint64_t at = e.length.value_or(0);
+      const bool there = now && at <= now->size() && now->size() - at >= e.bytes.size() &&
+                         now->compare(static_cast<std::size_t>(at), e.bytes.size(), e.bytes) == 0;
       if (there != (i < p)) return false;
       continue;
     }

@@ -29,10 +29,12 @@ class BackwardLines {
     if (at_ == 0) return;
     Fill();
     ended_ = pending_.ends_with('\n');
+    endsWithCr_ = pending_.ends_with('\r');
     if (ended_) pending_.pop_back();
   }
 
   bool Ended() const { return ended_; }
+  bool EndsWithCr() const { return endsWithCr_; }
 
   // The line before the last one given, without its line end; none at the
   // start of the file.
@@ -63,6 +65,7 @@ class BackwardLines {
   std::uint64_t at_ = 0;
   std::string pending_;
   bool ended_ = true;
+  bool endsWithCr_ = false;
   bool done_ = false;
 };
 
@@ -137,6 +140,7 @@ LogEnd ReadLogEnd(const ChangeStore& store) {
   BackwardLines lines(store.LogFile());
   LogEnd end;
   end.ended = lines.Ended();
+  end.endsWithCr = lines.EndsWithCr();
   while (std::optional<std::string> line = lines.Previous()) {
     LogLine parsed = ParseLogLine(*line);
     if (!parsed.id) continue;
@@ -149,7 +153,8 @@ LogEnd ReadLogEnd(const ChangeStore& store) {
 void AppendLogLine(const ChangeStore& store, const LogEnd& end, std::uint32_t id, const std::string& text,
                    std::int64_t now) {
   const std::string line = LogTime(now) + "  " + std::to_string(id) + "  " + text + std::string(kLineEnd);
-  DosAppend(store.LogFile(), (end.ended ? "" : std::string(kLineEnd)) + line, true);
+  const std::string_view mend = end.ended ? "" : end.endsWithCr ? "\n" : kLineEnd;
+  DosAppend(store.LogFile(), std::string(mend) + line, true);
 }
 
 }  // namespace korvax

@@ -55,16 +55,18 @@ std::vector<LogLine> LastLogLines(const ChangeStore& store, std::size_t count);
 
 // What a change needs of the log's end: the last line with an ID, and
 // whether the file ends with a line end (a line cut short by a power loss
-// does not).
+// does not; one cut between the CR and the LF of its line end has the CR).
 struct LogEnd {
   std::optional<LogLine> last;
   bool ended = true;
+  bool endsWithCr = false;
   std::uint32_t LastId() const { return last ? *last->id : 0; }
 };
 LogEnd ReadLogEnd(const ChangeStore& store);
 
 // Appends the line for change id, saying text at the time now, and forces
-// it to the disk; a log that does not end with a line end gets one first.
+// it to the disk; a log that does not end with a line end gets one first,
+// or the LF its CR lacks.
 void AppendLogLine(const ChangeStore& store, const LogEnd& end, std::uint32_t id, const std::string& text,
                    std::int64_t now);
 

@@ -11,6 +11,7 @@
 #include "dosfs/dos_files.h"
 #include "dosfs/host_paths.h"
 #include "dosfs/timer.h"
+#include "terminal/ending_signals.h"
 
 namespace korvax {
 
@@ -45,8 +46,23 @@ namespace korvax {
 // looks before a write and before the lock goes wait until it has closed it.
 // A lock in another case created beside ours is contested, as above. Waits
 // sleep until the lock's name is reported or the lock would be stale,
-// instead of looking every few milliseconds.
+// instead of looking every few milliseconds. A signal that ends the program
+// is let in while they sleep, as in a key wait: another program may keep
+// its lock for as long as it likes, and Ctrl-C must still end the wait.
 namespace {
+
+// The sleeps of a wait for another program's lock, each followed by a look
+// at the signals that end the program. No lock of ours is held here.
+bool AwaitInWait(std::optional<int> milliseconds) {
+  const bool reported = AwaitWatchReport(milliseconds, SignalsLetInWhileSleeping());
+  ThrowIfSignalled();
+  return reported;
+}
+
+void PauseInWait() {
+  PauseBriefly(SignalsLetInWhileSleeping());
+  ThrowIfSignalled();
+}
 
 // A lock this process created: its host path, the data file it guards as
 // the look beside the new lock found it, and, in the watched directory,
@@ -266,13 +282,16 @@ Verdict Judge(OwnLock& own, const std::vector<NameEvent>* movedAside = nullptr) 
 // A verdict that waits while another program has the lock open, until it
 // has closed it again: until then its intent is not known. One that keeps
 // it open until the lock would be stale is taken to have taken it over.
+// This wait is bounded and comes as our lock is kept or given up (also from
+// a guard's destructor), so an ending signal is left to the next wait.
 template <typename JudgeNow>
 Verdict Settled(JudgeNow judge) {
   const std::uint32_t since = TimerTicks();
   Verdict verdict = judge();
   while (verdict.open && verdict.hold != Hold::TakenOver) {
     const std::uint32_t waited = TimerTicks() - since;
-    if (waited >= LockStaleTicks || !AwaitWatchReport(TicksToMilliseconds(LockStaleTicks - waited))) {
+    if (waited >= LockStaleTicks ||
+        !AwaitWatchReport(TicksToMilliseconds(LockStaleTicks - waited), SignalsLetInWhileSleeping())) {
       return {Hold::TakenOver, false};
     }
     SyncWatch();
@@ -374,7 +393,7 @@ NewLock KeepNewLock(std::string_view dataPath, LockSite& site, const std::string
 // would be stale, or the wait must end); without a watch, a moment.
 void AwaitLockChange(NameWatch* reports, std::uint32_t until) {
   if (reports == nullptr) {
-    PauseBriefly();
+    PauseInWait();
     return;
   }
   for (;;) {
@@ -387,9 +406,9 @@ void AwaitLockChange(NameWatch* reports, std::uint32_t until) {
     // its looks are heard only now and then.
     if (!events.empty()) {
       reports->Forget();
-      PauseBriefly();
+      PauseInWait();
     }
-    if (!AwaitWatchReport(TicksToMilliseconds(until - now))) return;
+    if (!AwaitInWait(TicksToMilliseconds(until - now))) return;
     SyncWatch();
   }
 }
@@ -488,7 +507,7 @@ void LockFile(std::string_view dataPath) {
         // A lock dropped beside another's, or taken over, is waited for at
         // the next look as any other program's lock is.
         if (KeepNewLock(dataPath, site, own, false, std::move(reports)) == NewLock::Kept) return;
-        if (!watched) PauseBriefly();
+        if (!watched) PauseInWait();
         continue;
       }
       // Someone was quicker, or holds a lock in a spelling the listing did

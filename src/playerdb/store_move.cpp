@@ -1,6 +1,7 @@
 #include "playerdb/store_move.h"
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <set>
 
@@ -65,6 +66,7 @@ std::string Renumbered(std::string text, const std::map<std::uint32_t, std::uint
       at += words.size();
       const std::size_t end = text.find_first_not_of("0123456789", at);
       if (end == at || end == std::string::npos || text[end] != ':') continue;
+      // A number no change ID can be (any typed by hand) names none of them.
       const std::optional<std::uint32_t> old = ParseDecimal<std::uint32_t>(std::string_view(text).substr(at, end - at));
       if (!old) continue;
       if (auto it = ids.find(*old); it != ids.end()) text.replace(at, end - at, std::to_string(it->second));

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "codepage/cp437.h"
+#include "terminal/ending_signals.h"
 
 namespace korvax {
 namespace {
@@ -71,63 +72,30 @@ constexpr std::array<KnownSequence, 8> kHomeAndEndSequences = {{
     {"\x1b[4~", KEY_END},  {"\x1b[8~", KEY_END},  {"\x1b[F", KEY_END},  {"\x1bOF", KEY_END},
 }};
 
-constexpr std::array<int, 4> kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-volatile std::sig_atomic_t pendingSignal = 0;
-std::array<struct sigaction, kEndingSignals.size()> previousActions{};
 // Set when the program goes on after being stopped: curses then draws its
 // own idea of the screen, which is not what the terminal showed.
 volatile std::sig_atomic_t resumed = 0;
 struct sigaction previousResume {};
 
-extern "C" void NoteSignal(int signal) { pendingSignal = signal; }
 extern "C" void NoteResume(int) { resumed = 1; }
 
-// SA_RESTART lets a file access that a signal arrives in finish as if
-// nothing had happened. A signal that the program was started ignoring (as
-// under nohup) stays ignored.
-void CatchEndingSignals() {
+void CatchResume() {
   struct sigaction action {};
-  action.sa_handler = NoteSignal;
+  action.sa_handler = NoteResume;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-    sigaction(kEndingSignals[i], nullptr, &previousActions[i]);
-    if (previousActions[i].sa_handler != SIG_IGN) sigaction(kEndingSignals[i], &action, nullptr);
-  }
-  action.sa_handler = NoteResume;
   sigaction(SIGCONT, &action, &previousResume);
 }
 
-void ReleaseEndingSignals() {
-  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-    sigaction(kEndingSignals[i], &previousActions[i], nullptr);
-  }
-  sigaction(SIGCONT, &previousResume, nullptr);
-}
-
-void ThrowIfSignalled() {
-  if (int signal = pendingSignal) throw TerminationRequested{signal};
-}
+void ReleaseResume() { sigaction(SIGCONT, &previousResume, nullptr); }
 
 // The signals that end or change a key wait (those that end the program, a
 // change of the terminal's size, a resume) are held off while the terminal
-// is ours, and let in only while a key wait sleeps (the mask of `open`):
-// one that comes at any other moment is taken at the next sleep, which it
-// ends at once. So none is missed, no sleep needs a timeout to notice one,
-// and none reaches the program in the middle of a file access.
-sigset_t open;
-
-void HoldSignals() {
-  sigset_t held;
-  sigemptyset(&held);
-  for (int signal : kEndingSignals) sigaddset(&held, signal);
-  sigaddset(&held, SIGWINCH);
-  sigaddset(&held, SIGCONT);
-  sigprocmask(SIG_BLOCK, &held, &open);
-}
-
-void LetSignalsIn() { sigprocmask(SIG_SETMASK, &open, nullptr); }
+// is ours, and let in only while a wait sleeps: one that comes at any other
+// moment is taken at the next sleep, which it ends at once. So none is
+// missed, no sleep needs a timeout to notice one, and none reaches the
+// program in the middle of a file access.
+void HoldTerminalSignals() { HoldSignals({SIGWINCH, SIGCONT}); }
 
 Key SpecialKeyFor(wint_t code) {
   if (code == KEY_BACKSPACE) return Key::Char(kBackspace);
@@ -239,11 +207,13 @@ TerminalConsole::TerminalConsole() {
   // Installed before curses starts, so that curses keeps its own hands off
   // SIGINT and SIGTERM.
   CatchEndingSignals();
-  HoldSignals();
+  CatchResume();
+  HoldTerminalSignals();
   const char* term = std::getenv("TERM");
   std::string refusal = std::string("cannot use the terminal type \"") + (term ? term : "") + "\"";
   if (newterm(nullptr, stdout, stdin) == nullptr) {
     LetSignalsIn();
+    ReleaseResume();
     ReleaseEndingSignals();
     throw std::runtime_error(refusal);
   }
@@ -279,6 +249,7 @@ void TerminalConsole::Restore() {
   if (input_ != nullptr) delwin(input_);
   endwin();
   LetSignalsIn();
+  ReleaseResume();
   ReleaseEndingSignals();
 }
 
@@ -499,7 +470,8 @@ std::optional<Key> TerminalConsole::WaitForKey(std::optional<std::chrono::steady
         auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(remaining).count();
         left = {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
       }
-      int ready = ppoll(watched.data(), wakeDescriptor >= 0 ? 2 : 1, deadline ? &left : nullptr, &open);
+      int ready = ppoll(watched.data(), wakeDescriptor >= 0 ? 2 : 1, deadline ? &left : nullptr,
+                        SignalsLetInWhileSleeping());
       if (ready < 0) continue;
       if (ready == 0) return std::nullopt;
       if (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) throw TerminationRequested{SIGHUP};

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "terminal/console.h"
+#include "terminal/ending_signals.h"
 #include "terminal/terminal_painter.h"
 
 // The curses window type, kept out of this header.
@@ -14,19 +15,13 @@ struct _win_st;
 
 namespace korvax {
 
-// Thrown from ReadKey once SIGINT, SIGTERM, SIGHUP or SIGQUIT has arrived,
-// or when the terminal has gone away. It is no std::exception, so that no
-// handler for ordinary failures can swallow it on the way up to main().
-struct TerminationRequested {
-  int signal;
-};
-
 // The virtual screen on a real terminal through ncursesw, at its top-left
 // corner. The object owns the terminal mode: the constructor sets it up, and
 // Restore() or the destructor gives the terminal back as it was found.
 //
-// Signals only set a flag: a signal never cuts a file access short, and the
-// program ends at its next key wait, where it holds no lock. A key wait
+// Signals only set a flag (ending_signals.h): a signal never cuts a file
+// access short, and the program ends at its next key wait, or in a wait for
+// another program's lock. A key wait
 // sleeps until a key, a signal, a change of size or its wake descriptor
 // ends it, with no timeout of its own.
 class TerminalConsole : public Console {

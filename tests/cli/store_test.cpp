@@ -115,13 +115,23 @@ TEST_F(StoreFixture, TwoStoresMergeInTimeOrderAndWhatClashesIsRenumbered) {
   EXPECT_EQ(Run({"undo", "2"}), 1) << "Gems was changed since";
 }
 
-// A number in a moved line too long for any ID names no change: the line
-// moves as it stands.
-TEST_F(StoreFixture, ANumberTooLongForAnIdStaysAsItIsWhenItsLineIsRenumbered) {
-  Store(game, Line(10, 1, "#2 Cass: Gems 5 -> 6"), {{1, 6}});
-  Store(start, Line(20, 1, "undo of 99999999999999999999: #2 Cass: Gems 5 -> 8"), {{1, 8}});
+// A number in an undo line of the older log that no change ID can be (past
+// 32 bits, past 64) names no change: the line is moved in as it stands,
+// and not taken for the change its low bits would name.
+TEST_F(StoreFixture, AnUndoOfANumberNoChangeHasIsMovedInAsItStands) {
+  Store(game, Line(10, 1, "#2 Cass: Gems 5 -> 6"), {});
+  const std::vector<std::string> undos = {"undo of 4294967297: #2 Cass: Gems 8 -> 5",
+                                          "undo of 99999999999999999999: #2 Cass: Gems 8 -> 5"};
+  Store(start, Line(20, 1, "#2 Cass: Gems 5 -> 8") + Line(30, 2, undos[0]) + Line(40, 3, undos[1]), {});
   EXPECT_EQ(Run({"history"}), 0) << err;
-  EXPECT_NE(out.find("  2  undo of 99999999999999999999: #2 Cass: Gems 5 -> 8\n"), std::string::npos) << out;
+  EXPECT_EQ(err, "korvax: moved the change log of " + start.Path().string() +
+                     " into the game directory: 3 changes, renumbered 1 -> 4\n");
+  const std::vector<LogLine> log = LastLogLines(ChangeStore(game.GamePath()), 4);
+  ASSERT_EQ(log.size(), 4u);
+  EXPECT_EQ(log[0].line, LogTime(1'000'000'020) + "  4  #2 Cass: Gems 5 -> 8");
+  EXPECT_EQ(log[1].text, undos[0]);
+  EXPECT_EQ(log[2].text, undos[1]);
+  EXPECT_TRUE(start.Entries().empty());
 }
 
 // A store is only taken from a directory that is no game directory itself

@@ -47,6 +47,7 @@ source "$HERE/record_bytes.sh"
 source "$HERE/edit_scenarios.sh"
 source "$HERE/player_scenarios.sh"
 source "$HERE/marriage_scenarios.sh"
+source "$HERE/signal_scenarios.sh"
 
 # new_game NAME: a fresh demo directory $WORK/NAME; sets GAME and BEFORE.
 new_game() {
@@ -174,5 +175,6 @@ scenario_delete_player
 scenario_search_by_name
 scenario_clean_slate
 scenario_marriages
+scenario_signals
 
 echo "PASS: end-to-end run in tmux"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 
 #include "dosfs/host_calls.h"
@@ -255,6 +256,27 @@ TEST(ChangeJournal, AJournalTheGameFilesShowWholeOrNotAtAllIsSettledWithoutAQues
     if (c.log.empty()) continue;
     EXPECT_EQ(dir.ReadFile("Korvax.LOG"), LogTime(kNow) + c.log + "\r\n");
     EXPECT_EQ(ReadJournalText(dir.ReadFile("Korvax.UND/1.IMG")).change.entries, change.entries);
+  }
+}
+
+// The journal says where in its file a notice went; a place past the file's
+// end, however far (up to the last 64-bit one), holds no notice of the
+// change, which then shows none of its writes and goes without a trace.
+TEST(ChangeJournal, ANoticePlacedPastItsFilesEndIsOneNotWritten) {
+  for (std::uint64_t length : {std::uint64_t{7}, std::numeric_limits<std::uint64_t>::max()}) {
+    SCOPED_TRACE(length);
+    TempGameDir dir;
+    TestSession t(dir);
+    dir.WritePlayers({MakePlayer("Al")});
+    dir.WriteFile("LOGNOW.TXT", "news\r\n");
+    JournalChange change{"1", "", {{Kind::Append, "LOGNOW.TXT", 0, length, std::nullopt, "ab"}}};
+    change.pid = 1;
+    change.host = "h";
+    change.complete = {1};
+    dir.WriteFile("Korvax.JNL", FormatChange(change));
+    EXPECT_EQ(SettleJournal(t.session, kNow, false).kind, JournalSettlement::Kind::Settled);
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"LOGNOW.TXT", "PLAYER.DAT"}));
+    EXPECT_EQ(dir.ReadFile("LOGNOW.TXT"), "news\r\n");
   }
 }
 

@@ -82,5 +82,23 @@ TEST(ChangeLog, ReadFromItsEndTheLogGivesTheLinesAReadingFromTheStartGives) {
   EXPECT_TRUE(dir.ReadFile("Korvax.LOG").ends_with("cut sh\r\n" + LogTime(kNow) + "  3002  #0 Al: next\r\n"));
 }
 
+// A log cut off by a power loss inside its last line, or between the CR and
+// the LF that end it, gets the rest of that line end before the next line,
+// so the line cut off reads back as it did and no stray CR is left in it.
+TEST(ChangeLog, TheNextLineMendsALineEndCutInTwo) {
+  const std::string line = "2001-09-09 01:46:40  7  #0 Al: Gems 5 -> 6";
+  for (const std::string& cut : {std::string(""), std::string("\r")}) {
+    SCOPED_TRACE(::testing::PrintToString(cut));
+    TempGameDir dir;
+    TestSession t(dir);
+    dir.WriteFile("Korvax.LOG", line + cut);
+    AppendLogLine(t.store, ReadLogEnd(t.store), 8, "#0 Al: Gems 6 -> 7", kNow);
+    EXPECT_EQ(dir.ReadFile("Korvax.LOG"), line + "\r\n" + LogTime(kNow) + "  8  #0 Al: Gems 6 -> 7\r\n");
+    const std::vector<LogLine> log = LastLogLines(t.store, 2);
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].line, line);
+  }
+}
+
 }  // namespace
 }  // namespace korvax

@@ -6,6 +6,7 @@
 #include <functional>
 #include <sys/stat.h>
 
+#include "dosfs/directory_watch.h"
 #include "dosfs/dos_error.h"
 #include "dosfs/host_calls.h"
 #include "support/game_dir.h"
@@ -55,6 +56,33 @@ TEST_F(FileHelpers, AppendTextLineCreatesAppendsAndTruncates) {
   EXPECT_EQ(dir.ReadFile("Korvax.CFG"), "\r\n");
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"Korvax.CFG"});
   EXPECT_THROW(AppendTextLine("x", Dos("NODIR\\Korvax.CFG"), true), DosError);
+}
+
+// Two files whose names differ only in case are two files: each spelling
+// reads and appends to its own, and a spelling of neither reads the same one
+// it appends to, whether the directory is watched (its listing kept from the
+// host's reports) or looked at afresh.
+TEST_F(FileHelpers, TwoSpellingsOfOneNameAreTwoFilesEachReadAndAppendedByItsOwn) {
+  for (bool watched : {true, false}) {
+    SCOPED_TRACE(watched ? "watched" : "unwatched");
+    WatchDirectoryOf(watched ? Dos("PLAYER.DAT") : "");
+    for (const char* name : {"mail0.dat", "MAIL0.DAT", "Mail0.Dat"}) {
+      SCOPED_TRACE(name);
+      dir.WriteFile("MAIL0.DAT", "upper\r\n");
+      dir.WriteFile("mail0.dat", "lower\r\n");
+      const std::string read = ReadWholeFile(Dos(name));
+      AppendLines(Plain(), Dos(name), {"notice"});
+      const std::string& appendedTo = read == "upper\r\n" ? "MAIL0.DAT" : "mail0.dat";
+      EXPECT_EQ(dir.ReadFile(appendedTo), read + "notice\r\n");
+      EXPECT_EQ(dir.ReadFile(appendedTo == "MAIL0.DAT" ? "mail0.dat" : "MAIL0.DAT"),
+                read == "upper\r\n" ? "lower\r\n" : "upper\r\n");
+      if (std::string_view(name) != "Mail0.Dat") {
+        EXPECT_EQ(appendedTo, name);
+      }
+      EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"MAIL0.DAT", "mail0.dat"}));
+    }
+  }
+  WatchDirectoryOf("");
 }
 
 // Every host open of NOTE.TXT, with whether its lock was on disk right then;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <atomic>
@@ -17,6 +18,7 @@
 #include "dosfs/dos_files.h"
 #include "dosfs/host_calls.h"
 #include "support/game_dir.h"
+#include "terminal/ending_signals.h"
 
 namespace korvax {
 namespace {
@@ -33,11 +35,16 @@ struct Locks : ::testing::Test {
   // The data file as the program names it, with DOS separators.
   std::string Dos(const std::string& name) const { return dir.Path().string() + "\\" + name; }
 
+  // The directory as the other program saw it just before it removed its
+  // lock.
+  std::vector<std::string> seenByTheOther;
+
   // Locks PLAYER.DAT while another program's lock of that name goes away
   // after 0.3 s; the seconds LockFile waited.
   double LockWhileAnotherHoldsFor300ms(const std::string& theirLock) {
     std::thread other([&] {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      seenByTheOther = dir.Entries();
       std::filesystem::remove(dir.File(theirLock));
     });
     auto start = Clock::now();
@@ -158,7 +165,9 @@ TEST_F(Locks, InTheWatchedDirectoryAWaitSleepsUntilTheLockGoes) {
   ScopedHostCalls restore;
   Host().listDirectory = [](const char* p, std::vector<std::string>& names) { return ++calls, real.listDirectory(p, names); };
   Host().lstat = [](const char* p, struct stat* st) { return ++calls, real.lstat(p, st); };
-  Host().poll = [](pollfd* fds, nfds_t n, int ms) { return ++calls, real.poll(fds, n, ms); };
+  Host().ppoll = [](pollfd* fds, nfds_t n, const timespec* t, const sigset_t* m) {
+    return ++calls, real.ppoll(fds, n, t, m);
+  };
   WatchDirectoryOf(Dos("PLAYER.DAT"));
   ASSERT_EQ(DirectoryWatchStatus().mode, WatchMode::Events);
   struct Case {
@@ -186,6 +195,41 @@ TEST_F(Locks, InTheWatchedDirectoryAWaitSleepsUntilTheLockGoes) {
   WatchDirectoryOf("");
 }
 
+// A signal that ends the program ends a wait for a lock another program
+// keeps, as it ends a key wait: held off until the wait sleeps, then thrown
+// as TerminationRequested, and the other program's lock stays. Run in a
+// child, where the signal's state cannot reach the other tests.
+TEST_F(Locks, ASignalEndsAWaitForALockAnotherProgramKeeps) {
+  for (bool watched : {true, false}) {
+    SCOPED_TRACE(watched ? "watched" : "unwatched");
+    dir.WriteFile("PLAYER.DAX", "");
+    EXPECT_EXIT(
+        {
+          WatchDirectoryOf(watched ? Dos("PLAYER.DAT") : "");
+          CatchEndingSignals();
+          HoldSignals({});
+          // Renewed for as long as the wait could last, so it never goes stale.
+          std::thread other([&] {
+            for (int i = 0; i < 100; ++i) {
+              std::this_thread::sleep_for(std::chrono::milliseconds(100));
+              std::filesystem::last_write_time(dir.File("PLAYER.DAX"), std::filesystem::file_time_type::clock::now());
+            }
+          });
+          other.detach();
+          kill(getpid(), SIGTERM);
+          try {
+            LockFile(Dos("PLAYER.DAT"));
+          } catch (const TerminationRequested& stop) {
+            _exit(dir.Entries() == std::vector<std::string>{"PLAYER.DAX"} ? 128 + stop.signal : 1);
+          }
+          _exit(2);
+        },
+        ::testing::ExitedWithCode(128 + SIGTERM), "");
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"PLAYER.DAX"});
+    std::filesystem::remove(dir.File("PLAYER.DAX"));
+  }
+}
+
 // Another program creating the lock in its own letter case in the moment
 // between our test and our create: ours goes and we wait for theirs.
 TEST_F(Locks, BacksOffWhenALockInAnotherCaseAppearsBesideOurs) {
@@ -202,6 +246,8 @@ TEST_F(Locks, BacksOffWhenALockInAnotherCaseAppearsBesideOurs) {
   };
   EXPECT_GT(LockWhileAnotherHoldsFor300ms("player.dax"), 0.25);
   EXPECT_EQ(creates, 2);
+  // Ours went as soon as theirs was seen, and came back once theirs went.
+  EXPECT_EQ(seenByTheOther, std::vector<std::string>{"player.dax"});
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"PLAYER.DAX"});
   UnlockFile(Dos("PLAYER.DAT"));
 }
