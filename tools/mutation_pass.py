@@ -4,16 +4,17 @@ the tests catch.
 
 usage: tools/mutation_pass.py FAULTS [--build DIR] [--only N,...] [--tests REGEX]
 
-FAULTS is a text file of faults, one a paragraph:
+FAULTS is a text file of faults, one a paragraph (tools/data_path_faults.txt
+is one):
 
     # what the fault is
     src/session/record_fields.h
-    - text.maxLength + 1u : number.size
-    + text.maxLength : number.size
+    -   constexpr std::size_t Length() const { return IsText() ? text.maxLength + 1u : number.size; }
+    +   constexpr std::size_t Length() const { return IsText() ? text.maxLength : number.size; }
 
-The "-" line must occur exactly once in the file; it is replaced by the "+"
-line, the tests are built and run, and the file is put back before the next
-fault. A fault is caught when the build or any test fails. The pass builds in
+The "- " lines, whole and in order, must occur exactly once in the file;
+they are replaced by the "+ " lines, the tests are built and run, and the
+file is put back before the next fault. A fault is caught when the build or any test fails. The pass builds in
 a directory of its own (build-mutation by default) so the ordinary build is
 not disturbed, and it is not part of `make test`: a pass takes minutes.
 """
@@ -45,9 +46,11 @@ def read_faults(path):
             continue
         what = " ".join(line[1:].strip() for line in lines if line.startswith("#"))
         rest = [line for line in lines if not line.startswith("#")]
-        if len(rest) != 3 or not rest[1].startswith("- ") or not rest[2].startswith("+ "):
-            sys.exit("%s: a fault is a file, a '- ' line and a '+ ' line:\n%s" % (path, paragraph))
-        faults.append(Fault(what or rest[1][2:], rest[0], rest[1][2:], rest[2][2:]))
+        old = [line[2:] for line in rest[1:] if line.startswith("- ")]
+        new = [line[2:] for line in rest[1:] if line.startswith("+ ")]
+        if len(rest) < 3 or not old or not new or len(old) + len(new) != len(rest) - 1:
+            sys.exit("%s: a fault is a file, '- ' lines and '+ ' lines:\n%s" % (path, paragraph))
+        faults.append(Fault(what or old[0], rest[0], "\n".join(old), "\n".join(new)))
     return faults
 
 
