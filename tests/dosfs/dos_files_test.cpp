@@ -14,6 +14,7 @@
 #include "dosfs/record_file.h"
 #include "playerdb/record_access.h"
 #include "session/text.h"
+#include "support/dos_code.h"
 #include "support/game_dir.h"
 
 namespace korvax {
@@ -227,6 +228,7 @@ TEST_F(DosFiles, InjectedHostFailuresRaiseTheirDosErrorAndLeaveTheRecord) {
 namespace korvax {
 namespace {
 
+using testing::DosCodeOf;
 using testing::TempGameDir;
 
 // Calls on one file fail with this errno (0: none fails).
@@ -245,15 +247,6 @@ struct FailingHost : ::testing::Test {
   }
   std::string Root() const { return dir.Path().string(); }
 };
-
-int CodeOf(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const DosError& e) {
-    return e.Code();
-  }
-  return 0;
-}
 
 TEST_F(FailingHost, OnlyNoSuchEntryMeansMissing) {
   dir.WriteFile("player.dat", "x");
@@ -277,17 +270,17 @@ TEST_F(FailingHost, OnlyNoSuchEntryMeansMissing) {
     // The test of the entry itself, and the listing that finds its spelling.
     faultyName = "player.dat";
     bool exists = true;
-    EXPECT_EQ(CodeOf([&] { exists = DosFileExists(Root() + "\\player.dat"); }), c.code);
+    EXPECT_EQ(DosCodeOf([&] { exists = DosFileExists(Root() + "\\player.dat"); }), c.code);
     if (c.code == 0) {
       EXPECT_FALSE(exists);
     }
     faultyName = dir.Path().filename().string();
     exists = true;
-    EXPECT_EQ(CodeOf([&] { exists = DosFileExists(Root() + "\\PLAYER.DAT"); }), c.code);
+    EXPECT_EQ(DosCodeOf([&] { exists = DosFileExists(Root() + "\\PLAYER.DAT"); }), c.code);
     if (c.code == 0) {
       EXPECT_FALSE(exists);
     }
-    EXPECT_EQ(CodeOf([&] { HostCaseVariants(Root() + "\\PLAYER.DAX"); }), c.code);
+    EXPECT_EQ(DosCodeOf([&] { HostCaseVariants(Root() + "\\PLAYER.DAX"); }), c.code);
   }
   faultErrno = 0;
   EXPECT_TRUE(DosFileExists(Root() + "\\PLAYER.DAT"));
@@ -313,7 +306,7 @@ TEST_F(FailingHost, AppendingOpensOnceToCreateOrAppendAndTakesBackWhatItCouldNot
     errno = ENOSPC;
     return -1;
   };
-  EXPECT_EQ(CodeOf([&] { DosAppend(Root() + "\\LOGNOW.TXT", "three\r\n"); }), dos::kWriteError);
+  EXPECT_EQ(DosCodeOf([&] { DosAppend(Root() + "\\LOGNOW.TXT", "three\r\n"); }), dos::kWriteError);
   EXPECT_EQ(dir.ReadFile("LOGNOW.TXT"), "one\r\ntwo\r\n");
 }
 
@@ -379,7 +372,7 @@ TEST_F(FailingHost, ARecordIsWrittenWholeOrPutBackAsItWas) {
       steps = c.steps;
       stepAt = 0;
       RecordFile file(Root() + "\\PLAYER.DAT", kPlayerRecordSize);
-      EXPECT_EQ(CodeOf([&] { file.Write(t.record, n); }), c.whole ? 0 : dos::kWriteError);
+      EXPECT_EQ(DosCodeOf([&] { file.Write(t.record, n); }), c.whole ? 0 : dos::kWriteError);
       EXPECT_EQ(dir.ReadFile("PLAYER.DAT"), c.whole ? t.whole : t.before);
     }
   }
@@ -432,7 +425,7 @@ TEST_F(FailingHost, AWholeFileAppearsWholeOrNotAtAll) {
         reset();
         ScopedHostCalls undo;
         c.inject(Host());
-        EXPECT_NE(CodeOf([&] { DosPutWholeFile(Root() + "\\MARRAGE.DAT", "7\r\n", replace); }), 0);
+        EXPECT_NE(DosCodeOf([&] { DosPutWholeFile(Root() + "\\MARRAGE.DAT", "7\r\n", replace); }), 0);
         EXPECT_EQ(dir.Exists("MARRAGE.DAT") ? dir.ReadFile("MARRAGE.DAT") : "", old);
         EXPECT_EQ(dir.Entries(), oldEntries) << "nothing new is left behind";
       }
@@ -489,7 +482,7 @@ TEST_F(FailingHost, AUtf8DirectoryOfTheHostKeepsItsBytes) {
     if (Hits(p)) return errno = faultErrno, -1;
     return realCalls.stat(p, st);
   };
-  EXPECT_EQ(CodeOf([&] { NamesHostDirectoryVerbatim(Root() + "/" + cafe + "/"); }), dos::kReadError);
+  EXPECT_EQ(DosCodeOf([&] { NamesHostDirectoryVerbatim(Root() + "/" + cafe + "/"); }), dos::kReadError);
 }
 
 }  // namespace

@@ -10,11 +10,13 @@
 #include "dosfs/dos_error.h"
 #include "dosfs/dos_files.h"
 #include "dosfs/record_file.h"
+#include "support/dos_code.h"
 #include "support/game_dir.h"
 
 namespace korvax {
 namespace {
 
+using testing::DosCodeOf;
 using testing::TempGameDir;
 
 struct OwnFiles : ::testing::Test {
@@ -25,15 +27,6 @@ struct OwnFiles : ::testing::Test {
     std::filesystem::create_symlink(to, dir.File(name));
   }
 };
-
-int CodeOf(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const DosError& e) {
-    return e.Code();
-  }
-  return 0;
-}
 
 // A link or a pipe planted under the name of a file Korvax writes leads no
 // byte out of the directory and stalls nothing: each write refuses it.
@@ -74,7 +67,7 @@ TEST_F(OwnFiles, NoWriteGoesThroughALinkOrIntoAnythingButARegularFile) {
     SCOPED_TRACE(c.what);
     for (const std::string& name : dir.Entries()) std::filesystem::remove(dir.File(name));
     c.plant();
-    EXPECT_EQ(CodeOf(c.write), dos::kAccessDenied);
+    EXPECT_EQ(DosCodeOf(c.write), dos::kAccessDenied);
     EXPECT_EQ(outside.ReadFile("target"), "outside\r\n");
   }
 }

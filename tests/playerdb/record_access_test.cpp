@@ -11,12 +11,14 @@
 #include "dosfs/dos_error.h"
 #include "dosfs/host_calls.h"
 #include "session/text.h"
+#include "support/dos_code.h"
 #include "support/game_dir.h"
 
 namespace korvax {
 namespace {
 
 using testing::MakePlayer;
+using testing::DosCodeOf;
 using testing::TempGameDir;
 using testing::TestSession;
 
@@ -38,15 +40,6 @@ ino_t Inode(const std::filesystem::path& path) {
   struct stat st {};
   ::stat(path.c_str(), &st);
   return st.st_ino;
-}
-
-int DosCodeOf(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const DosError& e) {
-    return e.Code();
-  }
-  return 0;
 }
 
 struct RecordAccess : ::testing::Test {
