@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -38,6 +39,10 @@ struct Locks : ::testing::Test {
   // The directory as the other program saw it just before it removed its
   // lock.
   std::vector<std::string> seenByTheOther;
+
+  // Locks PLAYER.DAT while another program takes its lock again and again
+  // for 3.5 s, and unlocks it again.
+  void WaitOutALockTakenAgainAndAgain();
 
   // Locks PLAYER.DAT while another program's lock of that name goes away
   // after 0.3 s; the seconds LockFile waited.
@@ -304,8 +309,19 @@ TEST_F(Locks, ImpossibleLocksAreErrorsNotEndlessWaits) {
 // the moment it lets go (a new lock put in place of the old in one step),
 // for longer than the stale wait, then with gaps of 2 ms: each of its locks
 // is a new one, so LockFile waits on, and gets the file in a gap, without
-// ever deleting a lock of the other's.
+// ever deleting a lock of the other's. A read-only look (check's) waits the
+// same and never reads past such a lock as a stale one.
 TEST_F(Locks, ALockTakenAgainAndAgainIsWaitedForAndNeverDeleted) {
+  for (const bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly ? "a read-only look" : "an access");
+    std::optional<ReadOnlyLocking> look;
+    if (readOnly) look.emplace();
+    WaitOutALockTakenAgainAndAgain();
+    if (look) EXPECT_TRUE(look->StaleLocksReadPast().empty()) << "a live lock was read past as stale";
+  }
+}
+
+void Locks::WaitOutALockTakenAgainAndAgain() {
   const std::string theirs = dir.File("PLAYER.DAX").string();
   const std::string next = theirs + ".next";
   std::atomic<bool> stop{false};
