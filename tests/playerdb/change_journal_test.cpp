@@ -92,19 +92,37 @@ TEST(ChangeJournal, EveryWriteIsOnTheDiskBeforeItsGameFileChanges) {
   LoadCurrentPlayer(s);
   static TempGameDir* game;
   static std::vector<std::size_t> journalled;
+  // Whether the journal's bytes, and its name in the directory, had been
+  // synced when a game file was written; the game writes made without.
+  static bool journalSynced, nameSynced;
+  static int writesBeforeSync;
   game = &dir;
   journalled.clear();
+  journalSynced = true;
+  nameSynced = false;
+  writesBeforeSync = 0;
   static auto realWrite = Host().write;
+  static auto realSync = Host().fsync;
   realWrite = Host().write;
+  realSync = Host().fsync;
   ScopedHostCalls restore;
+  static auto opened = [](int fd) { return std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd)); };
   // Each write of a game file: how many writes the journal held then.
   Host().write = [](int fd, const void* b, std::size_t n) -> ssize_t {
-    std::string link = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd)).filename().string();
+    std::string link = opened(fd).filename().string();
+    if (link == "Korvax.JNL") journalSynced = false;
     if (link == "PLAYER.DAT" || link == "mail0.dat") {
       const ReadJournal read = ReadJournalText(game->ReadFile("Korvax.JNL"));
       journalled.push_back(read.change.entries.size());
+      if (!journalSynced || !nameSynced) ++writesBeforeSync;
     }
     return realWrite(fd, b, n);
+  };
+  Host().fsync = [](int fd) {
+    const std::filesystem::path link = opened(fd);
+    if (link.filename() == "Korvax.JNL") journalSynced = true;
+    if (std::filesystem::equivalent(link, game->Path())) nameSynced = true;
+    return realSync(fd);
   };
   {
     ChangeScope change(s, "a command", ChangeScope::Whole::AfterEachWrite);
@@ -128,6 +146,7 @@ TEST(ChangeJournal, EveryWriteIsOnTheDiskBeforeItsGameFileChanges) {
     EXPECT_EQ(change.CommitLogged("#0 Al: the change", kNow), 1u);
   }
   EXPECT_EQ(journalled, (std::vector<std::size_t>{1, 2, 3, 4}));
+  EXPECT_EQ(writesBeforeSync, 0) << "a game file was written before the journal was synced";
   EXPECT_FALSE(dir.Exists("Korvax.JNL"));
   const ReadJournal image = ReadJournalText(dir.ReadFile("Korvax.UND/1.IMG"));
   ASSERT_EQ(image.state, ReadJournal::State::Whole);
