@@ -317,7 +317,9 @@ TEST_F(Locks, ALockTakenAgainAndAgainIsWaitedForAndNeverDeleted) {
     std::optional<ReadOnlyLocking> look;
     if (readOnly) look.emplace();
     WaitOutALockTakenAgainAndAgain();
-    if (look) EXPECT_TRUE(look->StaleLocksReadPast().empty()) << "a live lock was read past as stale";
+    if (look) {
+      EXPECT_TRUE(look->StaleLocksReadPast().empty()) << "a live lock was read past as stale";
+    }
   }
 }
 
