@@ -1,7 +1,5 @@
 #include "console/input.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <optional>
 
 #include "session/text.h"

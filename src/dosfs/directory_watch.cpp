@@ -186,7 +186,7 @@ void Take(Watch& w, const inotify_event& e) {
 void WatchDirectoryOf(std::string_view dosPath) {
   Watch& w = State();
   const std::string dir = DirectoryPart(dosPath);
-  if (!w.dosPath.empty() && dir == w.dosDir) return;
+  if (!dosPath.empty() && !w.dosPath.empty() && dir == w.dosDir) return;
   if (w.wd >= 0) Stop(w);
   ForgetHostListing(w.hostDir);
   w.dosPath = std::string(dosPath);

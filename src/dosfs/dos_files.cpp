@@ -11,7 +11,6 @@
 #include "dosfs/dos_error.h"
 #include "dosfs/host_calls.h"
 #include "dosfs/host_io.h"
-#include "dosfs/os_lock.h"
 
 namespace korvax {
 namespace {
@@ -25,8 +24,7 @@ std::int64_t Nanoseconds(const timespec& t) {
 std::optional<FileStamp> DosFileStamp(std::string_view dosPath) {
   struct stat st;
   if (Host().stat(HostPath(dosPath).c_str(), &st) != 0) return std::nullopt;
-  return FileStamp{static_cast<std::int64_t>(st.st_size),
-                   static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+  return FileStamp{static_cast<std::int64_t>(st.st_size), Nanoseconds(st.st_mtim)};
 }
 
 bool DosTryDelete(std::string_view dosPath) { return Host().unlink(HostPath(dosPath).c_str()) == 0; }
@@ -37,10 +35,12 @@ void HostDelete(const std::string& hostPath) {
 
 namespace {
 
-// This process's number as text, found once; a child process finds its own.
-std::string& ProcessNumber() {
+// This process's number as text, for names of its own beside a file:
+// found once, as a lock is put aside by that name at every removal; a
+// child process finds its own.
+const std::string& ProcessNumber() {
   static std::string number;
-  static const bool childrenForget = pthread_atfork(nullptr, nullptr, [] { ProcessNumber().clear(); }) == 0;
+  static const bool childrenForget = pthread_atfork(nullptr, nullptr, [] { number.clear(); }) == 0;
   (void)childrenForget;
   if (number.empty()) number = std::to_string(::getpid());
   return number;
@@ -107,8 +107,7 @@ namespace {
 // link, a file) is ever opened: the new file is created exclusively.
 std::string NewFileName(const std::string& target) {
   static unsigned count = 0;
-  return target + std::string(kNewFileSuffix) + "-" + std::to_string(ThisProcess().pid) + "-" +
-         std::to_string(++count);
+  return target + std::string(kNewFileSuffix) + "-" + ProcessNumber() + "-" + std::to_string(++count);
 }
 
 // The mode of the file a new one replaces, so that replacing a file keeps
@@ -133,15 +132,12 @@ Put PutOnce(const std::string& target, std::string_view content, bool replace) {
     if (fd < 0 && errno != EINTR && (errno != EEXIST || attempt > 100)) Fail("create", target, true, errno);
   }
   auto discard = [&] { Host().unlink(temp.c_str()); };
-  struct flock range{};
-  range.l_type = F_WRLCK;
-  range.l_whence = SEEK_SET;
+  struct flock range = WholeFile(F_WRLCK);
   // Without OS locks (some network file systems) the file is only less
   // well guarded against a cleaner; it is written all the same.
   Host().lock(fd, F_OFD_SETLK, &range);
   int err = WriteAll(fd, content);
-  // A file system without fsync (EINVAL) keeps the data all the same.
-  if (err == 0 && Host().fsync(fd) != 0 && errno != EINVAL && errno != EINTR) err = errno;
+  if (err == 0) err = SyncError(fd);
   if (err == 0 && replace) {
     if (std::optional<mode_t> mode = ModeOf(target); mode && Host().fchmod(fd, *mode) != 0) err = errno;
   }
@@ -213,10 +209,10 @@ AppendFile::~AppendFile() {
 std::optional<std::uint64_t> AppendFile::Append(std::string_view bytes, bool sync, const LastLook& lastLook) {
   struct stat st;
   if (Host().fstat(fd_, &st) != 0) Fail("write", host_, true, errno);
-  if (!S_ISREG(st.st_mode)) throw DosError(dos::kAccessDenied, host_ + " is not a regular file");
+  if (!S_ISREG(st.st_mode)) FailNotRegular(host_);
   if (lastLook && !lastLook()) return std::nullopt;
   int err = WriteAll(fd_, bytes);
-  if (err == 0 && sync && Host().fsync(fd_) != 0 && errno != EINVAL && errno != EINTR) err = errno;
+  if (err == 0 && sync) err = SyncError(fd_);
   if (err != 0) {
     Host().ftruncate(fd_, st.st_size);
     FailWrite(err, host_);
@@ -261,10 +257,7 @@ std::uint64_t InputFile::Size() {
 }
 
 std::string InputFile::ReadAt(std::uint64_t offset, std::size_t count) {
-  if (Host().lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) Fail("read", host_, false, errno);
-  std::string bytes(count, '\0');
-  bytes.resize(ReadFully(fd_, bytes.data(), count, host_));
-  return bytes;
+  return korvax::ReadAt(fd_, offset, count, host_);
 }
 
 void InputFile::Close() {
@@ -307,10 +300,6 @@ void DosTruncate(std::string_view dosPath, std::uint64_t length) {
     Fail("write", host, true, err);
   }
   CloseHost(fd, host, true);
-}
-
-bool DosMoveNoReplace(std::string_view fromDos, std::string_view toDos) {
-  return DosMoveNoReplace(fromDos, HostFile{HostPath(toDos)});
 }
 
 bool DosMoveNoReplace(std::string_view fromDos, const HostFile& toFile) {
@@ -379,9 +368,7 @@ void RemoveLeftTemporaries(std::string_view dosDir) {
       continue;
     }
     struct stat st;
-    struct flock range{};
-    range.l_type = F_WRLCK;
-    range.l_whence = SEEK_SET;
+    struct flock range = WholeFile(F_WRLCK);
     // The writer holds its new file under the OS lock: one that can be
     // taken belongs to a run that ended before it was done.
     const bool left = Host().fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && Host().lock(fd, F_OFD_SETLK, &range) == 0;
@@ -394,17 +381,6 @@ void DosMakeDirectory(std::string_view dosPath) {
   const std::string host = HostPath(dosPath);
   if (EntryExists(host)) return;
   if (Host().mkdir(host.c_str(), 0777) != 0 && errno != EEXIST) Fail("create", host, true, errno);
-}
-
-void DosSync(std::string_view dosPath) {
-  const std::string host = HostPath(dosPath);
-  for (const std::string& name : {host, ParentOf(host)}) {
-    int fd = OpenHost(name.empty() ? "." : name, O_RDONLY, "write", true);
-    int synced = Host().fsync(fd);
-    int err = errno;
-    Host().close(fd);
-    if (synced != 0) Fail("write", host, true, err);
-  }
 }
 
 namespace {
@@ -442,7 +418,7 @@ int HostWriteProblem(const HostFile& file) { return WriteProblemOf(file.path); }
 int DosRemoveProblem(std::string_view dosPath) {
   const std::string host = HostPath(dosPath);
   if (!EntryExists(host)) return 0;
-  if (int problem = DosWriteProblem(dosPath)) return problem;
+  if (int problem = WriteProblemOf(host)) return problem;
   return AccessProblem(ParentOf(host), W_OK | X_OK);
 }
 

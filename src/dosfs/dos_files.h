@@ -79,7 +79,6 @@ void DosAppend(std::string_view dosPath, std::string_view bytes, bool sync = fal
 
 // Gives the file at `from` the name `to` unless an entry of that name
 // exists (false, nothing changed). Both names are in one file system.
-bool DosMoveNoReplace(std::string_view from, std::string_view to);
 bool DosMoveNoReplace(std::string_view from, const HostFile& to);
 
 // A file that Korvax alone names, in a directory found as HostPath finds it:
@@ -171,12 +170,10 @@ struct FileIdentity {
 std::optional<FileIdentity> HostIdentity(const std::string& hostPath);
 
 // Whole files, for the change journal: the size of an existing file, all
-// its bytes, cutting it back to a length, and forcing what was written to
-// the disk (the file and the directory entry that names it).
+// its bytes, and cutting it back to a length.
 std::uint64_t DosFileSize(std::string_view dosPath);
 std::string DosReadFile(std::string_view dosPath);
 void DosTruncate(std::string_view dosPath, std::uint64_t length);
-void DosSync(std::string_view dosPath);
 
 // Whether a change could write or delete the file, asked before it starts:
 // 0 when the host would let it, else the DOS error the attempt would meet.

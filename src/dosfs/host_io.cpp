@@ -35,10 +35,14 @@ void Fail(const char* operation, const std::string& host, bool writing, int err)
     throw DosError(dos::kAccessDenied, host + " is a symbolic link; Korvax writes no file through a link");
   }
   // A pipe nobody reads, opened without waiting, or a device.
-  if (err == ENXIO && writing) throw DosError(dos::kAccessDenied, host + " is not a regular file");
+  if (err == ENXIO && writing) FailNotRegular(host);
   int code = DosCodeForErrno(err, writing);
   if (err == ENOENT && !QuietlyIsDirectory(ParentOf(host))) code = dos::kPathNotFound;
   throw DosError(code, operation, host);
+}
+
+void FailNotRegular(const std::string& host) {
+  throw DosError(dos::kAccessDenied, host + " is not a regular file");
 }
 
 bool EntryExists(const std::string& host) {
@@ -99,6 +103,24 @@ std::size_t ReadFully(int fd, void* into, std::size_t count, const std::string& 
     got += static_cast<std::size_t>(n);
   }
   return got;
+}
+
+std::string ReadAt(int fd, std::uint64_t offset, std::size_t count, const std::string& host) {
+  if (Host().lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0) Fail("read", host, false, errno);
+  std::string bytes(count, '\0');
+  bytes.resize(ReadFully(fd, bytes.data(), bytes.size(), host));
+  return bytes;
+}
+
+int SyncError(int fd) {
+  return Host().fsync(fd) != 0 && errno != EINVAL && errno != EINTR ? errno : 0;
+}
+
+struct flock WholeFile(short type) {
+  struct flock range{};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;
+  return range;
 }
 
 }  // namespace korvax

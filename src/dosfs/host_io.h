@@ -1,6 +1,9 @@
 #pragma once
 
+#include <fcntl.h>
+
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,6 +23,9 @@ std::string ParentOf(const std::string& host);
 // Raises the DosError for the errno of an operation on a host path. DOS
 // tells a missing file (2) from a missing directory on the way to it (3).
 [[noreturn]] void Fail(const char* operation, const std::string& host, bool writing, int err);
+// The refusal of an entry that is not a regular file (a pipe, a device, a
+// directory) where a file is read or written.
+[[noreturn]] void FailNotRegular(const std::string& host);
 
 // Whether the entry itself (a link is not followed) is there; any failure
 // but a missing entry raises.
@@ -44,5 +50,15 @@ int WriteAll(int fd, std::string_view bytes);
 
 // As many of count bytes as the file still holds.
 std::size_t ReadFully(int fd, void* into, std::size_t count, const std::string& host);
+// As many of count bytes from offset on as the file holds.
+std::string ReadAt(int fd, std::uint64_t offset, std::size_t count, const std::string& host);
+
+// Forces what was written to the descriptor to the disk: 0, or the errno.
+// A file system without fsync (EINVAL) keeps the data all the same, and an
+// interrupted sync has written what it could.
+int SyncError(int fd);
+
+// An OS lock of the whole file, of the given type (F_RDLCK, F_WRLCK).
+struct flock WholeFile(short type);
 
 }  // namespace korvax

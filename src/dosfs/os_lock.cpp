@@ -13,13 +13,6 @@
 namespace korvax {
 namespace {
 
-struct flock WholeFile(short type) {
-  struct flock range{};
-  range.l_type = type;
-  range.l_whence = SEEK_SET;
-  return range;
-}
-
 // A holder that lets go and a new file under the name can follow one
 // another, but not for ever.
 constexpr int kMostRenamedAttempts = 100;
@@ -49,7 +42,7 @@ OsLockedFile::Attempt OsLockedFile::TryOpen(std::string_view dosPath, bool creat
     }
     if (!S_ISREG(opened.st_mode)) {
       Host().close(fd);
-      throw DosError(dos::kAccessDenied, host + " is not a regular file");
+      FailNotRegular(host);
     }
     struct flock range = WholeFile(F_WRLCK);
     if (Host().lock(fd, F_OFD_SETLK, &range) != 0) {
@@ -81,17 +74,13 @@ OsLockedFile::~OsLockedFile() {
 
 std::string OsLockedFile::ReadFrom(std::uint64_t offset) {
   if (offset >= size_) return {};
-  if (Host().lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) Fail("read", host_, false, errno);
-  std::string bytes(static_cast<std::size_t>(size_ - offset), '\0');
-  bytes.resize(ReadFully(fd_, bytes.data(), bytes.size(), host_));
-  return bytes;
+  return ReadAt(fd_, offset, static_cast<std::size_t>(size_ - offset), host_);
 }
 
 void OsLockedFile::Append(std::string_view bytes) {
   if (Host().lseek(fd_, static_cast<off_t>(size_), SEEK_SET) < 0) Fail("write", host_, true, errno);
   int err = WriteAll(fd_, bytes);
-  // A file system without fsync (EINVAL) keeps the data all the same.
-  if (err == 0 && Host().fsync(fd_) != 0 && errno != EINVAL && errno != EINTR) err = errno;
+  if (err == 0) err = SyncError(fd_);
   if (err != 0) {
     Host().ftruncate(fd_, static_cast<off_t>(size_));
     FailWrite(err, host_);
@@ -101,7 +90,7 @@ void OsLockedFile::Append(std::string_view bytes) {
 
 void OsLockedFile::Truncate(std::uint64_t length) {
   if (Host().ftruncate(fd_, static_cast<off_t>(length)) != 0) Fail("write", host_, true, errno);
-  if (Host().fsync(fd_) != 0 && errno != EINVAL && errno != EINTR) Fail("write", host_, true, errno);
+  if (const int err = SyncError(fd_)) Fail("write", host_, true, err);
   size_ = length;
 }
 

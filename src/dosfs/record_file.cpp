@@ -19,7 +19,7 @@ namespace {
 off_t FileSize(int fd, const std::string& host, bool writing) {
   struct stat st;
   if (Host().fstat(fd, &st) != 0) Fail(writing ? "write" : "read", host, writing, errno);
-  if (!S_ISREG(st.st_mode)) throw DosError(dos::kAccessDenied, host + " is not a regular file");
+  if (!S_ISREG(st.st_mode)) FailNotRegular(host);
   return st.st_size;
 }
 
