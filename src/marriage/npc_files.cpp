@@ -41,19 +41,18 @@ NpcFileWord ReadNpcFile(MarriageState& m, const std::string& path) {
 // A file the checks delete goes through the change store like every write.
 // One the store refuses to take (another Korvax's change in progress, a
 // store that cannot be written) is left in place, after a box that says
-// why: false then.
+// why, as is one the host refuses to delete: false then.
 bool DeleteNpcFile(Session& s, MarriageState& m, const std::string& path) {
   if (m.Drawing) {
     m.Drawing->exists.erase(path);
     m.Drawing->files.erase(path);
   }
   try {
-    DeleteFileIfPresent(s, path);
+    return DeleteFileIfPresent(s, path) != Deletion::Failed;
   } catch (const ChangeRefused& refusal) {
     ShowRefusal(s, refusal);
     return false;
   }
-  return true;
 }
 
 // The console report for a file that names no record of PLAYER.DAT; the

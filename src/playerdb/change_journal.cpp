@@ -43,6 +43,16 @@ struct ChangeStore::Held {
     // The store's lock is ours and the change has its ID.
     bool prepared = false;
     LogEnd logEnd;
+    // The journal as it stood before its last entry, so that a write the
+    // host then refused is taken out of it again.
+    struct BeforeLast {
+      std::uint64_t size = 0;
+      JournalWriter writer;
+      bool eachWrite = false;
+      std::size_t words = 0;
+      std::size_t complete = 0;
+    };
+    BeforeLast beforeLast;
   };
   std::optional<Change> change;
   std::optional<OsLockedFile> journal;
@@ -434,6 +444,7 @@ void Journal(Session& s, JournalEntry entry, std::string_view path) {
   PrepareChangeWrite(s);
   ChangeStore::Held::Change& c = *held.change;
   entry.path = NameInGame(store, path);
+  c.beforeLast = {held.journal->Size(), c.writer, c.eachWrite, c.change.words.size(), c.change.complete.size()};
   const bool first = c.change.entries.empty();
   if (c.eachWrite && !first && !SameTarget(c.change.entries.front(), entry)) c.eachWrite = false;
   c.change.entries.push_back(entry);
@@ -609,6 +620,20 @@ void JournalDelete(Session& s, std::string_view path) {
   if (!ChangeActive(s)) return;
   const std::string content = DosNotRegular(path) ? std::string() : DosReadFile(path);
   Journal(s, {Kind::Delete, {}, 0, std::nullopt, std::nullopt, content}, path);
+}
+
+void JournalWriteNotMade(Session& s) {
+  if (!ChangeActive(s)) return;
+  ChangeStore::Held& held = HeldOf(*s.Store);
+  ChangeStore::Held::Change& c = *held.change;
+  if (c.change.entries.empty()) return;
+  const ChangeStore::Held::Change::BeforeLast& before = c.beforeLast;
+  held.journal->Truncate(before.size);
+  c.change.entries.pop_back();
+  c.writer = before.writer;
+  c.eachWrite = before.eachWrite;
+  c.change.words.resize(before.words);
+  c.change.complete.resize(before.complete);
 }
 
 // ---- settling ----

@@ -101,6 +101,10 @@ void JournalRecordWrite(Session& s, std::string_view path, std::uint32_t record,
 void JournalAppend(Session& s, std::string_view path, std::string_view bytes);
 void JournalCreate(Session& s, std::string_view path, std::string_view content);
 void JournalDelete(Session& s, std::string_view path);
+// The write just journalled was not made (the host refused it): its entry
+// leaves the journal, so the change neither logs nor takes back what did
+// not happen.
+void JournalWriteNotMade(Session& s);
 
 // Another copy of Korvax making a change, as its journal names it.
 struct LiveChange {

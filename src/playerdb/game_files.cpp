@@ -99,7 +99,9 @@ Deletion DeleteFileIfPresent(Session& s, std::string_view path) {
   if (!FileExists(path)) return Deletion::Missing;
   PrepareChangeWrite(s);
   JournalDelete(s, path);
-  return DosTryDelete(path) ? Deletion::Deleted : Deletion::Failed;
+  if (DosTryDelete(path)) return Deletion::Deleted;
+  JournalWriteNotMade(s);
+  return Deletion::Failed;
 }
 
 namespace {

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <random>
+#include <string_view>
 
 #include "dosfs/host_calls.h"
 #include "items/operator_change.h"
@@ -254,6 +256,22 @@ TEST_F(NpcFilesFixture, AFileWhoseDeletionCannotBeLoggedIsLeftInPlace) {
   EXPECT_EQ(t.dialogs[0].title, " Change Refused: ");
   ExpectRowStartsWith(8, "  The invalid MARRAGE.DAT file is left in place.");
   EXPECT_TRUE(LastLogLines(t.store, 5).empty());
+}
+
+// A deletion the host refuses leaves the file: the report says so.
+TEST_F(NpcFilesFixture, AFileTheHostWillNotDeleteIsReportedAsLeftInPlace) {
+  ScopedHostCalls host;
+  Host().unlink = [](const char* path) {
+    if (std::string_view(path).ends_with("MARRAGE.DAT")) return errno = EACCES, -1;
+    return ::unlink(path);
+  };
+  dir.WriteFile("MARRAGE.DAT", "10\r\n");
+  Answer(" ");
+  CheckNpcMarriageFiles(s);
+  EXPECT_EQ(t.console.PendingKeys(), 0u);
+  EXPECT_TRUE(dir.Exists("MARRAGE.DAT"));
+  ExpectRowStartsWith(8, "  The invalid MARRAGE.DAT file is left in place.");
+  for (const LogLine& line : LastLogLines(t.store, 5)) ADD_FAILURE() << "logged: " << line.text;
 }
 
 TEST_F(NpcFilesFixture, SlotsMoveWholeRecordsAndTrackTheSex) {
