@@ -11,13 +11,13 @@
 #include "dosfs/dos_files.h"
 #include "dosfs/host_paths.h"
 #include "dosfs/os_lock.h"
-#include "dosfs/record_file.h"
 #include "dosfs/timer.h"
 #include "playerdb/change_images.h"
 #include "playerdb/change_log.h"
 #include "playerdb/game_files.h"
 #include "playerdb/lock_file.h"
 #include "playerdb/record_access.h"
+#include "session/numbers.h"
 #include "session/player_record.h"
 #include "session/record_fields.h"
 #include "session/text.h"
@@ -176,13 +176,7 @@ class GameView {
     if (auto it = records_.find(key); it != records_.end()) return it->second;
     std::optional<PlayerRecord> record;
     const std::string path = store_.GameFile(name);
-    if (FileExists(path)) {
-      LockGuard lock(path);
-      RecordFile file(lock.File(), kPlayerRecordSize);
-      if (n < file.RecordCount()) file.Read(n, record.emplace().Raw());
-      lock.Release();
-      file.Close();
-    }
+    if (FileExists(path)) record = ReadRecordIfPresent(path, n);
     return records_.emplace(key, record).first->second;
   }
 
@@ -326,12 +320,10 @@ void RollBackCreate(const ChangeStore& store, const JournalEntry& e) {
   if (content.empty() || content == e.bytes) HostDelete(HostPath(path));
 }
 
-void RollBackDelete(const ChangeStore& store, const JournalEntry& e) {
-  const std::string path = store.GameFile(e.path);
-  if (FileExists(path)) return;
-  LockGuard lock(path);
-  DosPutWholeFile(path, e.bytes, false);
-  lock.Release();
+// A rollback is no change of its own: the file is made again as the door
+// makes any new file, and one the game made since stays.
+void RollBackDelete(Session& s, const ChangeStore& store, const JournalEntry& e) {
+  CreateNewFile(s, store.GameFile(e.path), e.bytes);
 }
 
 void RollBackChange(Session& s, const ChangeStore& store, const JournalChange& change) {
@@ -340,18 +332,16 @@ void RollBackChange(Session& s, const ChangeStore& store, const JournalChange& c
       case Kind::Record: RollBackRecord(s, store, *e); break;
       case Kind::Append: RollBackAppend(store, *e); break;
       case Kind::Create: RollBackCreate(store, *e); break;
-      case Kind::Delete: RollBackDelete(store, *e); break;
+      case Kind::Delete: RollBackDelete(s, store, *e); break;
     }
   }
 }
 
 // ---- settling a journal this process holds ----
 
-std::string Id(const JournalChange& change) { return change.id; }
-
 // The change's ID as the log numbers it; none for one the log cannot have.
 std::optional<std::uint32_t> LogId(const JournalChange& change) {
-  const std::optional<std::uint32_t> id = ParseLogLine("- -  " + change.id + "  ").id;
+  const std::optional<std::uint32_t> id = ParseDecimal<std::uint32_t>(change.id);
   if (!id || *id == 0) return std::nullopt;
   return id;
 }
@@ -385,8 +375,8 @@ Settled SettleHeld(Session& s, std::int64_t now, std::vector<std::string>& notic
   const LogEnd end = ReadLogEnd(store);
   const std::optional<std::uint32_t> id = LogId(change);
   std::optional<std::string> problem = ApplyProblem(store, change);
-  if (!id) problem = "its change ID " + Id(change) + " is none the log uses";
-  if (!problem && *id < end.LastId()) problem = "its change " + Id(change) + " is older than the log's last";
+  if (!id) problem = "its change ID " + change.id + " is none the log uses";
+  if (!problem && *id < end.LastId()) problem = "its change " + change.id + " is older than the log's last";
   if (problem) {
     SetJournalAside(store, *problem, now, notices);
     return Settled::Gone;
@@ -412,7 +402,7 @@ Settled SettleHeld(Session& s, std::int64_t now, std::vector<std::string>& notic
     const std::string words = change.WordsAt(*shown);
     AppendLogLine(store, end, *id, words + std::string(kRecovered), now);
     FileImage(store, *id, now);
-    notices.push_back("Korvax stopped after change " + Id(change) + " was made, before it was logged: " + words +
+    notices.push_back("Korvax stopped after change " + change.id + " was made, before it was logged: " + words +
                       ". It is logged now, marked as recovered.");
     return Settled::Gone;
   }

@@ -47,22 +47,6 @@ void JournalRecord(Session& s, const std::string& path, std::uint32_t n,
   JournalRecordWrite(s, path, n, before ? std::optional<std::span<const std::uint8_t>>(*before) : std::nullopt, after);
 }
 
-// Record n, or none when the file has no such record, in one access.
-std::optional<PlayerRecord> ReadRecordIfPresent(const std::string& path, std::uint32_t n) {
-  for (;;) {
-    LockGuard lock(path);
-    RecordFile file(lock.File(), kPlayerRecordSize);
-    std::optional<PlayerRecord> record;
-    if (n < file.RecordCount()) {
-      record.emplace();
-      file.Read(n, record->Raw());
-    }
-    const bool alone = lock.Release();
-    file.Close();
-    if (alone) return record;
-  }
-}
-
 // When another program has changed the record since base was read, the
 // buffer takes the record with its own unsaved changes and assignments laid
 // onto it, and base becomes the record. True when the buffer changed.
@@ -84,6 +68,22 @@ PlayerFileState& Kept(Session& s) {
 const PlayerFileState& Kept(const Session& s) { return s.PlayerFileKept ? *s.PlayerFileKept : kNothingKept; }
 
 }  // namespace
+
+std::optional<PlayerRecord> ReadRecordIfPresent(const std::string& path, std::uint32_t n) {
+  for (;;) {
+    LockGuard lock(path);
+    RecordFile file(lock.File(), kPlayerRecordSize);
+    std::optional<PlayerRecord> record;
+    if (n < file.RecordCount()) {
+      record.emplace();
+      file.Read(n, record->Raw());
+    }
+    const bool alone = lock.Release();
+    file.Close();
+    if (alone) return record;
+  }
+}
+
 
 void UseGameDirectory(Session& s, std::string directory) {
   s.Paths = GamePaths(std::move(directory));

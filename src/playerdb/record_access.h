@@ -78,6 +78,9 @@ std::uint16_t EditableRecords(const Session& s);
 // file may name a record past those the program serves; the program writes
 // only the records it serves.
 void ReadPlayerRecord(const Session& s, std::int32_t n, PlayerRecord& into);
+// Record n of the record file at path, or none when the file has no such
+// record, in one access under its lock.
+std::optional<PlayerRecord> ReadRecordIfPresent(const std::string& path, std::uint32_t n);
 // The write is a merge, all under one lock: the record is read as it is on
 // disk now, every field the buffer's command assigned, and every one in
 // which buffer differs from base (the record as the buffer was read), is
