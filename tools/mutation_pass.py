@@ -80,6 +80,9 @@ def main():
     chosen = range(1, len(faults) + 1)
     if args.only:
         chosen = [int(n) for n in args.only.split(",")]
+        for n in chosen:
+            if not 1 <= n <= len(faults):
+                sys.exit("--only %d: the list has faults 1 to %d" % (n, len(faults)))
 
     if not os.path.exists(os.path.join(args.build, "Makefile")):
         if not run(["cmake", "-S", SOURCE, "-B", args.build], SOURCE):
@@ -89,6 +92,7 @@ def main():
         sys.exit("the tests fail without any fault (%s): nothing to measure" % why)
 
     survived = []
+    not_made = []
     for n in chosen:
         fault = faults[n - 1]
         path = os.path.join(SOURCE, fault.path)
@@ -96,6 +100,7 @@ def main():
             original = f.read()
         if original.count(fault.old) != 1:
             print("%2d  not made: the '-' line occurs %d times in %s" % (n, original.count(fault.old), fault.path))
+            not_made.append(n)
             continue
         try:
             with open(path, "w", encoding="utf-8") as f:
@@ -110,8 +115,11 @@ def main():
             survived.append(n)
     # Put the build back in step with the sources.
     run(["cmake", "--build", args.build, "-j", str(os.cpu_count() or 2)], SOURCE)
-    print("%d of %d faults caught" % (len(chosen) - len(survived), len(chosen)))
-    return 1 if survived else 0
+    made = len(chosen) - len(not_made)
+    print("%d of %d faults caught" % (made - len(survived), made))
+    if not_made:
+        print("%d not made: their '-' lines no longer match the sources" % len(not_made))
+    return 1 if survived or not_made else 0
 
 
 if __name__ == "__main__":

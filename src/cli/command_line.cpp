@@ -84,7 +84,7 @@ constexpr Command kCommands[] = {
      "once; --fields lists them.",
      RunSet, false},
     {"history", "the change log, newest last", "[--limit K]",
-     "The log is Korvax.LOG of the start directory, one line per change with its ID.", RunHistory, true},
+     "The log is Korvax.LOG in the game directory, one line per change with its ID.", RunHistory, true},
     {"undo", "take back change ID, or the newest not undone yet", "[ID]",
      "Field by field: a field changed since is left alone and named, and notices\n"
      "already sent stay. The undo is logged as a change of its own; undoing it\n"

@@ -103,7 +103,8 @@ int Edit(const std::string& korvax, const std::string& dir, const fs::path& stop
         waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
       ++edits;
     } else {
-      std::fprintf(stderr, "korvax set failed (status %d)\n", status);
+      std::fprintf(stderr, "korvax set failed (wait status %d, exit status %d)\n", status,
+                   WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     }
     posix_spawn_file_actions_destroy(&quiet);
   }

@@ -86,7 +86,8 @@ EOF
     >"$base/dosbox.log" 2>&1 &
   local dosbox=$!
   PIDS+=("$dosbox")
-  # Korvax keeps its change log in the directory it starts in: the run's own.
+  # Korvax moves in an older change store from the directory it starts in:
+  # it starts in the run's own, which holds none.
   cd "$base" || return 1
   # Korvax stops when the node has written its counts: its last access is over.
   "$HELPER" edit "$KORVAX" "$game" "$game/NODE.OUT" >"$base/edit.out" 2>"$base/edit.err" &

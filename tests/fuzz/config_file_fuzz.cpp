@@ -10,7 +10,6 @@
 #include "fuzz/fuzz_support.h"
 #include "dosfs/dos_error.h"
 #include "playerdb/game_files.h"
-#include "playerdb/record_access.h"
 #include "session/text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

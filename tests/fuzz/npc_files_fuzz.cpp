@@ -13,7 +13,6 @@
 
 #include "fuzz/fuzz_support.h"
 #include "marriage/npc_files.h"
-#include "dosfs/dos_error.h"
 #include "playerdb/record_access.h"
 #include "session/numbers.h"
 
