@@ -1,6 +1,5 @@
 #include "app/run.h"
 
-#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +12,7 @@
 #include "items/operator_change.h"
 #include "marriage/npc_files.h"
 #include "playerdb/change_journal.h"
+#include "playerdb/change_log.h"
 #include "playerdb/configuration.h"
 #include "playerdb/game_files.h"
 #include "playerdb/record_access.h"
@@ -22,11 +22,6 @@
 
 namespace korvax {
 namespace {
-
-std::int64_t ClockNow() {
-  using namespace std::chrono;
-  return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
-}
 
 // The session's store is the run's: it goes with the run.
 class StoreOfRun {
@@ -139,7 +134,7 @@ void SettleUnfinishedChange(Session& s) {
   for (const std::string& notice : journal.notices) ShowMessage(s, " Korvax Notice: ", ScreenText(notice));
   if (journal.kind == JournalSettlement::Kind::Live) {
     std::string text = ScreenText(LiveChangeText(journal.live));
-    text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    text[0] = UpperCaseChar(text[0]);
     ShowMessage(s, " Change In Progress: ",
                 text + ".|A change of yours waits a little for it to end, and is refused while it lasts.");
     return;

@@ -36,7 +36,7 @@ Redraw CleanSlateReset(Session& s) {
   // Checked before the stats change on the screen, so a refusal leaves the
   // player as shown and as stored.
   if (!FilesAllowChange(s, {{s.Paths.File(file_name::Mail.Of(number)), PlannedFile::Use::Write},
-                            {s.Paths.File(file_name::News), PlannedFile::Use::Write},
+                            {s.Paths.News(), PlannedFile::Use::Write},
                             {s.Paths.Player(), PlannedFile::Use::Write}})) {
     return Redraw::Nothing;
   }

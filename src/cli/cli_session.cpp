@@ -3,7 +3,6 @@
 #include <ostream>
 
 #include "cli/exit_status.h"
-#include "cli/output_text.h"
 #include "codepage/cp437.h"
 #include "dosfs/dos_error.h"
 #include "playerdb/change_journal.h"

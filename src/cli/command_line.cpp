@@ -3,14 +3,13 @@
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <ostream>
 
-#include "cli/answering_console.h"
 #include "cli/cli_session.h"
 #include "cli/commands.h"
 #include "dosfs/dos_error.h"
+#include "playerdb/change_log.h"
 #include "playerdb/change_store.h"
 #include "playerdb/configuration.h"
 #include "playerdb/game_files.h"
@@ -112,12 +111,6 @@ std::string CommandList() {
     text += head + std::string(c.summary) + "\n";
   }
   return text;
-}
-
-std::int64_t Now(std::optional<std::int64_t> now) {
-  if (now) return *now;
-  using namespace std::chrono;
-  return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
 
 std::string CommandUsage(const Command& c) {
@@ -323,7 +316,7 @@ CommandLineOutcome Dispatch(const std::vector<std::string>& args, std::ostream& 
   }
   if (!editorSwitch.empty()) throw UsageError("unexpected " + editorSwitch[0]);
   LockWaitLimit wait(context.lockWaitTicks);
-  CommandRun run{out, err, Now(now), gamePath, context.korvaxDir};
+  CommandRun run{out, err, now.value_or(ClockNow()), gamePath, context.korvaxDir};
   running = true;
   return Exit(CheckOutput(out, err, command->run(run, commandArgs)));
 }

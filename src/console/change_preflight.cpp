@@ -3,6 +3,7 @@
 #include "console/dialogs.h"
 #include "playerdb/change_store.h"
 #include "playerdb/game_files.h"
+#include "session/text.h"
 
 namespace korvax {
 namespace {
@@ -13,7 +14,7 @@ bool StoreAllowsChange(Session& s) {
   const std::optional<ChangeStore::Problem> problem = s.Store ? s.Store->WriteProblem() : std::nullopt;
   if (!problem) return true;
   std::string text = problem->text;
-  text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  text[0] = UpperCaseChar(text[0]);
   ShowMessage(s, " Change Refused: ", text + ".|No changes made.");
   return false;
 }

@@ -60,11 +60,6 @@ const Item* ExtendedItemOf(const std::array<Item, N>& items, const RecordField& 
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-std::string Trimmed(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 // A party of a marriage: a player by the number a record names it by, or a
 // character by name.
 struct Party {
@@ -196,7 +191,7 @@ std::string FieldLabel(const RecordField& f, const PlayerRecord& p) {
 std::string FieldValueText(const Session& s, const RecordField& f, const PlayerRecord& p) {
   if (f.IsText()) return Quoted(p.Text(f.text));
   if (const MainItem* item = MainItemOfField(f)) {
-    const std::string shown = item->shown == Shown::MarriedTo ? "" : Trimmed(StripCodes(s, ItemValueText(*item, p)));
+    const std::string shown = item->shown == Shown::MarriedTo ? "" : TrimRight(StripCodes(s, ItemValueText(*item, p)));
     if (!shown.empty()) return shown;
   }
   if (const auto* flag = ExtendedItemOf(kExtendedFlagItems, f)) return ShownAsYes(p, *flag) ? "Yes" : "No";

@@ -1,23 +1,16 @@
 #include "items/operator_change.h"
 
-#include <chrono>
 
 #include "codepage/cp437.h"
 #include "console/codes.h"
 #include "console/dialogs.h"
 #include "console/input.h"
 #include "items/change_words.h"
+#include "playerdb/change_log.h"
 #include "playerdb/record_access.h"
+#include "session/text.h"
 
 namespace korvax {
-namespace {
-
-std::int64_t ClockNow() {
-  using namespace std::chrono;
-  return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
-}
-
-}  // namespace
 
 std::string ScreenText(std::string_view utf8) {
   const std::optional<std::u32string> text = DecodeUtf8(utf8);
@@ -67,7 +60,7 @@ void ShowRefusal(Session& s, const ChangeRefused& refusal) {
   std::string text = refusal.what();
   constexpr std::string_view kNothing = "; nothing was changed";
   if (text.ends_with(kNothing)) text.resize(text.size() - kNothing.size());
-  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  if (!text.empty()) text[0] = UpperCaseChar(text[0]);
   ShowMessage(s, " Change Refused: ", ScreenText(text) + ".|No changes made.");
 }
 

@@ -12,7 +12,6 @@
 #include "marriage/npc_files.h"
 #include "marriage/operations.h"
 #include "playerdb/change_journal.h"
-#include "playerdb/record_access.h"
 
 namespace korvax {
 namespace {
@@ -53,7 +52,7 @@ void Debug(Session& s, std::string_view title, std::string_view text, ChangeCode
 // The divorce deletes the character's file already; this finds it only when
 // that deletion failed.
 void Cleanup(Session& s, const Character& npc) {
-  const std::string path = s.Paths.File(npc.fileName);
+  const std::string path = s.Paths.Of(npc);
   if (!FileExists(path)) return;
   if (s.DebugMode) {
     ShowMessage(s, "NPC Divorce Cleanup: ", " Manually deleted " + std::string(npc.fileName) + " file.");
@@ -76,7 +75,7 @@ void Close(Session& s, MarriageState& m, const Request& q, std::string_view titl
 void DropOtherNpcMarriage(Session& s, MarriageState& m, const Request& q, RecordNumber player, const std::string& name,
                           const Character& other) {
   if (MarriedToOf(s.CurrentPlayer) != q.requested || CheckFileOf(s, m, other) != player) return;
-  DeleteFileIfPresent(s, s.Paths.File(other.fileName));
+  DeleteFileIfPresent(s, s.Paths.Of(other));
   m.SpouseOf(other) = std::nullopt;
   ShowMessage(s, " Korvax Advisory:", " " + name + " was married to " + std::string(other.name) +
                                           " as well; that marriage is deleted.");

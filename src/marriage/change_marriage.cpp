@@ -25,7 +25,7 @@ void RepairDoubleMarriage(Session& s, MarriageState& m, SpouseNumber spouse, con
   if (!spouse.IsRecordNumber() || NamesNoRecord(s, spouse) || CheckFileOf(s, m, npc) != s.CurrentIndex) return;
   const std::string name(npc.name);
   ShowMessage(s, " Two marriage Alert: ", "Player is Married to a Player AND to " + name + "!");
-  DeleteFileIfPresent(s, s.Paths.File(npc.fileName));
+  DeleteFileIfPresent(s, s.Paths.Of(npc));
   ShowMessage(s, " Korvax Advisory:", " Invalid marriage to " + name + " deleted.");
 }
 

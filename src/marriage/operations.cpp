@@ -56,7 +56,7 @@ void DivorceTwoPlayers(Session& s, MarriageState& m, RecordNumber a, RecordNumbe
 void DivorcePlayerFromNpc(Session& s, PlayerRecord& player, RecordNumber a, RecordNumber b,
                           const Character& npc) {
   const std::string nameA = Nick(player);
-  DeleteFileIfPresent(s, s.Paths.File(npc.fileName));
+  DeleteFileIfPresent(s, s.Paths.Of(npc));
   NewsDivorce(s, nameA, npc.name);
   MailDivorceNotice(s, a, nameA, b, npc.name);
   Divorced(player);
@@ -112,7 +112,7 @@ void DivorceFromNpc(Session& s, MarriageState& m, RecordNumber player, Divorcee 
   ShowMessage(s, " NPC Divorce Status Info: ", "Arvel has left the building!  Divorce Finalized!");
   const std::string name = Nick(current ? s.CurrentPlayer : m.InSlot(Slot::SecondParty));
   ShowMessage(s, " Player Charm Change: ", "Charm points of " + name + " dropped by 50%.");
-  const std::string path = s.Paths.File(character->fileName);
+  const std::string path = s.Paths.Of(*character);
   DeleteFileIfPresent(s, path);
   if (FileExists(path)) ShowMessage(s, " NPC Divorce Failure: ", "Failed to erase NPC file!");
   RedrawMainScreen(s);
@@ -141,7 +141,7 @@ void MarryNpc(Session& s, MarriageState& m, RecordNumber a) {
     return;
   }
   const Character& npc = sex == kViolet.spouseSex ? kViolet : kSethAble;
-  const std::string path = s.Paths.File(npc.fileName);
+  const std::string path = s.Paths.Of(npc);
   if (!CreateNewFile(s, path, NumberText(s.CurrentIndex.Value()) + "\r\n")) return;
   s.CurrentPlayer.Set(field::MarriedTo, kNobody.Value());
   SaveCurrentPlayer(s);
@@ -184,12 +184,12 @@ bool DivorceFormerSpouse(Session& s, MarriageState& m, RecordNumber player, Reco
 bool MarriageFilesAllow(Session& s, const std::vector<std::optional<RecordNumber>>& mailed,
                         const std::vector<const Character*>& deleted, const std::vector<const Character*>& created) {
   std::vector<PlannedFile> files{{s.Paths.Player(), PlannedFile::Use::Write},
-                                 {s.Paths.File(file_name::News), PlannedFile::Use::Write}};
+                                 {s.Paths.News(), PlannedFile::Use::Write}};
   for (const std::optional<RecordNumber>& n : mailed) {
     if (n) files.push_back({s.Paths.File(file_name::MarriageMail.Of(*n)), PlannedFile::Use::Write});
   }
-  for (const Character* c : deleted) files.push_back({s.Paths.File(c->fileName), PlannedFile::Use::Remove});
-  for (const Character* c : created) files.push_back({s.Paths.File(c->fileName), PlannedFile::Use::Write});
+  for (const Character* c : deleted) files.push_back({s.Paths.Of(*c), PlannedFile::Use::Remove});
+  for (const Character* c : created) files.push_back({s.Paths.Of(*c), PlannedFile::Use::Write});
   return FilesAllowChange(s, files);
 }
 

@@ -17,6 +17,7 @@
 #include "playerdb/game_files.h"
 #include "playerdb/lock_file.h"
 #include "playerdb/record_access.h"
+#include "session/game_paths.h"
 #include "session/numbers.h"
 #include "session/player_record.h"
 #include "session/record_fields.h"
@@ -83,19 +84,8 @@ ChangeStore& StoreOf(Session& s) {
   return *s.Store;
 }
 
-std::int64_t ClockNow() {
-  using namespace std::chrono;
-  return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
-}
-
 std::string AsText(std::span<const std::uint8_t> bytes) {
   return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
-
-// The name of a file without its directory.
-std::string NameOf(std::string_view path) {
-  const std::size_t slash = path.find_last_of("\\/");
-  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
 // ---- the store's lock ----
@@ -351,7 +341,7 @@ void SetJournalAside(ChangeStore& store, const std::string& why, std::int64_t no
   const std::string aside = SetAside(store.JournalFile(), now);
   held.journal->Close();
   held.journal.reset();
-  notices.push_back("Korvax.JNL was not applied: " + why + ". It was set aside as " + NameOf(aside) +
+  notices.push_back("Korvax.JNL was not applied: " + why + ". It was set aside as " + FileNameOf(aside) +
                     "; no byte of it reached a game file.");
 }
 
@@ -644,7 +634,7 @@ JournalSettlement SettleJournal(Session& s, std::int64_t now, bool wait) {
     // A link, a directory or a pipe under the journal's name is no journal.
     if (std::optional<std::string> odd = DosNotRegular(store.JournalFile())) {
       const std::string aside = SetAside(store.JournalFile(), now);
-      out.notices.push_back("Korvax.JNL was not applied: " + *odd + ". It was set aside as " + NameOf(aside) +
+      out.notices.push_back("Korvax.JNL was not applied: " + *odd + ". It was set aside as " + FileNameOf(aside) +
                             "; no byte of it reached a game file.");
       return out;
     }
@@ -773,8 +763,8 @@ StoredImage ReadUndoImage(const ChangeStore& store, std::uint32_t id, std::int64
   if (!problem) problem = ApplyProblem(store, read.change);
   if (!problem) return {read.change, {}};
   const std::string aside = SetAside(path, now);
-  return {std::nullopt, "Korvax.UND/" + NameOf(path) + " was not applied: " + *problem + ". It was set aside as " +
-                            "Korvax.UND/" + NameOf(aside) + "; nothing changed."};
+  return {std::nullopt, "Korvax.UND/" + FileNameOf(path) + " was not applied: " + *problem + ". It was set aside as " +
+                            "Korvax.UND/" + FileNameOf(aside) + "; nothing changed."};
 }
 
 }  // namespace korvax

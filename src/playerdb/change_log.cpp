@@ -1,5 +1,6 @@
 #include "playerdb/change_log.h"
 
+#include <chrono>
 #include <ctime>
 
 #include "dosfs/dos_files.h"
@@ -70,6 +71,11 @@ class BackwardLines {
 };
 
 }  // namespace
+
+std::int64_t ClockNow() {
+  using namespace std::chrono;
+  return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
 
 std::string LogTime(std::int64_t secondsSince1970) {
   const auto t = static_cast<std::time_t>(secondsSince1970);

@@ -41,6 +41,8 @@ inline constexpr std::string_view kKeptCutOff = "kept the cut-off change ";
 inline constexpr std::string_view kRecovered = " (recovered)";
 inline constexpr std::string_view kMovedIn = "moved in the change log of ";
 
+// The time now, in seconds since 1970, as the log and the images take it.
+std::int64_t ClockNow();
 // "2025-03-14 21:07:55" in local time.
 std::string LogTime(std::int64_t secondsSince1970);
 LogLine ParseLogLine(std::string_view line);

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "playerdb/game_files.h"
-#include "playerdb/record_access.h"
 #include "session/record_number.h"
 #include "session/text.h"
 
@@ -35,16 +34,6 @@ void ReadNpcFile(const std::string& path, NpcFileState& state, std::uint8_t coun
 
 std::uint8_t GameSnapshot::CountedRecords() const {
   return static_cast<std::uint8_t>(std::min<std::size_t>(records.size(), kMaxRecords));
-}
-
-std::string DirectoryOf(std::string_view dosPath) {
-  std::size_t sep = dosPath.find_last_of("\\/");
-  return sep == std::string_view::npos ? std::string() : std::string(dosPath.substr(0, sep + 1));
-}
-
-std::string FileNameOf(std::string_view dosPath) {
-  std::size_t sep = dosPath.find_last_of("\\/");
-  return std::string(sep == std::string_view::npos ? dosPath : dosPath.substr(sep + 1));
 }
 
 GameSnapshot ReadGameSnapshot(const Session& s) {

@@ -42,9 +42,4 @@ struct GameSnapshot {
 // The session's paths must be set. Changes no file.
 GameSnapshot ReadGameSnapshot(const Session& s);
 
-// The directory part of a DOS path, separator included ("" for none), and
-// the rest.
-std::string DirectoryOf(std::string_view dosPath);
-std::string FileNameOf(std::string_view dosPath);
-
 }  // namespace korvax

@@ -128,12 +128,6 @@ std::uint32_t Crc(std::uint32_t crc, std::string_view bytes) {
       crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
 }
 
-std::string CrcText(std::uint32_t crc) {
-  std::string text(8, '0');
-  for (int i = 7; i >= 0; --i, crc >>= 4) text[static_cast<std::size_t>(i)] = kHex[crc & 15];
-  return text;
-}
-
 bool IsNumber(std::string_view text) {
   if (text.empty() || text.size() > 3) return false;
   for (char c : text) {
@@ -314,6 +308,12 @@ std::optional<std::string> EntryProblem(const JournalEntry& e) {
   // Record numbers are 8 bits wide: Korvax writes no record from 255 on.
   if (e.record >= static_cast<std::uint32_t>(kMaxRecords)) return "names record " + std::to_string(e.record) + ", which Korvax never writes";
   return std::nullopt;
+}
+
+std::string CrcText(std::uint32_t crc) {
+  std::string text(8, '0');
+  for (int i = 7; i >= 0; --i, crc >>= 4) text[static_cast<std::size_t>(i)] = kHex[crc & 15];
+  return text;
 }
 
 }  // namespace korvax

@@ -110,8 +110,10 @@ struct ReadJournal {
 };
 ReadJournal ReadJournalText(std::string_view text);
 
-// The crc32 of the bytes, as the lines carry it.
+// The crc32 of the bytes, and as the lines carry it: eight lower-case hex
+// digits.
 std::uint32_t Checksum(std::string_view bytes);
+std::string CrcText(std::uint32_t crc);
 
 // Whether the name is one of the game's own files that a change may write:
 // PLAYER.DAT, MARRAGE.DAT, MARBARD.DAT, LOGNOW.TXT, MAIL<n>.DAT, Info.<n>

@@ -1,7 +1,6 @@
 #include "playerdb/store_move.h"
 
 #include <algorithm>
-#include <charconv>
 #include <map>
 #include <set>
 
@@ -11,6 +10,7 @@
 #include "playerdb/change_log.h"
 #include "playerdb/configuration.h"
 #include "playerdb/journal_format.h"
+#include "session/game_paths.h"
 #include "session/numbers.h"
 
 namespace korvax {
@@ -27,13 +27,6 @@ std::optional<FileIdentity> DirectoryIdentity(const std::string& dosDir) {
 
 bool SameDirectory(const std::optional<FileIdentity>& a, const std::optional<FileIdentity>& b) {
   return a && b && a->device == b->device && a->inode == b->inode;
-}
-
-// The directory part of a game path ("/srv/lord/" of "/srv/lord/"), as a
-// path the host can look up.
-std::string DirectoryOfGamePath(const std::string& gamePath) {
-  const std::size_t end = gamePath.find_last_of("\\/");
-  return end == std::string::npos ? std::string() : gamePath.substr(0, end + 1);
 }
 
 // "2025-03-14 21:07:55": the time a log line starts with, which sorts as
@@ -115,9 +108,7 @@ std::vector<std::string> MoveInLog(ChangeStore& store, const std::string& startD
   const ChangeStore start{std::string(kStartDirectory)};
   std::vector<std::string> said;
   const std::string oldText = DosReadFile(start.LogFile());
-  char crc[9];
-  std::snprintf(crc, sizeof crc, "%08x", Checksum(oldText));
-  const std::string mark = std::string(kCheck) + crc + ")";
+  const std::string mark = std::string(kCheck) + CrcText(Checksum(oldText)) + ")";
   const std::vector<Line> game = LinesOf(store);
   const bool done = std::any_of(game.begin(), game.end(), [&](const Line& l) {
     return l.log.text.starts_with(kMovedIn) && l.log.text.ends_with(mark);
@@ -195,7 +186,7 @@ std::string MoveInJournal(ChangeStore& store, const std::string& startDir, std::
   const std::string aside = PutAside(store.JournalFile(), DosReadFile(start.JournalFile()), now);
   HostDelete(HostPath(start.JournalFile()));
   return "the journal of a change cut off under an older Korvax in " + startDir +
-         " was not applied; it was set aside in the game directory as " + aside.substr(aside.find_last_of("\\/") + 1) +
+         " was not applied; it was set aside in the game directory as " + FileNameOf(aside) +
          ": what that change wrote stays as it is";
 }
 
@@ -208,7 +199,7 @@ std::optional<std::string> OldStoreToMoveIn(const ChangeStore& store) {
   const std::optional<FileIdentity> game = DirectoryIdentity(store.GameDirectory());
   if (SameDirectory(here, game) || DosFileExists(file_name::Player)) return std::nullopt;
   if (DosFileExists(file_name::Config)) {
-    const std::string configured = DirectoryOfGamePath(ReadConfiguredGamePath());
+    const std::string configured = DirectoryOf(ReadConfiguredGamePath());
     if (!SameDirectory(DirectoryIdentity(configured), game)) return std::nullopt;
   }
   return DosCurrentDirectory();

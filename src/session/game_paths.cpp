@@ -16,4 +16,14 @@ std::string GamePaths::File(std::string_view name) const {
   return directory_ + std::string(name);
 }
 
+std::string DirectoryOf(std::string_view dosPath) {
+  std::size_t sep = dosPath.find_last_of("\\/");
+  return sep == std::string_view::npos ? std::string() : std::string(dosPath.substr(0, sep + 1));
+}
+
+std::string FileNameOf(std::string_view dosPath) {
+  std::size_t sep = dosPath.find_last_of("\\/");
+  return std::string(sep == std::string_view::npos ? dosPath : dosPath.substr(sep + 1));
+}
+
 }  // namespace korvax

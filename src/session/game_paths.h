@@ -34,4 +34,9 @@ class GamePaths {
   std::string news_;
 };
 
+// The directory part of a DOS path, separator included ("" for none), and
+// the rest.
+std::string DirectoryOf(std::string_view dosPath);
+std::string FileNameOf(std::string_view dosPath);
+
 }  // namespace korvax

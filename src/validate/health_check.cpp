@@ -9,7 +9,6 @@
 #include "playerdb/change_journal.h"
 #include "playerdb/game_snapshot.h"
 #include "playerdb/lock_file.h"
-#include "playerdb/record_access.h"
 #include "playerdb/store_move.h"
 #include "session/record_fields.h"
 #include "session/text.h"

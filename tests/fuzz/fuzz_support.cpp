@@ -37,9 +37,7 @@ std::string Resealed(std::string text) {
   std::size_t lineStart = 0;
   for (std::size_t end; (end = text.find('\n', lineStart)) != std::string::npos; lineStart = end + 1) {
     if (end - lineStart < kCrcField || text[end - kCrcField] != ' ') continue;
-    char crc[9];
-    std::snprintf(crc, sizeof crc, "%08x", Checksum(std::string_view(text).substr(0, end - kCrcField + 1)));
-    text.replace(end - 8, 8, crc);
+    text.replace(end - 8, 8, CrcText(Checksum(std::string_view(text).substr(0, end - kCrcField + 1))));
   }
   return text;
 }
