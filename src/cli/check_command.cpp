@@ -40,7 +40,6 @@ std::string FindingLine(const HealthFinding& f) {
 // The report changes nothing: no lock of another program is deleted, and
 // where this user may not create locks the files are read without them.
 int RunCheck(CommandRun& run, const CommandArgs& args) {
-  if (args.quiet && args.json) throw UsageError("--quiet and --json do not go together");
   ReadOnlyLocking locking;
   const DirectoryListing startDirectory = ListDirectory("");
   CliSession cli(run);

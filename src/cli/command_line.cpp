@@ -285,17 +285,17 @@ CommandLineOutcome Dispatch(const std::vector<std::string>& args, std::ostream& 
 
   // CLI11 takes the arguments last first.
   std::vector<std::string> reversed(args.rbegin(), args.rend());
+  // The command parsed so far names the usage an error shows.
+  std::optional<std::string> parseError;
   try {
     app.parse(reversed);
   } catch (const CLI::ParseError& e) {
-    for (const auto& [c, sub] : commands) {
-      if (sub->parsed()) command = c;
-    }
-    throw UsageError(e.what());
+    parseError = e.what();
   }
   for (const auto& [c, sub] : commands) {
     if (sub->parsed()) command = c;
   }
+  if (parseError) throw UsageError(*parseError);
   if (version) {
     out << kVersion << '\n';
     return Exit(CheckOutput(out, err, kExitDone));
@@ -324,7 +324,9 @@ CommandLineOutcome Dispatch(const std::vector<std::string>& args, std::ostream& 
 }  // namespace
 
 // Whatever ends the run, its message is escaped and its status is the
-// table's: an exception of no kind the table names is an internal error.
+// table's: an exception of no kind the table names is an internal error. A
+// signal that ends the run (TerminationRequested, no std::exception) goes
+// on to main, which gives it its status.
 CommandLineOutcome RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                                   std::optional<std::int64_t> now, const CommandLineContext& context) {
   const Command* command = nullptr;

@@ -10,8 +10,9 @@ namespace korvax {
 // The exit statuses of the command line, one table for every command, with
 // the values of BSD's sysexits.h that scripts and mail filters know. A
 // script can tell what a command found (1) from trouble around it (64 and
-// up). The editor keeps its own statuses: 0, or the DOS error number of a
-// fatal file error.
+// up). The editor keeps its own statuses: 0, the DOS error number of a
+// fatal file error, and the few main gives (no terminal, Escape at the
+// installation prompt, an internal error, an ending signal).
 inline constexpr int kExitDone = 0;           // done, or nothing found
 inline constexpr int kExitFindings = 1;       // findings, a refusal, or partly done: the output says what
 inline constexpr int kExitUsage = 64;         // the command line is wrong

@@ -7,7 +7,7 @@
 namespace korvax {
 
 // The "$" command: the second screen of stats, with its own key loop, until
-// Q; then the main screen is to be drawn again. Every change is written to
+// Q or Escape; then the main screen is to be drawn again. Every change is written to
 // PLAYER.DAT at once.
 Redraw ExtendedInfoEditor(Session& s);
 

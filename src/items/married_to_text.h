@@ -1,9 +1,7 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "session/characters.h"
 #include "session/record_number.h"
@@ -25,11 +23,5 @@ struct MarriedToFacts {
 // The item's coded text: the spouse's record number and game name, the
 // character, nobody, or a number that names no record. Only a text.
 std::string MarriedToDisplay(const MarriedToFacts& married);
-
-// The texts of the item, one for each case.
-std::string MarriedToNobodyText();
-// A number below -1, or one past the records of the file.
-std::string MarriedToNoSuchPlayerText(SpouseNumber marriedTo);
-std::string MarriedToSpouseText(SpouseNumber marriedTo, std::string_view spouseName);
 
 }  // namespace korvax

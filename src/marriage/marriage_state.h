@@ -49,7 +49,8 @@ struct MarriageState {
   NpcSpouse BardSpouse;
   NpcSpouse& SpouseOf(const Character& c) { return c.kind == NpcKind::Violet ? VioletSpouse : BardSpouse; }
 
-  // Set while one step of checks runs.
+  // Set while the screen's step of checks runs (before it draws the
+  // Married To item), so that step reads each file once.
   std::optional<DrawingReads> Drawing;
 
   // Whether the checks run as a change of their own (RunChecksAsAStep), and

@@ -20,7 +20,8 @@ void ReadSlot(Session& s, MarriageState& m, RecordNumber recordNumber, Slot slot
 void WriteSlot(Session& s, MarriageState& m, RecordNumber recordNumber, Slot slot);
 
 // The record named by a valid file, else none; an invalid file is reported
-// on the console, deleted, and followed by a pause.
+// on the console, deleted (or left in place when the store refuses the
+// deletion or the host cannot make it), and followed by a pause.
 NpcSpouse CheckVioletFile(Session& s, MarriageState& m);
 // As CheckVioletFile for MARBARD.DAT; also settles a current player married
 // to both characters, deleting the files the operator chooses.

@@ -13,7 +13,7 @@
 namespace korvax {
 
 // What the reporting commands read, and how they read it: PLAYER.DAT whole
-// in one locked read and each NPC marriage file's head under its lock,
+// in one locked read and each NPC marriage file whole under its lock,
 // opened for reading only. Nothing is repaired or deleted on the way, unlike
 // the screen's checks of the same files.
 

@@ -17,6 +17,14 @@
 namespace korvax {
 namespace {
 
+// The age as the report shows it: "42 s", "5 min", "3 h", "2 days".
+std::string AgeText(std::int64_t seconds) {
+  if (seconds < 120) return std::to_string(seconds) + " s";
+  if (seconds < 2 * 3600) return std::to_string(seconds / 60) + " min";
+  if (seconds < 2 * 86400) return std::to_string(seconds / 3600) + " h";
+  return std::to_string(seconds / 86400) + " days";
+}
+
 // The game's files, named as in the game directory; each one's lock is its
 // name with the last letter replaced by X.
 constexpr std::array kGameFiles = {file_name::Player, file_name::VioletMarriage, file_name::BardMarriage,
@@ -319,8 +327,8 @@ class Checker {
     return false;
   }
 
-  // Korvax's own locks in the start directory: of the configuration, the
-  // change log and the journal.
+  // Korvax's own locks in the start directory: of the configuration, and of
+  // the log and the journal of an older Korvax that kept its store there.
   static bool IsOwnLock(const std::string& upper) {
     for (std::string_view own : {file_name::Config, file_name::Log, file_name::Journal}) {
       if (upper == UpperCase(LockName(own))) return true;
@@ -352,13 +360,6 @@ constexpr bool KindsInOrder() {
 static_assert(KindsInOrder(), "the table of finding kinds lists each kind at its own place");
 
 }  // namespace
-
-std::string AgeText(std::int64_t seconds) {
-  if (seconds < 120) return std::to_string(seconds) + " s";
-  if (seconds < 2 * 3600) return std::to_string(seconds / 60) + " min";
-  if (seconds < 2 * 86400) return std::to_string(seconds / 3600) + " h";
-  return std::to_string(seconds / 86400) + " days";
-}
 
 HealthReport CheckGameDirectory(const Session& s, const DirectoryListing& startDirectory, std::int64_t now,
                                 const ReadOnlyLocking* readOnly) {

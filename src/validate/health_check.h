@@ -121,7 +121,4 @@ struct HealthReport {
 HealthReport CheckGameDirectory(const Session& s, const DirectoryListing& startDirectory, std::int64_t now,
                                 const ReadOnlyLocking* readOnly = nullptr);
 
-// The age as the report shows it: "42 s", "5 min", "3 h", "2 days".
-std::string AgeText(std::int64_t seconds);
-
 }  // namespace korvax
