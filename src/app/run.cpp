@@ -141,7 +141,7 @@ void SettleUnfinishedChange(Session& s) {
   }
   if (journal.kind != JournalSettlement::Kind::CutOff) return;
   const JournalChange& change = journal.cutOff;
-  const std::string what = change.description.empty() ? ScreenText(journal.cutOffWords) : change.description;
+  const std::string what = change.description.empty() ? ScreenText(change.LastWordsUtf8()) : change.description;
   const std::string text = "Korvax stopped before this change was finished:|" + StripCodes(s, what) +
                            "||Roll it back? (No keeps what was written so far.)";
   const bool rollBack = AskYesNo(s, " Unfinished Change: ", text) == 1;

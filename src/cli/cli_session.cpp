@@ -84,8 +84,7 @@ void OpenStoreForChange(CliSession& cli, std::ostream& err, std::int64_t now) {
   }
   if (journal.kind == JournalSettlement::Kind::CutOff) {
     LeaveCutOff(cli.session);
-    const std::string what =
-        journal.cutOff.words.empty() ? GlyphsUtf8(journal.cutOff.description) : journal.cutOffWords;
+    const std::string what = journal.cutOff.LastWordsUtf8();
     throw CommandFailure("Korvax.JNL holds a change that was cut off before it was finished (" + what + "); start the editor on this game to roll it back or keep it, then run this again. "
                          "Nothing changed.");
   }

@@ -651,7 +651,6 @@ JournalSettlement SettleJournal(Session& s, std::int64_t now, bool wait) {
   }
   out.kind = JournalSettlement::Kind::CutOff;
   out.cutOff = *held.cutOff;
-  out.cutOffWords = held.cutOff->WordsAt(held.cutOff->entries.size());
   return out;
 }
 

@@ -123,9 +123,8 @@ struct JournalSettlement {
   };
   Kind kind = Kind::Settled;
   LiveChange live;
-  // The cut-off change, and its words as far as it went.
+  // The cut-off change.
   JournalChange cutOff;
-  std::string cutOffWords;
   // What was done without asking, for the operator: a change logged as
   // recovered, a journal set aside and why.
   std::vector<std::string> notices;

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include "codepage/cp437.h"
 #include "session/file_names.h"
 #include "session/numbers.h"
 #include "session/player_record.h"
@@ -172,6 +173,10 @@ std::string JournalChange::WordsAt(std::size_t n) const {
     if (w.entries <= n) text = w.text;
   }
   return text;
+}
+
+std::string JournalChange::LastWordsUtf8() const {
+  return words.empty() ? GlyphsUtf8(description) : WordsAt(entries.size());
 }
 
 std::string JournalWriter::Line(std::string content) {

@@ -71,6 +71,9 @@ struct JournalChange {
   // The log's text after the first n writes, or the description when no
   // words were written by then.
   std::string WordsAt(std::size_t n) const;
+  // The words after all its writes as UTF-8, as the words are written: the
+  // description, which is in the code page, converted when there are none.
+  std::string LastWordsUtf8() const;
 };
 
 inline constexpr int kJournalVersion = 2;

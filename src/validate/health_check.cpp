@@ -284,7 +284,7 @@ class Checker {
           {{"file", file_name::Journal}, {"damage", journal.read.damage}});
     } else if (journal.present && journal.read.state == ReadJournal::State::Whole) {
       const JournalChange& c = journal.read.change;
-      const std::string words = c.words.empty() ? GlyphsUtf8(c.description) : c.WordsAt(c.entries.size());
+      const std::string words = c.LastWordsUtf8();
       if (journal.live) {
         Add(FindingKind::ChangeInProgress, std::nullopt, std::string(file_name::Journal),
             LiveChangeText({c.pid, c.host, words}) + ".",
