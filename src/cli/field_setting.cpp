@@ -36,13 +36,10 @@ Rule RuleOf(const RecordField& f) {
       case EditorKind::None: return {RuleKind::Refused};
     }
   }
-  if (f.IsText()) return {};
-  for (const ExtendedFlagItem& item : kExtendedFlagItems) {
-    if (item.field.offset == f.number.offset) return {RuleKind::Flag, 0, 0, item.onValue};
+  if (const ExtendedFlagItem* flag = ExtendedItemOfField(kExtendedFlagItems, f)) {
+    return {RuleKind::Flag, 0, 0, flag->onValue};
   }
-  for (const ExtendedNumberItem& item : kExtendedNumberItems) {
-    if (item.field.offset == f.number.offset) return {RuleKind::Number, 0, kStatLimit};
-  }
+  if (ExtendedItemOfField(kExtendedNumberItems, f)) return {RuleKind::Number, 0, kStatLimit};
   return {};
 }
 

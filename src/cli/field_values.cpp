@@ -9,27 +9,10 @@
 namespace korvax {
 namespace {
 
-const MainItem* MainItemOf(const RecordField& f) {
-  for (const MainItem& item : kMainItems) {
-    if (f.IsText() ? item.text.maxLength > 0 && item.text.offset == f.text.offset
-                   : item.number.size > 0 && item.number.offset == f.number.offset) {
-      return &item;
-    }
-  }
-  return nullptr;
-}
-
-template <typename Items>
-char ExtendedKeyOf(const Items& items, const RecordField& f) {
-  for (const auto& item : items) {
-    if (!f.IsText() && item.field.offset == f.number.offset) return item.key;
-  }
-  return 0;
-}
-
 char ExtendedKey(const RecordField& f) {
-  char key = ExtendedKeyOf(kExtendedFlagItems, f);
-  return key ? key : ExtendedKeyOf(kExtendedNumberItems, f);
+  if (const ExtendedFlagItem* flag = ExtendedItemOfField(kExtendedFlagItems, f)) return flag->key;
+  if (const ExtendedNumberItem* number = ExtendedItemOfField(kExtendedNumberItems, f)) return number->key;
+  return 0;
 }
 
 // What the main screen's Married To item shows for the record, from what
@@ -52,7 +35,7 @@ MarriedToFacts MarriedToFactsOf(const GameSnapshot& g, std::size_t record) {
 }  // namespace
 
 std::string ScreenPlace(const RecordField& f) {
-  if (const MainItem* item = MainItemOf(f)) return std::string(1, item->key);
+  if (const MainItem* item = MainItemOfField(f)) return std::string(1, item->key);
   if (char key = ExtendedKey(f)) return std::string("$") + key;
   if (f.number.offset == field::LastTimeOn.offset) return "$";
   return "debug";
@@ -61,7 +44,7 @@ std::string ScreenPlace(const RecordField& f) {
 std::string ShownValue(Session& s, const GameSnapshot& g, std::size_t record, const RecordField& f) {
   const PlayerRecord& p = s.CurrentPlayer;
   if (f.number.offset == field::MarriedTo.offset && !f.IsText()) return MarriedToDisplay(MarriedToFactsOf(g, record));
-  if (const MainItem* item = MainItemOf(f)) return FieldDisplay(s, item->key);
+  if (const MainItem* item = MainItemOfField(f)) return FieldDisplay(s, item->key);
   if (char key = ExtendedKey(f)) return ExtendedFieldDisplay(s, key);
   if (f.IsText()) return p.Text(f.text);
   if (f.number.offset == field::MagicallyDelicious.offset) {

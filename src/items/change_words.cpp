@@ -49,15 +49,6 @@ std::string CleanLabel(std::string_view coded) {
   return text.substr(std::min(text.find_first_not_of(' '), text.size()));
 }
 
-template <typename Item, std::size_t N>
-const Item* ExtendedItemOf(const std::array<Item, N>& items, const RecordField& f) {
-  if (f.IsText()) return nullptr;
-  for (const Item& item : items) {
-    if (item.field.offset == f.number.offset) return &item;
-  }
-  return nullptr;
-}
-
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 // A party of a marriage: a player by the number a record names it by, or a
@@ -183,8 +174,8 @@ std::string FieldLabel(const RecordField& f, const PlayerRecord& p) {
     const bool bard = item->key == 'H' && p.Get(field::SexOfPlayer) == kFemale;
     return CleanLabel(bard ? kSeenBardLabel : item->label);
   }
-  if (const auto* flag = ExtendedItemOf(kExtendedFlagItems, f)) return std::string(flag->label);
-  if (const auto* number = ExtendedItemOf(kExtendedNumberItems, f)) return std::string(number->label);
+  if (const auto* flag = ExtendedItemOfField(kExtendedFlagItems, f)) return std::string(flag->label);
+  if (const auto* number = ExtendedItemOfField(kExtendedNumberItems, f)) return std::string(number->label);
   return std::string(f.name);
 }
 
@@ -194,8 +185,8 @@ std::string FieldValueText(const Session& s, const RecordField& f, const PlayerR
     const std::string shown = item->shown == Shown::MarriedTo ? "" : TrimRight(StripCodes(s, ItemValueText(*item, p)));
     if (!shown.empty()) return shown;
   }
-  if (const auto* flag = ExtendedItemOf(kExtendedFlagItems, f)) return ShownAsYes(p, *flag) ? "Yes" : "No";
-  if (ExtendedItemOf(kExtendedNumberItems, f)) return GroupedNumber(p.Get(f.number));
+  if (const auto* flag = ExtendedItemOfField(kExtendedFlagItems, f)) return ShownAsYes(p, *flag) ? "Yes" : "No";
+  if (ExtendedItemOfField(kExtendedNumberItems, f)) return GroupedNumber(p.Get(f.number));
   return NumberText(p.Get(f.number));
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "session/player_record.h"
+#include "session/record_fields.h"
 #include "session/session.h"
 
 namespace korvax {
@@ -53,6 +54,17 @@ template <typename Item, std::size_t N>
 const Item* ExtendedItemForKey(const std::array<Item, N>& items, char key) {
   for (const Item& item : items) {
     if (item.key == key) return &item;
+  }
+  return nullptr;
+}
+
+// The item of the table that shows the record field, or nullptr (a text
+// field is on none).
+template <typename Item, std::size_t N>
+const Item* ExtendedItemOfField(const std::array<Item, N>& items, const RecordField& f) {
+  if (f.IsText()) return nullptr;
+  for (const Item& item : items) {
+    if (item.field.offset == f.number.offset) return &item;
   }
   return nullptr;
 }
