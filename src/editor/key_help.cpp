@@ -7,6 +7,7 @@
 
 #include "console/dialogs.h"
 #include "editor/extended_info.h"
+#include "session/text.h"
 
 namespace korvax {
 namespace {
@@ -18,17 +19,11 @@ std::string KeyLine(std::string_view keys, std::string_view does) {
   return line + std::string(does);
 }
 
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += (text.empty() ? "" : "|") + line;
-  return text;
-}
-
 }  // namespace
 
 Redraw ShowMainScreenKeys(Session& s) {
   ShowMessage(s, " Main Screen Keys ",
-              Lines({
+              Joined({
                   KeyLine("1-9, 0, A-P, R-W, @", "change the item behind the key"),
                   KeyLine("Z", "Married To"),
                   KeyLine("X", "Delete Player"),
@@ -42,7 +37,8 @@ Redraw ShowMainScreenKeys(Session& s) {
                   KeyLine("End or >", "the last player"),
                   KeyLine("? or F1", "these keys"),
                   KeyLine("Q", "quit and save"),
-              }));
+              },
+                     "|"));
   return Redraw::Nothing;
 }
 
@@ -57,7 +53,7 @@ void ShowExtendedInfoKeys(Session& s) {
   lines.push_back(KeyLine("A", "Repair Negative/Above-Range LORD stats."));
   lines.push_back(KeyLine("? or F1", "these keys"));
   lines.push_back(KeyLine("Q or Esc", "Save and Exit"));
-  ShowMessage(s, " Extended Info Keys ", Lines(lines));
+  ShowMessage(s, " Extended Info Keys ", Joined(lines, "|"));
 }
 
 }  // namespace korvax

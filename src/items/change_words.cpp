@@ -29,12 +29,6 @@ std::optional<std::int32_t> NamedPlayer(const std::optional<std::string>& conten
   return value->Value();
 }
 
-std::string Join(const std::vector<std::string>& parts, std::string_view between) {
-  std::string text;
-  for (const std::string& p : parts) text += (text.empty() ? "" : std::string(between)) + p;
-  return text;
-}
-
 // The label without its codes, the colon and the dollar behind it.
 std::string CleanLabel(std::string_view coded) {
   std::string text;
@@ -143,7 +137,7 @@ std::string WhatBefell(const std::vector<MarriageEvent>& events, const Party& wh
       words.push_back(std::string(wedding ? "married to " : "divorced from ") + name(e.Other(who), wedding));
     }
   }
-  return Join(words, ", ");
+  return Joined(words, ", ");
 }
 
 // Every party of every marriage and divorce of the change: the player's own
@@ -164,7 +158,7 @@ std::string MarriageWords(const Session& s, const std::vector<RecordImages>& rec
     parts.push_back(who + " " + WhatBefell(events, subject, name));
     std::erase_if(events, [&](const MarriageEvent& e) { return e.Involves(subject); });
   }
-  return Join(parts, "; ");
+  return Joined(parts, "; ");
 }
 
 }  // namespace
@@ -216,17 +210,17 @@ std::string DescribeChange(const Session& s, const JournalChange& writes, Record
       own = changes;
     } else if (!changes.empty()) {
       PartyNames name(s, records, player);
-      others.push_back(name({static_cast<std::int32_t>(r.record), {}}, false) + ": " + Join(changes, "; "));
+      others.push_back(name({static_cast<std::int32_t>(r.record), {}}, false) + ": " + Joined(changes, "; "));
     }
   }
-  if (!words.empty()) return fieldsFollow && !own.empty() ? words + ": " + Join(own, "; ") : words;
+  if (!words.empty()) return fieldsFollow && !own.empty() ? words + ": " + Joined(own, "; ") : words;
   const std::string marriage = MarriageWords(s, records, files, player);
   if (!marriage.empty()) return marriage;
   own.insert(own.end(), others.begin(), others.end());
   for (const FileImages& f : files) {
     if (f.before != f.after) own.push_back(FileName(f.path) + (f.after ? " created" : " deleted"));
   }
-  return Join(own, "; ");
+  return Joined(own, "; ");
 }
 
 std::string NameInChange(const JournalChange& writes, RecordNumber player, const std::string& otherwise) {

@@ -11,15 +11,10 @@
 #include "playerdb/change_journal.h"
 #include "playerdb/game_files.h"
 #include "playerdb/record_access.h"
+#include "session/text.h"
 
 namespace korvax {
 namespace {
-
-std::string Joined(const std::vector<std::string>& parts) {
-  std::string text;
-  for (const std::string& p : parts) text += (text.empty() ? "" : "; ") + p;
-  return text;
-}
 
 // Within one step of checks, each file is looked for and read once; a file
 // deleted meanwhile is looked for again.
@@ -75,7 +70,7 @@ void ReportInvalidNpcFile(Session& s, MarriageState& m, std::string_view fileNam
   WriteCodesLine(s, ".");
   if (m.ownChange) {
     m.invalidFilesDeleted.push_back("deleted " + std::string(fileName) + ", which names no player (" + shown + ")");
-    NameChange(s, Joined(m.invalidFilesDeleted), false);
+    NameChange(s, Joined(m.invalidFilesDeleted, "; "), false);
   }
   const bool deleted = DeleteNpcFile(s, m, path);
   BlankLines(s, 1);

@@ -29,6 +29,12 @@ std::string TrimRight(std::string text) {
   return text;
 }
 
+std::string Joined(const std::vector<std::string>& parts, std::string_view between) {
+  std::string text;
+  for (const std::string& p : parts) text += (text.empty() ? "" : std::string(between)) + p;
+  return text;
+}
+
 std::string AddBackslash(std::string_view path) {
   if (path.empty()) return "";
   char last = path.back();

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvax {
 
@@ -12,6 +13,10 @@ char UpperCaseChar(char c);
 
 // The text without the blanks at its end.
 std::string TrimRight(std::string text);
+
+// The parts one after the other, with between after each part but the
+// last; parts that are empty before the first one with text add nothing.
+std::string Joined(const std::vector<std::string>& parts, std::string_view between);
 
 // The path with "\" added unless it is empty or ends in "\", "/" or ":".
 std::string AddBackslash(std::string_view path);

@@ -263,10 +263,8 @@ class Checker {
     report.fileCase = cases.empty() ? "no case" : cases == "mixed" ? "mixed case (" + named + ")" : cases + " case";
     for (const auto& [upper, names] : spellings) {
       if (names.size() < 2) continue;
-      std::string list;
-      for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
       Add(FindingKind::FileCaseTwins, std::nullopt, names.front(),
-          "one game file under " + std::to_string(names.size()) + " spellings: " + list +
+          "one game file under " + std::to_string(names.size()) + " spellings: " + Joined(names, ", ") +
               "; programs may use different ones.",
           {{"files", names}});
     }
