@@ -10,7 +10,6 @@
 namespace korvax {
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
 // Enough for a few lines a read; a change reads one block of the log.
 constexpr std::size_t kBlock = 4096;
 
@@ -156,10 +155,14 @@ LogEnd ReadLogEnd(const ChangeStore& store) {
   return end;
 }
 
+std::string LogLineText(std::string_view time, std::uint32_t id, std::string_view text) {
+  return std::string(time) + "  " + std::to_string(id) + "  " + std::string(text) + std::string(kLogLineEnd);
+}
+
 void AppendLogLine(const ChangeStore& store, const LogEnd& end, std::uint32_t id, const std::string& text,
                    std::int64_t now) {
-  const std::string line = LogTime(now) + "  " + std::to_string(id) + "  " + text + std::string(kLineEnd);
-  const std::string_view mend = end.ended ? "" : end.endsWithCr ? "\n" : kLineEnd;
+  const std::string line = LogLineText(LogTime(now), id, text);
+  const std::string_view mend = end.ended ? "" : end.endsWithCr ? "\n" : kLogLineEnd;
   DosAppend(store.LogFile(), std::string(mend) + line, true);
 }
 

@@ -46,6 +46,10 @@ std::int64_t ClockNow();
 // "2025-03-14 21:07:55" in local time.
 std::string LogTime(std::int64_t secondsSince1970);
 LogLine ParseLogLine(std::string_view line);
+// A line of the log as written: the time, the ID and the text, two blanks
+// between them, and the line's end.
+inline constexpr std::string_view kLogLineEnd = "\r\n";
+std::string LogLineText(std::string_view time, std::uint32_t id, std::string_view text);
 
 // The lines from the newest back, until visit returns false; none when
 // there is no log.

@@ -96,10 +96,6 @@ std::string ImageUnder(const std::string& content, std::uint32_t id, const std::
   return FormatChange(read.change);
 }
 
-std::string LineText(const std::string& time, std::uint32_t id, const std::string& text) {
-  return time + "  " + std::to_string(id) + "  " + text;
-}
-
 // The start directory's log and images merged into the game's; what the
 // operator is told. The images go first, the old log last, so a run cut
 // off on the way does it all again, and the mark in the merged log's last
@@ -157,19 +153,18 @@ std::vector<std::string> MoveInLog(ChangeStore& store, const std::string& startD
     std::size_t o = 0;
     while (g < game.size() || o < old.size()) {
       if (o == old.size() || (g < game.size() && game[g].time <= old[o].time)) {
-        merged += game[g++].log.line + "\r\n";
+        merged += game[g++].log.line + std::string(kLogLineEnd);
         continue;
       }
       const LogLine& l = old[o++].log;
       const auto it = l.id ? renumbered.find(*l.id) : renumbered.end();
-      merged += (l.id ? LineText(TimeOf(l.line), it == renumbered.end() ? *l.id : it->second,
-                                 Renumbered(l.text, renumbered))
-                      : l.line) +
-                "\r\n";
+      merged += l.id ? LogLineText(TimeOf(l.line), it == renumbered.end() ? *l.id : it->second,
+                                   Renumbered(l.text, renumbered))
+                     : l.line + std::string(kLogLineEnd);
     }
     std::string what = std::to_string(changes) + (changes == 1 ? " change" : " changes");
     what += renumbered.empty() ? ", none renumbered" : ", renumbered " + MappingText(renumbered);
-    merged += LineText(LogTime(now), highest + 1, std::string(kMovedIn) + startDir + ": " + what + mark) + "\r\n";
+    merged += LogLineText(LogTime(now), highest + 1, std::string(kMovedIn) + startDir + ": " + what + mark);
     DosPutWholeFile(store.LogFile(), merged, true);
     said.insert(said.begin(), "moved the change log of " + startDir + " into the game directory: " + what);
   }
