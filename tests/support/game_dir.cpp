@@ -9,7 +9,6 @@
 
 #include <unistd.h>
 
-#include "dosfs/directory_watch.h"
 #include "dosfs/host_calls.h"
 #include "editor/main_screen.h"
 #include "playerdb/record_access.h"

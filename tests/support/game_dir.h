@@ -58,12 +58,9 @@ PlayerRecord MakePlayer(const std::string& nickname, const std::string& realName
 // A session on a headless console whose paths point into the directory, as
 // start-up would have set them, with translation on, the game directory
 // watched, with the main screen painter the editor installs, and with a
-// change store of its own in the game directory. startDir is a start
-// directory of its own, beside the game
-// directory as the configuration file is.
+// change store of its own in the game directory.
 struct TestSession {
   explicit TestSession(const TempGameDir& dir);
-  TempGameDir startDir;
   HeadlessConsole console;
   ChangeStore store;
   Session session;
