@@ -61,8 +61,10 @@ const char* FaultName(Fault f) {
 // Korvax's own store left out.
 using Snapshot = std::map<std::string, std::string>;
 
+bool IsLockName(const std::string& name) { return name.back() == 'X' || name.back() == 'x'; }
+
 bool IsLockOrNewFile(const std::string& name) {
-  return name.back() == 'X' || name.back() == 'x' || name.find(kNewFileSuffix) != std::string::npos;
+  return IsLockName(name) || name.find(kNewFileSuffix) != std::string::npos;
 }
 
 Snapshot Take(const TempGameDir& dir) {
@@ -344,9 +346,10 @@ Restarted StartAgain(const TempGameDir& faulted, bool yes) {
   TempGameDir game;
   std::filesystem::copy(faulted.Path(), game.Path(), std::filesystem::copy_options::recursive);
   // The lock whose deletion failed goes stale, as the game's convention has
-  // it; the test does not wait three seconds for it.
+  // it; the test does not wait three seconds for it. A new file left in the
+  // making is the start's own to remove.
   for (const std::string& name : game.Entries()) {
-    if (IsLockOrNewFile(name)) std::filesystem::remove(game.File(name));
+    if (IsLockName(name)) std::filesystem::remove(game.File(name));
   }
   TestSession t(game);
   t.console.Push(Key::Char(yes ? 'y' : 'n'));
