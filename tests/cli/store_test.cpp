@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-
 #include "app/run.h"
 #include "cli/exit_status.h"
 #include "cli_fixture.h"
@@ -17,16 +14,10 @@
 namespace korvax {
 namespace {
 
-using testing::CliFixture;
 using testing::MarriageWorld;
+using testing::RecordBytes;
 
-// Log times in UTC, so a test reads the same anywhere.
-struct StoreFixture : CliFixture {
-  void SetUp() override {
-    CliFixture::SetUp();
-    setenv("TZ", "UTC", 1);
-    tzset();
-  }
+struct StoreFixture : testing::UtcCliFixture {
   // A log line of change id made at second t, and its image.
   std::string Line(std::int64_t t, std::uint32_t id, const std::string& text) const {
     return LogTime(1'000'000'000 + t) + "  " + std::to_string(id) + "  " + text + "\r\n";
@@ -38,9 +29,7 @@ struct StoreFixture : CliFixture {
     JournalChange c{std::to_string(id), "", {}};
     c.pid = 1;
     c.host = "old";
-    c.entries = {{JournalEntry::Kind::Record, "PLAYER.DAT", 2, std::nullopt,
-                  std::string(before.Raw().begin(), before.Raw().end()),
-                  std::string(after.Raw().begin(), after.Raw().end())}};
+    c.entries = {{JournalEntry::Kind::Record, "PLAYER.DAT", 2, std::nullopt, RecordBytes(before), RecordBytes(after)}};
     c.complete = {1};
     return FormatChange(c);
   }
@@ -171,17 +160,12 @@ TEST_F(StoreFixture, AStoreIsMovedInOnlyOnceTheGamesCutOffChangeIsSettled) {
   const PlayerRecord arin = game.ReadPlayer(0);
   PlayerRecord rich = arin;
   rich.Set(field::Gems, 50);
-  const PlayerRecord bryn = game.ReadPlayer(1);
-  PlayerRecord poor = bryn;
+  PlayerRecord poor = game.ReadPlayer(1);
   poor.Set(field::Gems, 0);
-  auto bytes = [](const PlayerRecord& p) { return std::string(p.Raw().begin(), p.Raw().end()); };
   JournalChange cut{"1", "a change over two records", {}};
   cut.pid = 1;
   cut.host = "h";
-  cut.entries = {{JournalEntry::Kind::Record, "PLAYER.DAT", 0, std::nullopt, bytes(arin), bytes(rich)},
-                 {JournalEntry::Kind::Record, "PLAYER.DAT", 1, std::nullopt, bytes(bryn), bytes(poor)}};
-  game.WriteFile("Korvax.JNL", FormatChange(cut));
-  game.WritePlayers({rich, bryn, game.ReadPlayer(2)});
+  PlantCutOffChange(cut, rich, poor);
   EXPECT_EQ(Run({"history"}), 0);
   EXPECT_EQ(out + err, "");
   EXPECT_TRUE(start.Exists("Korvax.LOG"));

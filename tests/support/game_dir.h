@@ -51,6 +51,9 @@ class TempGameDir {
 // written or deleted, as for a read-only file; ScopedHostCalls undoes it.
 void RefuseAccessTo(const std::string& suffix);
 
+// The record's bytes as a file holds them.
+inline std::string RecordBytes(const PlayerRecord& p) { return std::string(p.Raw().begin(), p.Raw().end()); }
+
 // A living male player with ordinary in-range stats.
 PlayerRecord MakePlayer(const std::string& nickname, const std::string& realName = "Real Name",
                         int sex = kMale);
