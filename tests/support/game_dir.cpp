@@ -7,6 +7,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "dosfs/host_calls.h"
@@ -101,6 +102,23 @@ void RefuseAccessTo(const std::string& suffix) {
       return -1;
     }
     return ::access(path, mode);
+  };
+}
+
+void FailOpens(const std::string& suffix, int err, bool creating) {
+  struct OpenRefusal {
+    std::string suffix;
+    int err = 0;
+    bool creating = false;
+  };
+  static OpenRefusal refused;
+  refused = {suffix, err, creating};
+  Host().open = [](const char* path, int flags, mode_t mode) {
+    if (std::string_view(path).ends_with(refused.suffix) && (!refused.creating || (flags & O_CREAT) != 0)) {
+      errno = refused.err;
+      return -1;
+    }
+    return ::open(path, flags, mode);
   };
 }
 

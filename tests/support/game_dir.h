@@ -50,6 +50,10 @@ class TempGameDir {
 // Makes the host answer that files whose host path ends in suffix may not be
 // written or deleted, as for a read-only file; ScopedHostCalls undoes it.
 void RefuseAccessTo(const std::string& suffix);
+// Makes the host's opens of files whose host path ends in suffix fail with
+// err; with creating, only the opens that would create the file.
+// ScopedHostCalls undoes it.
+void FailOpens(const std::string& suffix, int err, bool creating);
 
 // The record's bytes as a file holds them.
 inline std::string RecordBytes(const PlayerRecord& p) { return std::string(p.Raw().begin(), p.Raw().end()); }
