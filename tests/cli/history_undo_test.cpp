@@ -52,12 +52,7 @@ TEST_F(HistoryFixture, UndoTakesBackWhatIsUnchangedAndNamesWhatChangedSince) {
       << log;
   EXPECT_TRUE(start.Entries().empty());
   EXPECT_EQ(game.Entries(), (std::vector<std::string>{"Korvax.LOG", "Korvax.UND", "PLAYER.DAT"}));
-  std::vector<std::string> images;
-  for (const auto& e : std::filesystem::directory_iterator(game.File("Korvax.UND"))) {
-    images.push_back(e.path().filename().string());
-  }
-  std::sort(images.begin(), images.end());
-  EXPECT_EQ(images, (std::vector<std::string>{"1.IMG", "2.IMG", "3.IMG", "4.IMG", "5.IMG"}));
+  EXPECT_EQ(game.Entries("Korvax.UND"), (std::vector<std::string>{"1.IMG", "2.IMG", "3.IMG", "4.IMG", "5.IMG"}));
 }
 
 TEST_F(HistoryFixture, AnUndoThatFindsEverythingChangedSinceWritesAndLogsNothing) {

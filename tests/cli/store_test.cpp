@@ -39,14 +39,6 @@ struct StoreFixture : testing::UtcCliFixture {
     std::filesystem::create_directories(dir.File("Korvax.UND"));
     for (auto [id, gems] : images) dir.WriteFile("Korvax.UND/" + std::to_string(id) + ".IMG", Image(id, gems));
   }
-  std::vector<std::string> Images() const {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(game.File("Korvax.UND"))) {
-      names.push_back(e.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
 };
 
 // The store an older Korvax kept where it was started moves into the game
@@ -62,7 +54,7 @@ TEST_F(StoreFixture, AStoreOfTheStartDirectoryMovesInOnceAndIsTheGamesFromThen) 
                      "  2  #2 Cass: Gems 6 -> 7\n" + LogTime(kNow) + "  3  moved in the change log of " +
                      start.Path().string() + ": 2 changes, none renumbered" + out.substr(out.rfind(" (check ")));
   EXPECT_EQ(start.Entries(), std::vector<std::string>{"Korvax.CFG"});
-  EXPECT_EQ(Images(), (std::vector<std::string>{"1.IMG", "2.IMG"}));
+  EXPECT_EQ(game.Entries("Korvax.UND"), (std::vector<std::string>{"1.IMG", "2.IMG"}));
   // From the start directory without --dir, and from anywhere with it.
   EXPECT_EQ(RunRaw({"set", "0", "Gems=9"}), 0) << err;
   EXPECT_EQ(err, "");
@@ -92,7 +84,7 @@ TEST_F(StoreFixture, TwoStoresMergeInTimeOrderAndWhatClashesIsRenumbered) {
                         "  2  #2 Cass: Gems 6 -> 7\n" + LogTime(1'000'000'040) + "  5  #2 Cass: Gems 8 -> 9\n" +
                         LogTime(1'000'000'050) + "  3  undo of 4: #2 Cass: Gems 8 -> 5\n");
   EXPECT_NE(out.find("  6  moved in the change log of "), std::string::npos) << out;
-  EXPECT_EQ(Images(), (std::vector<std::string>{"1.IMG", "2.IMG", "3.IMG", "4.IMG", "5.IMG"}));
+  EXPECT_EQ(game.Entries("Korvax.UND"), (std::vector<std::string>{"1.IMG", "2.IMG", "3.IMG", "4.IMG", "5.IMG"}));
   const StoredImage renumbered = ReadUndoImage(ChangeStore(game.GamePath()), 4, kNow);
   ASSERT_TRUE(renumbered.change) << renumbered.problem;
   EXPECT_EQ(RecordImage(renumbered.change->entries[0].bytes).Get(field::Gems), 8);

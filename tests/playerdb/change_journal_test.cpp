@@ -382,10 +382,7 @@ TEST(ChangeJournal, ADamagedOrForeignJournalOrImageIsSetAsideAndNeverApplied) {
         EXPECT_FALSE(read.change);
         said = read.problem;
         EXPECT_FALSE(dir.Exists("Korvax.UND/1.IMG"));
-        std::vector<std::string> aside;
-        for (const auto& e : std::filesystem::directory_iterator(dir.File("Korvax.UND"))) {
-          aside.push_back(e.path().filename().string());
-        }
+        const std::vector<std::string> aside = dir.Entries("Korvax.UND");
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_TRUE(aside[0].starts_with("1.IMG.damaged-")) << aside[0];
         EXPECT_EQ(dir.ReadFile("Korvax.UND/" + aside[0]), c.text);

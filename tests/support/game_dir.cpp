@@ -58,9 +58,11 @@ std::vector<PlayerRecord> TempGameDir::ReadPlayers() const {
 
 PlayerRecord TempGameDir::ReadPlayer(int n) const { return ReadPlayers().at(static_cast<std::size_t>(n)); }
 
-std::vector<std::string> TempGameDir::Entries() const {
+std::vector<std::string> TempGameDir::Entries(const std::string& subdirectory) const {
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(path_)) names.push_back(e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator(path_ / subdirectory)) {
+    names.push_back(e.path().filename().string());
+  }
   std::sort(names.begin(), names.end());
   return names;
 }

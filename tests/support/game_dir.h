@@ -40,8 +40,8 @@ class TempGameDir {
   void WritePlayers(const std::vector<PlayerRecord>& records) const;
   std::vector<PlayerRecord> ReadPlayers() const;
   PlayerRecord ReadPlayer(int n) const;
-  // Names of the entries in the directory, sorted.
-  std::vector<std::string> Entries() const;
+  // Names of the entries in the directory, or in a subdirectory of it, sorted.
+  std::vector<std::string> Entries(const std::string& subdirectory = "") const;
 
  private:
   std::filesystem::path path_;
