@@ -15,11 +15,23 @@ namespace {
 using testing::TempGameDir;
 using testing::TestSession;
 
-// Where each open PLAYER.DAT stands, by descriptor, and every read of it
-// that is not one whole record inside the file.
+// Where each open PLAYER.DAT stands, by descriptor, every read of it that
+// is not one whole record inside the file, and how many records were read
+// at their place (so that a read which bypasses the watch shows).
 std::map<int, off_t> playerFile;
 std::vector<std::string> readsOutside;
+int recordReads = 0;
 HostCalls real;
+
+void CheckWholeRecord(int fd, off_t at, std::size_t count) {
+  struct stat st {};
+  real.fstat(fd, &st);
+  if (count != kPlayerRecordSize || at % static_cast<off_t>(kPlayerRecordSize) != 0 ||
+      at + static_cast<off_t>(count) > st.st_size) {
+    readsOutside.push_back(std::to_string(count) + " bytes at " + std::to_string(at) + " of " +
+                           std::to_string(st.st_size));
+  }
+}
 
 HostCalls WatchingPlayerReads() {
   HostCalls h = real;
@@ -39,19 +51,18 @@ HostCalls WatchingPlayerReads() {
   };
   h.read = [](int fd, void* into, std::size_t count) {
     const auto file = playerFile.find(fd);
-    if (file != playerFile.end()) {
-      struct stat st {};
-      real.fstat(fd, &st);
-      const off_t at = file->second;
-      if (count != kPlayerRecordSize || at % static_cast<off_t>(kPlayerRecordSize) != 0 ||
-          at + static_cast<off_t>(count) > st.st_size) {
-        readsOutside.push_back(std::to_string(count) + " bytes at " + std::to_string(at) + " of " +
-                               std::to_string(st.st_size));
-      }
-    }
+    if (file != playerFile.end()) CheckWholeRecord(fd, file->second, count);
     const ssize_t n = real.read(fd, into, count);
     if (file != playerFile.end() && n > 0) file->second += n;
     return n;
+  };
+  // A read at a place leaves the file's position where it was.
+  h.pread = [](int fd, void* into, std::size_t count, off_t at) {
+    if (playerFile.contains(fd)) {
+      ++recordReads;
+      CheckWholeRecord(fd, at, count);
+    }
+    return real.pread(fd, into, count, at);
   };
   return h;
 }
@@ -103,6 +114,7 @@ TEST(CorruptFiles, RandomRecordsAndNpcFilesAreShownWithoutFailing) {
     t.console.Type("q\r");
     int status = -1;
     readsOutside.clear();
+    recordReads = 0;
     try {
       real = Host();
       ScopedHostCalls restore;
@@ -114,6 +126,7 @@ TEST(CorruptFiles, RandomRecordsAndNpcFilesAreShownWithoutFailing) {
       ADD_FAILURE() << "round " << round << ": " << e.what();
     }
     EXPECT_EQ(readsOutside, std::vector<std::string>{}) << "round " << round << " read outside the records";
+    EXPECT_GT(recordReads, 0) << "round " << round << " read no record of PLAYER.DAT at its place";
     std::filesystem::current_path(saved);
     EXPECT_EQ(status, 0) << "round " << round;
     EXPECT_EQ(t.console.PendingKeys(), 0u) << "round " << round;

@@ -2,7 +2,6 @@
 #include <fcntl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <filesystem>
 #include <map>
@@ -13,12 +12,14 @@
 #include "dosfs/dos_error.h"
 #include "dosfs/dos_files.h"
 #include "dosfs/host_calls.h"
+#include "next_start.h"
 #include "playerdb/change_log.h"
 #include "support/game_dir.h"
 
 namespace korvax {
 namespace {
 
+using testing::IsLockName;
 using testing::MakePlayer;
 using testing::TempGameDir;
 using testing::TestSession;
@@ -62,7 +63,7 @@ const char* FaultName(Fault f) {
 using Snapshot = std::map<std::string, std::string>;
 
 bool IsLockOrNewFile(const std::string& name) {
-  return name.back() == 'X' || name.back() == 'x' || name.find(kNewFileSuffix) != std::string::npos;
+  return IsLockName(name) || name.find(kNewFileSuffix) != std::string::npos;
 }
 
 Snapshot Take(const TempGameDir& dir) {
@@ -130,9 +131,7 @@ R After(R result) {
 ssize_t Written(int fd, ssize_t result) {
   Changed();
   if (active->record && result > 0) {
-    std::error_code ignored;
-    const auto name = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ignored).filename();
-    if (name == "Korvax.LOG") active->loggedAt.push_back(active->moments.size() - 1);
+    if (testing::FileNameOf(fd) == "Korvax.LOG") active->loggedAt.push_back(active->moments.size() - 1);
   }
   return result;
 }
@@ -344,17 +343,14 @@ Restarted StartAgain(const TempGameDir& faulted, bool yes) {
   TempGameDir game;
   std::filesystem::copy(faulted.Path(), game.Path(), std::filesystem::copy_options::recursive);
   // The lock whose deletion failed goes stale, as the game's convention has
-  // it; the test does not wait three seconds for it.
+  // it; the test does not wait three seconds for it. A new file left in the
+  // making is the start's own to remove.
   for (const std::string& name : game.Entries()) {
-    if (IsLockOrNewFile(name)) std::filesystem::remove(game.File(name));
+    if (IsLockName(name)) std::filesystem::remove(game.File(name));
   }
   TestSession t(game);
-  t.console.Push(Key::Char(yes ? 'y' : 'n'));
-  for (int i = 0; i < 5; ++i) t.console.Push(Key::Char(kEnter));
-  SettleUnfinishedChange(t.session);
   Restarted r;
-  r.asked = std::any_of(t.dialogs.begin(), t.dialogs.end(),
-                        [](const DialogEvent& d) { return d.title == " Unfinished Change: "; });
+  r.asked = testing::SettleAsTheNextStart(t, yes);
   r.files = Take(game);
   r.log = LogOf(game);
   for (const std::string& name : game.Entries()) {
@@ -496,12 +492,8 @@ std::vector<Sweep> Sweeps() {
 
 INSTANTIATE_TEST_SUITE_P(EveryKindOfFault, FaultSweep, ::testing::ValuesIn(Sweeps()),
                          [](const ::testing::TestParamInfo<Sweep>& info) {
-                           std::string name;
-                           for (char c : std::string(FaultName(info.param.fault))) {
-                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-                           }
-                           return name + "_" + std::to_string(info.param.shard + 1) + "of" +
-                                  std::to_string(info.param.shards);
+                           return testing::TestNameOf(FaultName(info.param.fault)) + "_" +
+                                  std::to_string(info.param.shard + 1) + "of" + std::to_string(info.param.shards);
                          });
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
@@ -18,6 +17,7 @@
 #include "dosfs/host_calls.h"
 #include "dosfs/os_lock.h"
 #include "editor/main_screen.h"
+#include "next_start.h"
 #include "playerdb/change_log.h"
 #include "playerdb/record_access.h"
 #include "support/game_dir.h"
@@ -26,6 +26,7 @@
 namespace korvax {
 namespace {
 
+using testing::IsLockName;
 using testing::MakePlayer;
 using testing::TempGameDir;
 using testing::TestSession;
@@ -42,12 +43,10 @@ using testing::TestSession;
 // Korvax's own store left out.
 using Files = std::map<std::string, std::string>;
 
-bool IsLock(const std::string& name) { return name.back() == 'X' || name.back() == 'x'; }
-
 Files GameFiles(const TempGameDir& dir) {
   Files files;
   for (const std::string& name : dir.Entries()) {
-    if (IsLock(name) || testing::IsStoreFile(name) || name.find(kNewFileSuffix) != std::string::npos) continue;
+    if (IsLockName(name) || testing::IsStoreFile(name) || name.find(kNewFileSuffix) != std::string::npos) continue;
     files[name] = dir.ReadFile(name);
   }
   return files;
@@ -175,9 +174,7 @@ HostCalls Counting() {
   h.write = [](int fd, const void* b, std::size_t n) -> ssize_t {
     const ssize_t written = real.write(fd, b, n);
     if (counter->dir != nullptr) {
-      std::error_code ignored;
-      const auto name = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ignored).filename();
-      if (name == "Korvax.LOG") counter->logged.push_back(GameFiles(*counter->dir));
+      if (testing::FileNameOf(fd) == "Korvax.LOG") counter->logged.push_back(GameFiles(*counter->dir));
     }
     return Changed(written);
   };
@@ -252,19 +249,17 @@ Untouched RunUntouched(const Scenario& sc, const TempGameDir& prepared) {
   return u;
 }
 
-// The next start, answering the question (when there is one) with yes.
-std::vector<DialogEvent> Restart(const TempGameDir& dir, bool yes) {
+// The next start, answering the question (when there is one) with yes or
+// no; true when it was asked.
+bool Restart(const TempGameDir& dir, bool yes) {
   TestSession t(dir);
-  t.console.Push(Key::Char(yes ? 'y' : 'n'));
-  for (int i = 0; i < 5; ++i) t.console.Push(Key::Char(kEnter));
-  SettleUnfinishedChange(t.session);
-  return t.dialogs;
+  return testing::SettleAsTheNextStart(t, yes);
 }
 
 void ExpectSettled(const TempGameDir& dir, const Untouched& u, const Files& killed, std::size_t earlier, bool yes,
-                   const std::vector<DialogEvent>& dialogs) {
+                   bool asked) {
   for (const std::string& name : dir.Entries()) {
-    EXPECT_FALSE(IsLock(name) || name == "Korvax.JNL" || name.find(kNewFileSuffix) != std::string::npos)
+    EXPECT_FALSE(IsLockName(name) || name == "Korvax.JNL" || name.find(kNewFileSuffix) != std::string::npos)
         << name << " left behind";
   }
   const Files now = GameFiles(dir);
@@ -272,8 +267,6 @@ void ExpectSettled(const TempGameDir& dir, const Untouched& u, const Files& kill
   ASSERT_GE(lines.size(), earlier);
   std::vector<std::string> added;
   for (std::size_t i = earlier; i < lines.size(); ++i) added.push_back(TextOf(lines[i]));
-  const bool asked = std::any_of(dialogs.begin(), dialogs.end(),
-                                 [](const DialogEvent& d) { return d.title == " Unfinished Change: "; });
   std::size_t made = 0;
   for (std::size_t i = 0; i < added.size(); ++i) {
     const std::string& text = added[i];
@@ -332,15 +325,14 @@ TEST_P(CrashSweep, AKilledChangeIsSettledAtTheNextStartAsTheLogSays) {
     // A game file's lock left by the kill goes stale, as the game's
     // convention has it; the test does not wait three seconds for each.
     for (const std::string& name : dir.Entries()) {
-      EXPECT_FALSE(name.starts_with("Korvax.") && IsLock(name)) << "a lock file of the store: " << name;
-      if (IsLock(name)) std::filesystem::remove(dir.File(name));
+      EXPECT_FALSE(name.starts_with("Korvax.") && IsLockName(name)) << "a lock file of the store: " << name;
+      if (IsLockName(name)) std::filesystem::remove(dir.File(name));
     }
     const Files killed = GameFiles(dir);
     for (bool yes : {true, false}) {
       SCOPED_TRACE(yes ? "Yes" : "No");
       CopyInto(dir, restarted);
-      const std::vector<DialogEvent> dialogs = Restart(restarted, yes);
-      ExpectSettled(restarted, u, killed, earlier, yes, dialogs);
+      ExpectSettled(restarted, u, killed, earlier, yes, Restart(restarted, yes));
     }
     if (::testing::Test::HasFailure()) return;
   }
@@ -349,11 +341,7 @@ TEST_P(CrashSweep, AKilledChangeIsSettledAtTheNextStartAsTheLogSays) {
 
 INSTANTIATE_TEST_SUITE_P(EveryKindOfChange, CrashSweep, ::testing::ValuesIn(kScenarios),
                          [](const ::testing::TestParamInfo<Scenario>& info) {
-                           std::string name;
-                           for (char c : std::string(info.param.what)) {
-                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-                           }
-                           return name;
+                           return testing::TestNameOf(info.param.what);
                          });
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <unistd.h>
 
+#include <cerrno>
 #include <functional>
 #include <nlohmann/json.hpp>
 
@@ -181,13 +180,7 @@ TEST_F(CliFixture, CheckReadsWithoutLocksWhereItCannotCreateThem) {
   start.WriteFile("Korvax.CFG", game.GamePath() + "\r\n");
   const auto before = game.Entries();
   ScopedHostCalls host;
-  Host().open = [](const char* path, int flags, mode_t mode) {
-    if ((flags & O_CREAT) != 0) {
-      errno = EROFS;
-      return -1;
-    }
-    return ::open(path, flags, mode);
-  };
+  testing::FailOpens("", EROFS, true);
   EXPECT_EQ(RunRaw({"check"}), 1) << err;
   // Korvax.CFG names the directory in DOS fashion, upper-cased.
   EXPECT_EQ(out,

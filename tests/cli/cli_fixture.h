@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -64,6 +66,25 @@ struct CliFixture : ::testing::Test {
     const std::string path = game.GamePath();
     for (std::size_t at; (at = text.find(path)) != std::string::npos;) text.replace(at, path.size(), "DIR/");
     return text;
+  }
+  // The journal of a change of records 0 and 1 to first and second, cut off
+  // between its two writes: record 0 is first already, record 1 as it was.
+  void PlantCutOffChange(JournalChange cut, const PlayerRecord& first, const PlayerRecord& second) const {
+    const PlayerRecord zero = game.ReadPlayer(0);
+    const PlayerRecord one = game.ReadPlayer(1);
+    cut.entries = {{JournalEntry::Kind::Record, "PLAYER.DAT", 0, std::nullopt, RecordBytes(zero), RecordBytes(first)},
+                   {JournalEntry::Kind::Record, "PLAYER.DAT", 1, std::nullopt, RecordBytes(one), RecordBytes(second)}};
+    game.WriteFile("Korvax.JNL", FormatChange(cut));
+    game.WritePlayers({first, one, game.ReadPlayer(2)});
+  }
+};
+
+// Log times in UTC, so a test reads the same anywhere.
+struct UtcCliFixture : CliFixture {
+  void SetUp() override {
+    CliFixture::SetUp();
+    setenv("TZ", "UTC", 1);
+    tzset();
   }
 };
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -18,29 +17,7 @@ namespace korvax {
 namespace {
 
 using testing::CliFixture;
-
-// Opens of a host path ending in `suffix` fail with `err`; with
-// `creating`, only opens that would create the file.
-struct OpenRefusal {
-  std::string suffix;
-  int err = 0;
-  bool creating = false;
-};
-OpenRefusal& Refused() {
-  static OpenRefusal refusal;
-  return refusal;
-}
-void FailOpens(const std::string& suffix, int err, bool creating) {
-  Refused() = {suffix, err, creating};
-  Host().open = [](const char* path, int flags, mode_t mode) {
-    const OpenRefusal& r = Refused();
-    if (std::string_view(path).ends_with(r.suffix) && (!r.creating || (flags & O_CREAT) != 0)) {
-      errno = r.err;
-      return -1;
-    }
-    return ::open(path, flags, mode);
-  };
-}
+using testing::FailOpens;
 
 // Every way a command can end, and its status: what a command found or
 // refused is 1, trouble around it 64 and up.

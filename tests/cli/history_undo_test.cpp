@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-
 #include "cli_fixture.h"
 #include "editor/main_screen.h"
 #include "marriage/marriage_world.h"
@@ -11,17 +8,9 @@
 namespace korvax {
 namespace {
 
-using testing::CliFixture;
 using testing::MarriageWorld;
 
-// Log times in UTC, so a test reads the same anywhere.
-struct HistoryFixture : CliFixture {
-  void SetUp() override {
-    CliFixture::SetUp();
-    setenv("TZ", "UTC", 1);
-    tzset();
-  }
-};
+struct HistoryFixture : testing::UtcCliFixture {};
 
 constexpr const char* kTime = "2001-09-09 01:46:40";
 
@@ -63,12 +52,7 @@ TEST_F(HistoryFixture, UndoTakesBackWhatIsUnchangedAndNamesWhatChangedSince) {
       << log;
   EXPECT_TRUE(start.Entries().empty());
   EXPECT_EQ(game.Entries(), (std::vector<std::string>{"Korvax.LOG", "Korvax.UND", "PLAYER.DAT"}));
-  std::vector<std::string> images;
-  for (const auto& e : std::filesystem::directory_iterator(game.File("Korvax.UND"))) {
-    images.push_back(e.path().filename().string());
-  }
-  std::sort(images.begin(), images.end());
-  EXPECT_EQ(images, (std::vector<std::string>{"1.IMG", "2.IMG", "3.IMG", "4.IMG", "5.IMG"}));
+  EXPECT_EQ(game.Entries("Korvax.UND"), (std::vector<std::string>{"1.IMG", "2.IMG", "3.IMG", "4.IMG", "5.IMG"}));
 }
 
 TEST_F(HistoryFixture, AnUndoThatFindsEverythingChangedSinceWritesAndLogsNothing) {
@@ -125,21 +109,15 @@ TEST_F(HistoryFixture, UsageErrorsAndUnknownChanges) {
 // names it.
 TEST_F(HistoryFixture, ACutOffChangeStopsEveryCommandThatWrites) {
   ASSERT_EQ(Run({"set", "0", "Gems=8"}), 0) << err;
-  PlayerRecord arin = game.ReadPlayer(0);
-  PlayerRecord married = arin;
+  PlayerRecord married = game.ReadPlayer(0);
   married.Set(field::Charm, 5);
-  const PlayerRecord bryn = game.ReadPlayer(1);
-  PlayerRecord brynMarried = bryn;
+  PlayerRecord brynMarried = game.ReadPlayer(1);
   brynMarried.Set(field::Charm, 5);
-  auto bytes = [](const PlayerRecord& p) { return std::string(p.Raw().begin(), p.Raw().end()); };
   JournalChange cut{"2", "marriage change 1 for Arin (#0)", {}};
   cut.pid = 999999;
   cut.host = "elsewhere";
-  cut.entries = {{JournalEntry::Kind::Record, "PLAYER.DAT", 0, std::nullopt, bytes(arin), bytes(married)},
-                 {JournalEntry::Kind::Record, "PLAYER.DAT", 1, std::nullopt, bytes(bryn), bytes(brynMarried)}};
-  game.WriteFile("Korvax.JNL", FormatChange(cut));
   // The first record was written before the change was cut off.
-  game.WritePlayers({married, bryn, game.ReadPlayer(2)});
+  PlantCutOffChange(cut, married, brynMarried);
   const auto players = game.ReadPlayers();
   const std::string log = game.ReadFile("Korvax.LOG");
   for (const std::vector<std::string>& args :

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-
 #include "app/run.h"
 #include "cli/exit_status.h"
 #include "cli_fixture.h"
@@ -17,16 +14,10 @@
 namespace korvax {
 namespace {
 
-using testing::CliFixture;
 using testing::MarriageWorld;
+using testing::RecordBytes;
 
-// Log times in UTC, so a test reads the same anywhere.
-struct StoreFixture : CliFixture {
-  void SetUp() override {
-    CliFixture::SetUp();
-    setenv("TZ", "UTC", 1);
-    tzset();
-  }
+struct StoreFixture : testing::UtcCliFixture {
   // A log line of change id made at second t, and its image.
   std::string Line(std::int64_t t, std::uint32_t id, const std::string& text) const {
     return LogTime(1'000'000'000 + t) + "  " + std::to_string(id) + "  " + text + "\r\n";
@@ -38,9 +29,7 @@ struct StoreFixture : CliFixture {
     JournalChange c{std::to_string(id), "", {}};
     c.pid = 1;
     c.host = "old";
-    c.entries = {{JournalEntry::Kind::Record, "PLAYER.DAT", 2, std::nullopt,
-                  std::string(before.Raw().begin(), before.Raw().end()),
-                  std::string(after.Raw().begin(), after.Raw().end())}};
+    c.entries = {{JournalEntry::Kind::Record, "PLAYER.DAT", 2, std::nullopt, RecordBytes(before), RecordBytes(after)}};
     c.complete = {1};
     return FormatChange(c);
   }
@@ -49,14 +38,6 @@ struct StoreFixture : CliFixture {
     dir.WriteFile("Korvax.LOG", log);
     std::filesystem::create_directories(dir.File("Korvax.UND"));
     for (auto [id, gems] : images) dir.WriteFile("Korvax.UND/" + std::to_string(id) + ".IMG", Image(id, gems));
-  }
-  std::vector<std::string> Images() const {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(game.File("Korvax.UND"))) {
-      names.push_back(e.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
   }
 };
 
@@ -73,7 +54,7 @@ TEST_F(StoreFixture, AStoreOfTheStartDirectoryMovesInOnceAndIsTheGamesFromThen) 
                      "  2  #2 Cass: Gems 6 -> 7\n" + LogTime(kNow) + "  3  moved in the change log of " +
                      start.Path().string() + ": 2 changes, none renumbered" + out.substr(out.rfind(" (check ")));
   EXPECT_EQ(start.Entries(), std::vector<std::string>{"Korvax.CFG"});
-  EXPECT_EQ(Images(), (std::vector<std::string>{"1.IMG", "2.IMG"}));
+  EXPECT_EQ(game.Entries("Korvax.UND"), (std::vector<std::string>{"1.IMG", "2.IMG"}));
   // From the start directory without --dir, and from anywhere with it.
   EXPECT_EQ(RunRaw({"set", "0", "Gems=9"}), 0) << err;
   EXPECT_EQ(err, "");
@@ -103,7 +84,7 @@ TEST_F(StoreFixture, TwoStoresMergeInTimeOrderAndWhatClashesIsRenumbered) {
                         "  2  #2 Cass: Gems 6 -> 7\n" + LogTime(1'000'000'040) + "  5  #2 Cass: Gems 8 -> 9\n" +
                         LogTime(1'000'000'050) + "  3  undo of 4: #2 Cass: Gems 8 -> 5\n");
   EXPECT_NE(out.find("  6  moved in the change log of "), std::string::npos) << out;
-  EXPECT_EQ(Images(), (std::vector<std::string>{"1.IMG", "2.IMG", "3.IMG", "4.IMG", "5.IMG"}));
+  EXPECT_EQ(game.Entries("Korvax.UND"), (std::vector<std::string>{"1.IMG", "2.IMG", "3.IMG", "4.IMG", "5.IMG"}));
   const StoredImage renumbered = ReadUndoImage(ChangeStore(game.GamePath()), 4, kNow);
   ASSERT_TRUE(renumbered.change) << renumbered.problem;
   EXPECT_EQ(RecordImage(renumbered.change->entries[0].bytes).Get(field::Gems), 8);
@@ -171,17 +152,12 @@ TEST_F(StoreFixture, AStoreIsMovedInOnlyOnceTheGamesCutOffChangeIsSettled) {
   const PlayerRecord arin = game.ReadPlayer(0);
   PlayerRecord rich = arin;
   rich.Set(field::Gems, 50);
-  const PlayerRecord bryn = game.ReadPlayer(1);
-  PlayerRecord poor = bryn;
+  PlayerRecord poor = game.ReadPlayer(1);
   poor.Set(field::Gems, 0);
-  auto bytes = [](const PlayerRecord& p) { return std::string(p.Raw().begin(), p.Raw().end()); };
   JournalChange cut{"1", "a change over two records", {}};
   cut.pid = 1;
   cut.host = "h";
-  cut.entries = {{JournalEntry::Kind::Record, "PLAYER.DAT", 0, std::nullopt, bytes(arin), bytes(rich)},
-                 {JournalEntry::Kind::Record, "PLAYER.DAT", 1, std::nullopt, bytes(bryn), bytes(poor)}};
-  game.WriteFile("Korvax.JNL", FormatChange(cut));
-  game.WritePlayers({rich, bryn, game.ReadPlayer(2)});
+  PlantCutOffChange(cut, rich, poor);
   EXPECT_EQ(Run({"history"}), 0);
   EXPECT_EQ(out + err, "");
   EXPECT_TRUE(start.Exists("Korvax.LOG"));

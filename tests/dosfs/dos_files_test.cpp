@@ -101,10 +101,7 @@ TEST_F(DosFiles, NewFilesKeepTheProgramsSpelling) {
   EXPECT_EQ(dir.ReadFile("lord/LOGNOW.TXT"), "news\r\n");
   EXPECT_EQ(InputFile(Root() + "\\LORD\\MAIL3.DAT").Read(3), "hel");
   EXPECT_EQ(InputFile(Root() + "\\LORD\\MAIL3.DAT").Read(100), "hello");
-  std::vector<std::string> entries;
-  for (const auto& e : std::filesystem::directory_iterator(dir.File("lord"))) entries.push_back(e.path().filename());
-  std::sort(entries.begin(), entries.end());
-  EXPECT_EQ(entries, (std::vector<std::string>{"LOGNOW.TXT", "MAIL3.DAT"}));
+  EXPECT_EQ(dir.Entries("lord"), (std::vector<std::string>{"LOGNOW.TXT", "MAIL3.DAT"}));
 }
 
 TEST_F(DosFiles, MissingFileIs2AndMissingDirectoryIs3) {

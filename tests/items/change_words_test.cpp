@@ -3,26 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <sstream>
 
 #include "editor/main_screen.h"
 #include "marriage/marriage_world.h"
+#include "playerdb/change_log.h"
 #include "terminal/key.h"
 
 namespace korvax {
 namespace {
 
 using testing::MarriageWorld;
-
-// The text of the last line of the change log, behind its time and ID.
-std::string LastLogText(const MarriageWorld& w) {
-  std::istringstream log(w.dir.ReadFile("Korvax.LOG"));
-  std::string line;
-  for (std::string l; std::getline(log, l);) line = l;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  const std::size_t id = line.find("  ");
-  return line.substr(line.find("  ", id + 2) + 2);
-}
 
 // A marriage change names every party it wrote, each by what befell it:
 // "divorced from" and "married to", a player "Name (#n)" the first time.
@@ -54,7 +44,7 @@ TEST(ChangeWords, AMarriageChangeNamesEveryPartyItWrote) {
     w.Request(c.request);
     for (int i = 0; i < 40; ++i) w.t.console.Push(Key::Char(kEnter));
     RunCommand(w.s, 'Z');
-    EXPECT_EQ(LastLogText(w), c.logged);
+    EXPECT_EQ(LastLogLines(w.t.store, 1).at(0).text, c.logged);
   }
 }
 
@@ -65,7 +55,7 @@ TEST(ChangeWords, ANegativeValueReadsWithItsSignBeforeTheGroups) {
   w.t.console.Push(Key::Char(kCtrlU));
   w.t.console.Type("14000\r");
   RunCommand(w.s, 'M');
-  EXPECT_EQ(LastLogText(w), "#0 Al: Gold in Hand -1,500 -> 14,000");
+  EXPECT_EQ(LastLogLines(w.t.store, 1).at(0).text, "#0 Al: Gold in Hand -1,500 -> 14,000");
 }
 
 }  // namespace

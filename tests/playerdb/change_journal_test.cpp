@@ -19,14 +19,13 @@ namespace korvax {
 namespace {
 
 using testing::MakePlayer;
+using testing::RecordBytes;
 using testing::TempGameDir;
 using testing::TestSession;
 
 using Kind = JournalEntry::Kind;
 
 constexpr std::int64_t kNow = 1'000'000'000;
-
-std::string Bytes(const PlayerRecord& p) { return std::string(p.Raw().begin(), p.Raw().end()); }
 
 TEST(JournalFormat, EveryLineReadsBackAndATornTailEndsTheReading) {
   const std::string awkward = std::string("a b%c\r\n\x1A\x7F\xE9", 11) + std::string(1, '\0');
@@ -255,7 +254,7 @@ TEST(ChangeJournal, AJournalTheGameFilesShowWholeOrNotAtAllIsSettledWithoutAQues
     PlayerRecord rich = al;
     rich.Set(field::Gems, 7);
     dir.WritePlayers({c.recordWritten ? rich : al});
-    JournalChange change{"1", "", {{Kind::Record, "PLAYER.DAT", 0, std::nullopt, Bytes(al), Bytes(rich)}}};
+    JournalChange change{"1", "", {{Kind::Record, "PLAYER.DAT", 0, std::nullopt, RecordBytes(al), RecordBytes(rich)}}};
     change.pid = 1;
     change.host = "h";
     change.words = {{1, "#0 Al: Gems 5 -> 7"}};
@@ -308,7 +307,8 @@ TEST(ChangeJournal, ADamagedOrForeignJournalOrImageIsSetAsideAndNeverApplied) {
   other.SetText(field::Nickname, "Mallory");
   other.Set(field::Gems, 9999);
   auto change = [&](std::function<void(JournalChange&)> shape) {
-    JournalChange c{"1", "a change", {{Kind::Record, "PLAYER.DAT", 0, std::nullopt, Bytes(al), Bytes(other)}}};
+    JournalChange c{"1", "a change",
+                    {{Kind::Record, "PLAYER.DAT", 0, std::nullopt, RecordBytes(al), RecordBytes(other)}}};
     c.pid = 1;
     c.host = "h";
     shape(c);
@@ -339,7 +339,7 @@ TEST(ChangeJournal, ADamagedOrForeignJournalOrImageIsSetAsideAndNeverApplied) {
       {"news written as a record", change([](JournalChange& c) { c.entries[0].path = "LOGNOW.TXT"; }),
        "which holds no records"},
       {"the player file deleted", change([&](JournalChange& c) {
-         c.entries = {{Kind::Delete, "PLAYER.DAT", 0, std::nullopt, std::nullopt, Bytes(al)}};
+         c.entries = {{Kind::Delete, "PLAYER.DAT", 0, std::nullopt, std::nullopt, RecordBytes(al)}};
        }),
        "other than record by record"},
       {"a wrong length", change([](JournalChange& c) { c.entries[0].bytes.pop_back(); }), "235 bytes, not 236"},
@@ -382,10 +382,7 @@ TEST(ChangeJournal, ADamagedOrForeignJournalOrImageIsSetAsideAndNeverApplied) {
         EXPECT_FALSE(read.change);
         said = read.problem;
         EXPECT_FALSE(dir.Exists("Korvax.UND/1.IMG"));
-        std::vector<std::string> aside;
-        for (const auto& e : std::filesystem::directory_iterator(dir.File("Korvax.UND"))) {
-          aside.push_back(e.path().filename().string());
-        }
+        const std::vector<std::string> aside = dir.Entries("Korvax.UND");
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_TRUE(aside[0].starts_with("1.IMG.damaged-")) << aside[0];
         EXPECT_EQ(dir.ReadFile("Korvax.UND/" + aside[0]), c.text);
@@ -407,7 +404,7 @@ TEST(ChangeJournal, ADamagedOrForeignJournalOrImageIsSetAsideAndNeverApplied) {
         EXPECT_EQ(dir.ReadPlayers(), std::vector<PlayerRecord>{al});
       }
       if (dir.Exists("saved") && std::filesystem::is_regular_file(dir.File("saved"))) {
-        EXPECT_TRUE(dir.ReadFile("saved") == "outside\r\n" || dir.ReadFile("saved") == Bytes(al));
+        EXPECT_TRUE(dir.ReadFile("saved") == "outside\r\n" || dir.ReadFile("saved") == RecordBytes(al));
       }
       EXPECT_EQ(dir.Exists("Korvax.LOG") ? dir.ReadFile("Korvax.LOG") : "", log) << "nothing logged";
     }

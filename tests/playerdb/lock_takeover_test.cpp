@@ -3,8 +3,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -49,6 +47,8 @@ class GameNode {
   GameNode& operator=(const GameNode&) = delete;
 
   // Does one step and waits till it is done: true when its file call worked.
+  //  N  makes LOGNOW.TXT's lock (LOGNOW.TXX) the one the lock steps use,
+  //     not PLAYER.DAT's
   //  T  takes the lock over: opens it with truncation, as its create-new does
   //  R  reads record 0
   //  W  writes record 0 back as read, with 1 more gold in the bank

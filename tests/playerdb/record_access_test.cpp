@@ -213,9 +213,7 @@ TEST_F(RecordAccess, UpperCasedGamePathReachesALowerCaseDirectory) {
   s.CurrentPlayer.SetText(field::Nickname, "Found");
   SaveCurrentPlayer(s);
   EXPECT_EQ(dir.ReadFile("lord/player.dat").substr(1, 5), "Found");
-  std::vector<std::string> entries;
-  for (const auto& e : std::filesystem::directory_iterator(dir.File("lord"))) entries.push_back(e.path().filename());
-  EXPECT_EQ(entries, std::vector<std::string>{"player.dat"});
+  EXPECT_EQ(dir.Entries("lord"), std::vector<std::string>{"player.dat"});
 }
 
 TEST_F(RecordAccess, OneBlankGamePathMeansTheCurrentDirectory) {

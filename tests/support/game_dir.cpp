@@ -7,9 +7,9 @@
 #include <iterator>
 #include <stdexcept>
 
+#include <fcntl.h>
 #include <unistd.h>
 
-#include "dosfs/directory_watch.h"
 #include "dosfs/host_calls.h"
 #include "editor/main_screen.h"
 #include "playerdb/record_access.h"
@@ -58,9 +58,11 @@ std::vector<PlayerRecord> TempGameDir::ReadPlayers() const {
 
 PlayerRecord TempGameDir::ReadPlayer(int n) const { return ReadPlayers().at(static_cast<std::size_t>(n)); }
 
-std::vector<std::string> TempGameDir::Entries() const {
+std::vector<std::string> TempGameDir::Entries(const std::string& subdirectory) const {
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(path_)) names.push_back(e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator(path_ / subdirectory)) {
+    names.push_back(e.path().filename().string());
+  }
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -102,6 +104,23 @@ void RefuseAccessTo(const std::string& suffix) {
       return -1;
     }
     return ::access(path, mode);
+  };
+}
+
+void FailOpens(const std::string& suffix, int err, bool creating) {
+  struct OpenRefusal {
+    std::string suffix;
+    int err = 0;
+    bool creating = false;
+  };
+  static OpenRefusal refused;
+  refused = {suffix, err, creating};
+  Host().open = [](const char* path, int flags, mode_t mode) {
+    if (std::string_view(path).ends_with(refused.suffix) && (!refused.creating || (flags & O_CREAT) != 0)) {
+      errno = refused.err;
+      return -1;
+    }
+    return ::open(path, flags, mode);
   };
 }
 

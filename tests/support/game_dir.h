@@ -40,8 +40,8 @@ class TempGameDir {
   void WritePlayers(const std::vector<PlayerRecord>& records) const;
   std::vector<PlayerRecord> ReadPlayers() const;
   PlayerRecord ReadPlayer(int n) const;
-  // Names of the entries in the directory, sorted.
-  std::vector<std::string> Entries() const;
+  // Names of the entries in the directory, or in a subdirectory of it, sorted.
+  std::vector<std::string> Entries(const std::string& subdirectory = "") const;
 
  private:
   std::filesystem::path path_;
@@ -50,6 +50,13 @@ class TempGameDir {
 // Makes the host answer that files whose host path ends in suffix may not be
 // written or deleted, as for a read-only file; ScopedHostCalls undoes it.
 void RefuseAccessTo(const std::string& suffix);
+// Makes the host's opens of files whose host path ends in suffix fail with
+// err; with creating, only the opens that would create the file.
+// ScopedHostCalls undoes it.
+void FailOpens(const std::string& suffix, int err, bool creating);
+
+// The record's bytes as a file holds them.
+inline std::string RecordBytes(const PlayerRecord& p) { return std::string(p.Raw().begin(), p.Raw().end()); }
 
 // A living male player with ordinary in-range stats.
 PlayerRecord MakePlayer(const std::string& nickname, const std::string& realName = "Real Name",
@@ -58,12 +65,9 @@ PlayerRecord MakePlayer(const std::string& nickname, const std::string& realName
 // A session on a headless console whose paths point into the directory, as
 // start-up would have set them, with translation on, the game directory
 // watched, with the main screen painter the editor installs, and with a
-// change store of its own in the game directory. startDir is a start
-// directory of its own, beside the game
-// directory as the configuration file is.
+// change store of its own in the game directory.
 struct TestSession {
   explicit TestSession(const TempGameDir& dir);
-  TempGameDir startDir;
   HeadlessConsole console;
   ChangeStore store;
   Session session;
